@@ -1,0 +1,36 @@
+// Kernel error handler and log: every kernel message goes through
+// ZuErrorHandler with a level; the fatal levels end the process (status 255).
+#pragma once
+#include <cstdio>
+
+// Sinks that ErrorInit switches, as bits.
+enum ErrorSink : unsigned {
+  ERR_SINK_STDERR = 1,
+  ERR_SINK_SYSLOG = 2,
+  ERR_SINK_SOCKET = 4,
+  ERR_SINK_FILE = 8,
+};
+
+// Levels of ZuErrorHandler.
+enum ErrorLevel : int {
+  ERR_SYSTEM = 1,        // system-call error, system error text appended, go on
+  ERR_SYSTEM_FATAL = 2,  // the same, then fatal exit
+  ERR_WARNING = 3,       // warning, progress or input message, go on
+  ERR_FATAL = 4,         // fatal internal or input error naming the function
+};
+
+// Lifecycle
+// mode 1 switches the sinks in `sinks` on, mode 2 off; `socket` counts only
+// for ERR_SINK_SOCKET, `file` (opened for appending by the caller, owned here
+// afterwards) only for ERR_SINK_FILE.
+void ErrorInit(int mode, unsigned sinks, int socket, FILE* file);
+// Closes the log file (with its closing line) and the system log, switches
+// every sink off.  Safe to call any number of times.
+void ErrorFinish();
+// Writes the closing line to the log file and closes it; sink bits stay.
+void ErrorCloseFile();
+
+// Reporting
+// Formats the message (cut to 79 characters) and hands it to every sink
+// that is on.  Returns only for the levels 1 and 3.
+int ZuErrorHandler(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

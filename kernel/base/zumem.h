@@ -1,0 +1,45 @@
+// Block memory allocator of the kernel: power-of-two size classes of 8 bytes
+// to 4 MiB cut from 4 MiB system blocks; blocks carry no header, so every
+// free names the size or class again.
+#pragma once
+#include <cstddef>
+
+constexpr int ZU_MEM_CLASSES = 20;
+constexpr size_t ZU_MEM_MAX_CLASS_BYTES = size_t(4) << 20;  // class 19
+
+// The class of a request of n bytes: the smallest k with n <= 8 * 2^k,
+// or -1 when the request is oversize (more than 4 MiB).
+constexpr int ZuMemClass(size_t n) {
+  size_t words = n / 4 + (n % 4 != 0);
+  for (int k = 0; k < ZU_MEM_CLASSES; ++k)
+    if (words <= (size_t(2) << k)) return k;
+  return -1;
+}
+constexpr size_t ZuMemClassBytes(int k) { return size_t(8) << k; }
+
+// The slot class of a record type, derived from its size at compile time.
+template <class T>
+constexpr int ZuSlotClass() {
+  constexpr int k = ZuMemClass(sizeof(T));
+  static_assert(k >= 0 && sizeof(T) <= ZuMemClassBytes(k), "record does not fit a slot class");
+  return k;
+}
+
+// Lifecycle
+void ZuMemoryInit();
+void ZuMemoryDestroy();
+int ZuHaveMemory();
+
+// Allocation; a refused or overflowing request is the fatal "memory exhausted".
+void* ZuMemAlloc(size_t bytes);
+void* ZuMemAllocArray(size_t count, size_t size);
+void* ZuMemAllocSlot(size_t size, int cls);
+void ZuMemFree(void* block, size_t bytes);
+void ZuMemFreeArray(void* block, size_t count, size_t size);
+void ZuMemFreeSlot(void* block, size_t size, int cls);
+
+// Typed helpers for records that always live in their own slot class.
+template <class T>
+T* ZuNew() { return static_cast<T*>(ZuMemAllocSlot(sizeof(T), ZuSlotClass<T>())); }
+template <class T>
+void ZuDelete(T* p) { if (p) ZuMemFreeSlot(p, sizeof(T), ZuSlotClass<T>()); }
