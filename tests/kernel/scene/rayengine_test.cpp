@@ -183,7 +183,9 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
     for (int k : {KIND_PARALLELO, KIND_POLYGON, KIND_TRIANGLE, KIND_ECYLINDER, KIND_SPHERE}) {
       ASSERT_GT(s.kinds[k], 0) << "kind " << k;
     }
-    if (GetParam().subdivision && seed != 1) ASSERT_GT(UniversAlive() - base, 1) << "scene was not cut";
+    if (GetParam().subdivision && seed != 1) {
+      ASSERT_GT(UniversAlive() - base, 1) << "scene was not cut";
+    }
     std::mt19937 rng(seed * 7919);
     std::uniform_real_distribution<double> U(0, 1);
     auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
