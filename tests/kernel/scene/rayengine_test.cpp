@@ -157,6 +157,9 @@ Brute BruteForce(const RandomScene& s, const TDRay& ray) {
     TDVector3 w = RoSub(sp->c, ray.o);
     double bb = RoDot(w, ray.d), disc = bb * bb - (RoDot(w, w) - sp->r2);
     if (disc <= 0) continue;
+    // a ray that starts inside a crown learns so only when it leaves it:
+    // ending inside the crown it started in counts nothing
+    if (bb - std::sqrt(disc) < 0 && bb + std::sqrt(disc) >= ray.length) continue;
     double t0 = std::max(0.0, bb - std::sqrt(disc)), t1 = std::min(ray.length, bb + std::sqrt(disc));
     if (t1 > t0) b.inside += t1 - t0;
   }
@@ -195,7 +198,7 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
     for (int i = 0; i < 3000; ++i) {
       int kind = i % 5;
       // a new origin every third ray, so that cached start cells are reused
-      if (i % 3 == 0 || kind == 3) {
+      if (i % 3 == 0 || kind == 3 || kind == 4) {
         o = {R(-20, 220), R(-20, 220), R(-5, 35)};
         if (kind == 1 || kind == 2) {  // exactly on a bounding plane
           Box b = BoxOf(s.objects[rng() % s.objects.size()]);
@@ -205,6 +208,10 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
           (ax == 0 ? o.x : ax == 1 ? o.y : o.z) = v;
         }
         if (kind == 3) o = {R(-400, -300), R(-100, 300), R(-50, 80)};  // outside every box
+        if (kind == 4 && i % 2 == 0) {  // inside a crown
+          const TDSphere* sp = static_cast<TDSphere*>(s.crowns[rng() % s.crowns.size()]->record);
+          o = RoAdd(sp->c, {R(-0.5, 0.5) * sp->r, R(-0.5, 0.5) * sp->r, R(-0.5, 0.5) * sp->r});
+        }
       }
       TDVector3 d = (kind == 2 || i % 7 == 0) ? axes[rng() % 9] : Unit({R(-1, 1), R(-1, 1), R(-1, 1)});
       if (kind == 3 && U(rng) < 0.7) d = Unit({R(0.5, 1), R(-0.5, 0.5), R(-0.3, 0.3)});
