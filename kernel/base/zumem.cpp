@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr int kTopClass = ZU_MEM_CLASSES - 1;
-constexpr size_t kMaxSystemBlocks = 512;
-constexpr size_t kMaxOversize = 64;
-constexpr size_t kOversizeAlign = 4096;
-
 int mem_init = 0;
 
 [[noreturn]] void Exhausted() {
@@ -63,6 +58,11 @@ size_t FreedArrayBytes(size_t count, size_t size) {
 }
 
 #ifndef ZUMEM_SYSTEM_ALLOC
+
+constexpr int kTopClass = ZU_MEM_CLASSES - 1;
+constexpr size_t kMaxSystemBlocks = 512;
+constexpr size_t kMaxOversize = 64;
+constexpr size_t kOversizeAlign = 4096;
 
 void* memtab[ZU_MEM_CLASSES];           // free-list heads
 void* memblocks[kMaxSystemBlocks];      // 4 MiB system blocks, in order taken

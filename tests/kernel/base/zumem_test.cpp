@@ -145,6 +145,25 @@ TEST_F(ZuMemTest, OversizeGoesToSystemAndBack) {
   EXPECT_EQ(ZuMemOversizeCount(), 0);
 }
 
+// Beyond 64 oversize blocks at once a block is handed out untracked, with
+// a warning; its free then finds nothing, and the tracked ones still go back.
+TEST_F(ZuMemTest, OversizeTableFull) {
+  SKIP_IN_SYSTEM_ALLOC();
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+  std::vector<void*> big;
+  for (int i = 0; i < 64; ++i) big.push_back(ZuMemAlloc(kMiB4 + 1));
+  EXPECT_EQ(ZuMemOversizeCount(), 64);
+  testing::internal::CaptureStderr();
+  void* extra = ZuMemAlloc(kMiB4 + 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "in BlockMalloc(): large block list overflow ...\n");
+  ZuMemFree(extra, kMiB4 + 1);
+  EXPECT_EQ(ZuMemOversizeCount(), 64);
+  for (void* p : big) ZuMemFree(p, kMiB4 + 1);
+  EXPECT_EQ(ZuMemOversizeCount(), 0);
+  free(extra);  // untracked: the allocator never releases it
+  ErrorFinish();
+}
+
 TEST_F(ZuMemTest, DestroyIgnoresLaterFreesAndInitStartsFresh) {
   EXPECT_EQ(ZuHaveMemory(), 1);
   ZuMemoryInit();  // a second call does nothing
