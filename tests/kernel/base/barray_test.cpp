@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
-#include "fatal_expect.h"
+#include "containers_testing.h"
 #include "kernel/base/barray.h"
-#include "kernel/base/zumem.h"
 
 namespace {
 
-class BarrayTest : public ::testing::Test {
- protected:
-  void SetUp() override { ZuMemoryInit(); }
-};
+using BarrayTest = ContainerTest;
 
 TEST_F(BarrayTest, WordCountFollowsTheBitCount) {
   struct Case {

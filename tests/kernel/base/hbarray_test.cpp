@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include "fatal_expect.h"
+#include <cstdint>
+#include <vector>
+#include "containers_testing.h"
 #include "kernel/base/hbarray.h"
-#include "kernel/base/zumem.h"
 
 namespace {
 
-class HbarrayTest : public ::testing::Test {
- protected:
-  void SetUp() override { ZuMemoryInit(); }
-};
+using HbarrayTest = ContainerTest;
 
 TEST_F(HbarrayTest, KeysShareTheirBucket) {
   TDHbarray* set = HbarrayCreate(10);

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "fatal_expect.h"
+#include "containers_testing.h"
 #include "kernel/base/larray.h"
-#include "kernel/base/zumem.h"
 
 namespace {
 
-class LarrayTest : public ::testing::Test {
- protected:
-  void SetUp() override { ZuMemoryInit(); }
-};
+using LarrayTest = ContainerTest;
 
 std::vector<int> Defined(const TDLarray* a) {
   std::vector<int> out;

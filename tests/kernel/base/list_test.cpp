@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <vector>
+#include "containers_testing.h"
 #include "kernel/base/list.h"
-#include "kernel/base/zumem.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ TDList* Make(std::vector<int> values, TDItemCallback destroy = nullptr) {
 std::vector<int> destroyed;
 void Record(void* data) { destroyed.push_back(V(data)); }
 
-class ListTest : public ::testing::Test {
+class ListTest : public ContainerTest {
  protected:
   void SetUp() override {
-    ZuMemoryInit();
+    ContainerTest::SetUp();
     destroyed.clear();
   }
   void Expect(const TDList* list, const std::vector<int>& values) {
@@ -48,14 +48,6 @@ class ListTest : public ::testing::Test {
     }
   }
 };
-
-// The free list must be handed back before the program ends, as the kernel
-// shut-down does, so the sanitizer build sees no stray items.
-class ItemGarbage : public ::testing::Environment {
- public:
-  void TearDown() override { ItemGarbageDestroy(); }
-};
-const auto* const item_garbage = ::testing::AddGlobalTestEnvironment(new ItemGarbage);
 
 TEST_F(ListTest, ItemsAreRecycledLastFreedFirst) {
   TDItem* a = ItemCreate(D(1));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <memory>
 #include <vector>
-#include "fatal_expect.h"
+#include "containers_testing.h"
 #include "kernel/base/sortseq.h"
-#include "kernel/base/zumem.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ int CompareRec(const void* a, const void* b) {
   return x->key < y->key ? -1 : x->key > y->key ? 1 : 0;
 }
 
-class SortSeqTest : public ::testing::Test {
+class SortSeqTest : public ContainerTest {
  protected:
-  void SetUp() override { ZuMemoryInit(); }
   Rec* R(int key, int tag = 0) {
     recs.push_back(std::make_unique<Rec>(Rec{key, tag}));
     return recs.back().get();

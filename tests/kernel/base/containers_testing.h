@@ -1,10 +1,23 @@
-// Death-test helper: a call must end the process through the fatal internal
-// error level with exactly the given message on standard error.
+// Shared pieces of the container tests: a fixture that owns the item free
+// list, and a death-test check for fatal internal errors.
 #pragma once
 #include <gtest/gtest.h>
-#include <functional>
 #include <string>
 #include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/zumem.h"
+
+// Every test starts on an initialised allocator and hands the item free list
+// back when it ends, as the kernel shut-down does: no recycled item outlives
+// the test, even when a later test destroys and restarts the allocator.
+class ContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ZuMemoryInit(); }
+  void TearDown() override { ItemGarbageDestroy(); }
+};
+
+// A call must end the process through the fatal internal error level with
+// exactly the given message on standard error.
 
 // The message as a POSIX extended regex matching only itself.
 inline std::string RegexLiteral(const std::string& text) {
