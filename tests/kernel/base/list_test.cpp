@@ -31,6 +31,18 @@ TDList* Make(std::vector<int> values, TDItemCallback destroy = nullptr) {
 std::vector<int> destroyed;
 void Record(void* data) { destroyed.push_back(V(data)); }
 
+// A callback that takes an item itself: while it runs, none of the items
+// being destroyed may be on the free list yet.
+const TDList* dying = nullptr;
+int recycled_too_early = 0;
+void RecordAndCreate(void* data) {
+  destroyed.push_back(V(data));
+  TDItem* probe = ItemCreate(nullptr);
+  for (const TDItem* item = dying->first; item; item = item->succ)
+    if (item == probe) recycled_too_early++;
+  ItemDestroy(probe);
+}
+
 class ListTest : public ContainerTest {
  protected:
   void SetUp() override {
@@ -125,18 +137,22 @@ TEST_F(ListTest, AppendReturnsThePreviousLast) {
 }
 
 TEST_F(ListTest, DestroyAndClearCallTheCallbackFirstToLast) {
-  TDList* list = Make({4, 5, 6}, Record);
+  TDList* list = Make({4, 5, 6}, RecordAndCreate);
   TDItem* first = list->first;
+  dying = list;
+  recycled_too_early = 0;
   EXPECT_EQ(ListClear(list), list);
   EXPECT_EQ(destroyed, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(recycled_too_early, 0);
   Expect(list, {});
-  // the callback ran before the items were recycled, and they are recycled
+  // afterwards the items are recycled, first item on top
   EXPECT_EQ(ItemCreate(D(8)), first);
   ListAppend(list, first);
   ListAppend(list, ItemCreate(D(9)));
   Expect(list, {8, 9});
   EXPECT_EQ(ListDestroy(list), nullptr);
   EXPECT_EQ(destroyed, (std::vector<int>{4, 5, 6, 8, 9}));
+  EXPECT_EQ(recycled_too_early, 0);
   EXPECT_EQ(ListDestroy(nullptr), nullptr);
   EXPECT_EQ(ListClear(nullptr), nullptr);
   TDList* plain = Make({1});
