@@ -218,7 +218,7 @@ const std::vector<Query>& Queries(int which, bool near) {
 }
 
 // Runs queries [0, n) of the set; answers the number of clear ones.
-long OursBatch(TDMacro* m, const std::vector<Query>& q, size_t n) {
+[[maybe_unused]] long OursBatch(TDMacro* m, const std::vector<Query>& q, size_t n) {
   long clear = 0;
   for (size_t i = 0; i < n; ++i) {
     const Query& x = q[i % q.size()];
