@@ -7,12 +7,11 @@
 // allocated, indices before they are used.
 #include "kernel/scene/file_read.h"
 
-#include <cstring>
-
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
+#include "kernel/base/token_private.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/entity.h"
@@ -26,64 +25,17 @@
 
 namespace {
 
-// Token codes of the built-in words and structure.
-constexpr int kEnd = 3;
-constexpr int kQuoted = 11;
-constexpr int kNumber = 12;
-constexpr int kVariable = 13;
-constexpr int kError = 0;
-
-// Codes of the application keywords this reader uses, looked up once in the
-// installed keyword table.
-struct Keywords {
-  int brace_open = 8, brace_close = 9;
-  int diffraction, exterior, flattop, ground, height, index, indoor, info, interior, material, mesh,
-      nodiffraction, normal, number, point, radius, rms, stealth, tree, triangle, trunk, trunktree;
-};
-
-int KeywordCode(const char* word) {
-  for (int i = 0; i < token_number; ++i)
-    if (std::strcmp(token_str[i], word) == 0) return -(i + 1);
-  ZuErrorHandler(ERR_FATAL, "in ReadCityFile(): keyword %s?", word);
-  return 0;
-}
-
-const Keywords& Kw() {
-  static Keywords k;
-  static bool ready = false;
-  if (!ready) {
-    k.diffraction = KeywordCode("diffraction");
-    k.exterior = KeywordCode("exterior");
-    k.flattop = KeywordCode("flattop");
-    k.ground = KeywordCode("ground");
-    k.height = KeywordCode("height");
-    k.index = KeywordCode("index");
-    k.indoor = KeywordCode("indoor");
-    k.info = KeywordCode("info");
-    k.interior = KeywordCode("interior");
-    k.material = KeywordCode("material");
-    k.mesh = KeywordCode("mesh");
-    k.nodiffraction = KeywordCode("nodiffraction");
-    k.normal = KeywordCode("normal");
-    k.number = KeywordCode("number");
-    k.point = KeywordCode("point");
-    k.radius = KeywordCode("radius");
-    k.rms = KeywordCode("rms");
-    k.stealth = KeywordCode("stealth");
-    k.tree = KeywordCode("tree");
-    k.triangle = KeywordCode("triangle");
-    k.trunk = KeywordCode("trunk");
-    k.trunktree = KeywordCode("trunktree");
-    ready = true;
-  }
-  return k;
-}
-
 // Reports an input error with the current line number.
 void LineError(const char* text) { ZuErrorHandler(ERR_WARNING, "Line %d: %s", GetLinenum(), text); }
 
 // True when the token library has reported an error since the read began.
-bool Failed() { return TokenErrorPending() != 0; }
+// Its error number is read and clears, but the file handle must still find
+// it after the read, so it is put back.
+bool Failed() {
+  int number = TokenError();
+  if (number) TokenSetErrorNumber(number);
+  return number != 0;
+}
 
 // Takes the next token when it has the given code; otherwise pushes it back.
 bool Accept(int code) {
@@ -94,7 +46,7 @@ bool Accept(int code) {
 
 // [point] x y
 bool ReadXY(double* x, double* y) {
-  SkipOptionalToken(Kw().point);
+  SkipOptionalToken(TK_POINT);
   *x = GetReal();
   *y = GetReal();
   return !Failed();
@@ -103,28 +55,27 @@ bool ReadXY(double* x, double* y) {
 // Optional "ground" and the foot height (0 when absent).
 bool ReadFoot(double* foot) {
   *foot = 0.0;
-  if (Accept(Kw().ground)) *foot = GetReal();
+  if (Accept(TK_GROUND)) *foot = GetReal();
   return !Failed();
 }
 
 }  // namespace
 
 int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
-  const Keywords& k = Kw();
-  TDFlattop* f = FlattopCreate();
+    TDFlattop* f = FlattopCreate();
   entity->object = f;
 
   int code = NextToken();
-  if (code == kError) return 0;
-  if (code == kQuoted) {
+  if (code == TOKEN_ERROR) return 0;
+  if (code == TOKEN_USR) {
     f->name = SymbolInsert(1, f, ZuGetToken(), GetTokenLength());
     ZuErrorHandler(ERR_WARNING, "Line %d: Reading object \"%s\"...", GetLinenum(), ZuGetToken());
   } else {
     PopToken();
   }
 
-  SkipOptionalToken(k.brace_open);
-  SkipOptionalToken(k.number);
+  SkipOptionalToken(TOKEN_LBRACE);
+  SkipOptionalToken(TK_NUMBER);
   int n = GetInt();
   if (Failed()) return 0;
   if (n < 3) {
@@ -142,11 +93,11 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
     ListAppend(f->corners, ItemCreate(p));
     // diffraction value d: none (-1), nodiffraction (0) or given
     p->diffraction = -1.0;
-    if (Accept(k.nodiffraction))
+    if (Accept(TK_NODIFFRACTION))
       p->diffraction = 0.0;
-    else if (Accept(k.diffraction))
+    else if (Accept(TK_DIFFRACTION))
       p->diffraction = GetReal();
-    p->flags = Accept(k.stealth) ? 1 : 0;
+    p->flags = Accept(TK_STEALTH) ? 1 : 0;
     if (Failed()) return 0;
   }
 
@@ -158,10 +109,10 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
     ListReverse(f->corners);
   }
 
-  SkipOptionalToken(k.height);
+  SkipOptionalToken(TK_HEIGHT);
   double height = GetReal();
   if (Failed()) return 0;
-  if (Accept(k.ground)) {
+  if (Accept(TK_GROUND)) {
     if (indoor) {
       LineError("Ground height in indoor found.");
       return 0;
@@ -197,9 +148,8 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
 }
 
 int ReadGeoinfo(TDEntity* entity) {
-  const Keywords& k = Kw();
-  SkipOptionalToken(k.brace_open);
-  SkipOptionalToken(k.number);
+    SkipOptionalToken(TOKEN_LBRACE);
+  SkipOptionalToken(TK_NUMBER);
   int n = GetInt();
   if (Failed()) return 0;
   if (n < 2) {
@@ -225,12 +175,11 @@ namespace {
 // [{] [point] x y [radius] r [height] h: the common start of the
 // vegetation objects.
 bool ReadVegetation(double pos[3], double* radius) {
-  const Keywords& k = Kw();
-  SkipOptionalToken(k.brace_open);
+    SkipOptionalToken(TOKEN_LBRACE);
   if (!ReadXY(&pos[0], &pos[1])) return false;
-  SkipOptionalToken(k.radius);
+  SkipOptionalToken(TK_RADIUS);
   *radius = GetReal();
-  SkipOptionalToken(k.height);
+  SkipOptionalToken(TK_HEIGHT);
   pos[2] = GetReal();
   return !Failed();
 }
@@ -250,7 +199,7 @@ int ReadTree(TDEntity* entity) {
 int ReadTrunkTree(TDEntity* entity) {
   double pos[3], r, foot;
   if (!ReadVegetation(pos, &r)) return 0;
-  SkipOptionalToken(Kw().radius);
+  SkipOptionalToken(TK_RADIUS);
   double r2 = GetReal();
   if (Failed() || !ReadFoot(&foot)) return 0;
   TDTrunkTree* t = TrunkTreeCreate(pos, r, r2);
@@ -271,11 +220,10 @@ int ReadTrunk(TDEntity* entity) {
 }
 
 int ReadHeight(TDTGround* g) {
-  const Keywords& k = Kw();
-  SkipOptionalToken(k.height);
-  SkipOptionalToken(k.number);
+    SkipOptionalToken(TK_HEIGHT);
+  SkipOptionalToken(TK_NUMBER);
   int ncols = GetInt();
-  SkipOptionalToken(k.number);
+  SkipOptionalToken(TK_NUMBER);
   int nrows = GetInt();
   if (Failed()) return 0;
   // the bilinear placement divides by columns - 1 and rows - 1
@@ -292,8 +240,8 @@ int ReadHeight(TDTGround* g) {
   TGroundGridPlace(g, ncols, nrows);
 
   int code = NextToken();
-  if (code == kError) return 0;
-  if (code == k.index) {
+  if (code == TOKEN_ERROR) return 0;
+  if (code == TK_INDEX) {
     // index k z pairs; the nodes not named keep the unset mark
     do {
       int node = GetInt();
@@ -304,8 +252,8 @@ int ReadHeight(TDTGround* g) {
         return 0;
       }
       g->nodes[node].z = z;
-    } while (Accept(k.index));
-  } else if (code == kNumber || code == kVariable) {
+    } while (Accept(TK_INDEX));
+  } else if (code == TOKEN_NUMBER || code == TOKEN_VARIABLE) {
     PopToken();
     for (int i = 0; i < g->nnodes; ++i) {
       g->nodes[i].z = GetReal();
@@ -314,18 +262,17 @@ int ReadHeight(TDTGround* g) {
   } else {
     PopToken();  // no heights at all: the fill makes them
   }
-  Accept(k.normal);
-  if (Accept(k.rms)) g->rms = GetReal();
+  Accept(TK_NORMAL);
+  if (Accept(TK_RMS)) g->rms = GetReal();
   if (Failed()) return 0;
   TGroundRandomize(g);
   return 1;
 }
 
 int ReadMesh(TDTGround* g) {
-  const Keywords& k = Kw();
-  g->kind = TGROUND_MESH;
-  SkipOptionalToken(k.point);
-  SkipOptionalToken(k.number);
+    g->kind = TGROUND_MESH;
+  SkipOptionalToken(TK_POINT);
+  SkipOptionalToken(TK_NUMBER);
   int n = GetInt();
   if (Failed()) return 0;
   if (n <= 0) {
@@ -342,7 +289,7 @@ int ReadMesh(TDTGround* g) {
   for (int i = 0; i < n; ++i) {
     TDVector3& v = g->nodes[i];
     if (!ReadXY(&v.x, &v.y)) return 0;
-    SkipOptionalToken(k.height);
+    SkipOptionalToken(TK_HEIGHT);
     v.z = GetReal();
     if (Failed()) return 0;
     if (i == 0 || v.x < xmin) xmin = v.x;
@@ -355,8 +302,8 @@ int ReadMesh(TDTGround* g) {
   g->corner[2] = {xmax, ymax};
   g->corner[3] = {xmin, ymax};
 
-  SkipOptionalToken(k.triangle);
-  SkipOptionalToken(k.number);
+  SkipOptionalToken(TK_TRIANGLE);
+  SkipOptionalToken(TK_NUMBER);
   int t = GetInt();
   if (Failed()) return 0;
   if (t <= 0) {
@@ -384,11 +331,11 @@ int ReadMesh(TDTGround* g) {
 int ReadTGround(TDEntity* entity) {
   TDTGround* g = TGroundCreate();
   entity->object = g;
-  SkipOptionalToken(Kw().brace_open);
+  SkipOptionalToken(TOKEN_LBRACE);
   int code = NextToken();
-  if (code == kError) return 0;
+  if (code == TOKEN_ERROR) return 0;
   int ok;
-  if (code == Kw().mesh) {
+  if (code == TK_MESH) {
     ok = ReadMesh(g);
   } else {
     PopToken();
@@ -399,26 +346,26 @@ int ReadTGround(TDEntity* entity) {
 }
 
 int ReadCityFile() {
-  const Keywords& k = Kw();
-  CityClear();
-  int form = ReadHeader(1);
+    CityClear();
+  TokenError();  // a number left from before this read is not this file's
+  int form = ReadHeader(KIND_SCENE);
   if (form == 0) {
     LineError("Environment file has unknown format.");
     return 0;
   }
-  if (form == 2) {
+  if (form == HEADER_BINARY) {
     LineError("Binary file format not supported in this version.");
     return 0;
   }
   int code = NextToken();
-  if (code == kError) return 0;
-  if (code == k.indoor)
+  if (code == TOKEN_ERROR) return 0;
+  if (code == TK_INDOOR)
     pcity->indoor = 1;
   else
     PopToken();
   const int indoor = pcity->indoor;
 
-  SkipOptionalToken(k.number);
+  SkipOptionalToken(TK_NUMBER);
   int announced = GetInt();
   if (Failed()) return 0;
   pcity->entities = ListCreate1(EntityDestroyData);
@@ -426,26 +373,26 @@ int ReadCityFile() {
   int objects = 0, corners = 0, scatterers = 0;
   for (;;) {
     code = NextToken();
-    if (code == kEnd) {
+    if (code == TOKEN_END) {
       PopToken();  // the token library ends the file
       break;
     }
-    if (code == kError) return 0;
+    if (code == TOKEN_ERROR) return 0;
     int type = 0, exterior = 0;
-    if (code == k.flattop || code == k.interior) {
+    if (code == TK_FLATTOP || code == TK_INTERIOR) {
       type = ENTITY_FLATTOP;
-    } else if (code == k.exterior) {
+    } else if (code == TK_EXTERIOR) {
       type = ENTITY_FLATTOP;
       exterior = 1;
-    } else if (code == k.tree) {
+    } else if (code == TK_TREE) {
       type = ENTITY_TREE;
-    } else if (code == k.trunktree) {
+    } else if (code == TK_TRUNKTREE) {
       type = ENTITY_TRUNKTREE;
-    } else if (code == k.trunk) {
+    } else if (code == TK_TRUNK) {
       type = ENTITY_TRUNK;
-    } else if (code == k.ground) {
+    } else if (code == TK_GROUND) {
       type = ENTITY_GROUND;
-    } else if (code == k.info) {
+    } else if (code == TK_INFO) {
       type = ENTITY_INFO;
     } else {
       LineError("Unknown object type detected.");
@@ -480,12 +427,12 @@ int ReadCityFile() {
     }
 
     if (ok && type != ENTITY_INFO) {
-      SkipOptionalToken(k.material);
+      SkipOptionalToken(TK_MATERIAL);
       code = NextToken();
-      if (code == kQuoted) {
+      if (code == TOKEN_USR) {
         LineError("Named material is not supported.");
         ok = false;
-      } else if (code == kError) {
+      } else if (code == TOKEN_ERROR) {
         ok = false;
       } else {
         PopToken();
@@ -497,7 +444,7 @@ int ReadCityFile() {
           static_cast<TDPoint*>(it->data)->material = e->material;
     }
     if (ok) {
-      SkipOptionalToken(k.brace_close);
+      SkipOptionalToken(TOKEN_RBRACE);
       ok = !Failed();
     }
     if (!ok) {
