@@ -44,19 +44,26 @@ bool Accept(int code) {
   return false;
 }
 
-// [point] x y
-bool ReadXY(double* x, double* y) {
-  SkipOptionalToken(TK_POINT);
-  *x = GetReal();
-  *y = GetReal();
+// One value, optionally after its label (0 for none); false at a token error.
+bool Real(double* v, int label = 0) {
+  if (label) SkipOptionalToken(label);
+  *v = GetReal();
   return !Failed();
 }
+
+bool Int(int* v, int label = 0) {
+  if (label) SkipOptionalToken(label);
+  *v = GetInt();
+  return !Failed();
+}
+
+// [point] x y
+bool ReadXY(double* x, double* y) { return Real(x, TK_POINT) && Real(y); }
 
 // Optional "ground" and the foot height (0 when absent).
 bool ReadFoot(double* foot) {
   *foot = 0.0;
-  if (Accept(TK_GROUND)) *foot = GetReal();
-  return !Failed();
+  return !Accept(TK_GROUND) || Real(foot);
 }
 
 }  // namespace
@@ -75,9 +82,8 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   }
 
   SkipOptionalToken(TOKEN_LBRACE);
-  SkipOptionalToken(TK_NUMBER);
-  int n = GetInt();
-  if (Failed()) return 0;
+  int n;
+  if (!Int(&n, TK_NUMBER)) return 0;
   if (n < 3) {
     LineError("Flattop with less than 3 corners found.");
     return 0;
@@ -95,10 +101,9 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
     p->diffraction = -1.0;
     if (Accept(TK_NODIFFRACTION))
       p->diffraction = 0.0;
-    else if (Accept(TK_DIFFRACTION))
-      p->diffraction = GetReal();
+    else if (Accept(TK_DIFFRACTION) && !Real(&p->diffraction))
+      return 0;
     p->flags = Accept(TK_STEALTH) ? 1 : 0;
-    if (Failed()) return 0;
   }
 
   int ccw = OrientationList(f->corners);
@@ -109,16 +114,14 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
     ListReverse(f->corners);
   }
 
-  SkipOptionalToken(TK_HEIGHT);
-  double height = GetReal();
-  if (Failed()) return 0;
+  double height;
+  if (!Real(&height, TK_HEIGHT)) return 0;
   if (Accept(TK_GROUND)) {
     if (indoor) {
       LineError("Ground height in indoor found.");
       return 0;
     }
-    f->groundheight = GetReal();
-    if (Failed()) return 0;
+    if (!Real(&f->groundheight)) return 0;
   }
   f->height = height;
 
@@ -149,9 +152,8 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
 
 int ReadGeoinfo(TDEntity* entity) {
     SkipOptionalToken(TOKEN_LBRACE);
-  SkipOptionalToken(TK_NUMBER);
-  int n = GetInt();
-  if (Failed()) return 0;
+  int n;
+  if (!Int(&n, TK_NUMBER)) return 0;
   if (n < 2) {
     LineError("Info block with less than 2 points found.");
     return 1;
@@ -176,12 +178,7 @@ namespace {
 // vegetation objects.
 bool ReadVegetation(double pos[3], double* radius) {
     SkipOptionalToken(TOKEN_LBRACE);
-  if (!ReadXY(&pos[0], &pos[1])) return false;
-  SkipOptionalToken(TK_RADIUS);
-  *radius = GetReal();
-  SkipOptionalToken(TK_HEIGHT);
-  pos[2] = GetReal();
-  return !Failed();
+  return ReadXY(&pos[0], &pos[1]) && Real(radius, TK_RADIUS) && Real(&pos[2], TK_HEIGHT);
 }
 
 }  // namespace
@@ -198,10 +195,8 @@ int ReadTree(TDEntity* entity) {
 
 int ReadTrunkTree(TDEntity* entity) {
   double pos[3], r, foot;
-  if (!ReadVegetation(pos, &r)) return 0;
-  SkipOptionalToken(TK_RADIUS);
-  double r2 = GetReal();
-  if (Failed() || !ReadFoot(&foot)) return 0;
+  double r2;
+  if (!ReadVegetation(pos, &r) || !Real(&r2, TK_RADIUS) || !ReadFoot(&foot)) return 0;
   TDTrunkTree* t = TrunkTreeCreate(pos, r, r2);
   t->groundheight = foot;
   entity->object = t;
@@ -221,11 +216,8 @@ int ReadTrunk(TDEntity* entity) {
 
 int ReadHeight(TDTGround* g) {
     SkipOptionalToken(TK_HEIGHT);
-  SkipOptionalToken(TK_NUMBER);
-  int ncols = GetInt();
-  SkipOptionalToken(TK_NUMBER);
-  int nrows = GetInt();
-  if (Failed()) return 0;
+  int ncols, nrows;
+  if (!Int(&ncols, TK_NUMBER) || !Int(&nrows, TK_NUMBER)) return 0;
   // the bilinear placement divides by columns - 1 and rows - 1
   if (ncols < 2 || nrows < 2) {
     LineError("Ground grid needs at least 2 columns and 2 rows.");
@@ -244,9 +236,9 @@ int ReadHeight(TDTGround* g) {
   if (code == TK_INDEX) {
     // index k z pairs; the nodes not named keep the unset mark
     do {
-      int node = GetInt();
-      double z = GetReal();
-      if (Failed()) return 0;
+      int node;
+      double z;
+      if (!Int(&node) || !Real(&z)) return 0;
       if (node < 0 || node >= g->nnodes) {
         LineError("Index of grid is out of range.");
         return 0;
@@ -255,16 +247,13 @@ int ReadHeight(TDTGround* g) {
     } while (Accept(TK_INDEX));
   } else if (code == TOKEN_NUMBER || code == TOKEN_VARIABLE) {
     PopToken();
-    for (int i = 0; i < g->nnodes; ++i) {
-      g->nodes[i].z = GetReal();
-      if (Failed()) return 0;
-    }
+    for (int i = 0; i < g->nnodes; ++i)
+      if (!Real(&g->nodes[i].z)) return 0;
   } else {
     PopToken();  // no heights at all: the fill makes them
   }
   Accept(TK_NORMAL);
-  if (Accept(TK_RMS)) g->rms = GetReal();
-  if (Failed()) return 0;
+  if (Accept(TK_RMS) && !Real(&g->rms)) return 0;
   TGroundRandomize(g);
   return 1;
 }
@@ -272,9 +261,8 @@ int ReadHeight(TDTGround* g) {
 int ReadMesh(TDTGround* g) {
     g->kind = TGROUND_MESH;
   SkipOptionalToken(TK_POINT);
-  SkipOptionalToken(TK_NUMBER);
-  int n = GetInt();
-  if (Failed()) return 0;
+  int n;
+  if (!Int(&n, TK_NUMBER)) return 0;
   if (n <= 0) {
     LineError("Ground mesh without nodes or triangles.");
     return 0;
@@ -288,10 +276,7 @@ int ReadMesh(TDTGround* g) {
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   for (int i = 0; i < n; ++i) {
     TDVector3& v = g->nodes[i];
-    if (!ReadXY(&v.x, &v.y)) return 0;
-    SkipOptionalToken(TK_HEIGHT);
-    v.z = GetReal();
-    if (Failed()) return 0;
+    if (!ReadXY(&v.x, &v.y) || !Real(&v.z, TK_HEIGHT)) return 0;
     if (i == 0 || v.x < xmin) xmin = v.x;
     if (i == 0 || v.x > xmax) xmax = v.x;
     if (i == 0 || v.y < ymin) ymin = v.y;
@@ -303,9 +288,8 @@ int ReadMesh(TDTGround* g) {
   g->corner[3] = {xmin, ymax};
 
   SkipOptionalToken(TK_TRIANGLE);
-  SkipOptionalToken(TK_NUMBER);
-  int t = GetInt();
-  if (Failed()) return 0;
+  int t;
+  if (!Int(&t, TK_NUMBER)) return 0;
   if (t <= 0) {
     LineError("Ground mesh without nodes or triangles.");
     return 0;
@@ -317,8 +301,8 @@ int ReadMesh(TDTGround* g) {
   g->triangles = static_cast<int*>(ZuMemAllocArray(3 * size_t(t), sizeof(int)));
   g->ntriangles = t;
   for (int i = 0; i < 3 * t; ++i) {
-    int node = GetInt();
-    if (Failed()) return 0;
+    int node;
+    if (!Int(&node)) return 0;
     if (node < 0 || node >= n) {
       LineError("Index of mesh is out of range.");
       return 0;
@@ -365,9 +349,8 @@ int ReadCityFile() {
     PopToken();
   const int indoor = pcity->indoor;
 
-  SkipOptionalToken(TK_NUMBER);
-  int announced = GetInt();
-  if (Failed()) return 0;
+  int announced;
+  if (!Int(&announced, TK_NUMBER)) return 0;
   pcity->entities = ListCreate1(EntityDestroyData);
 
   int objects = 0, corners = 0, scatterers = 0;
@@ -436,8 +419,7 @@ int ReadCityFile() {
         ok = false;
       } else {
         PopToken();
-        e->material = GetInt();
-        ok = !Failed();
+        ok = Int(&e->material);
       }
       if (ok && type == ENTITY_FLATTOP)
         for (TDItem* it = static_cast<TDFlattop*>(e->object)->corners->first; it; it = it->succ)

@@ -283,7 +283,7 @@ TEST_F(CityFile, InputErrors) {
       {"announced count", kHead + "3\ntree 1 1 1 1 0\ntrunk 2 2 1 1 0\nend\n", 1,
        "Inconsistent data file: there should be 3 objects, but there are 2 objects.\n", 2},
       {"short info", kHead + "1\ninfo 1\nend\n", 1, "Line 3: Info block with less than 2 points found.\n", 1},
-      {"abbreviated words", kHead + "NUMB 2\nFLAT \"a\" { NUM 3 P 0 0 P 1 0 P 0 1 HEI 2 MAT 4 }\ntrunkt 0 0 1 2 3 4\nEND\n",
+      {"abbreviated words", kHead + "NUMB 2\nFLAT \"a\" { NUM 3 PO 0 0 PO 1 0 PO 0 1 HEI 2 MAT 4 }\ntrunkt 0 0 1 2 3 4\nEND\n",
        1, "Line 3: Reading object \"a\"...\n", 2},
   };
   for (const Case& c : cases) {
