@@ -69,7 +69,7 @@ bool ReadFoot(double* foot) {
 }  // namespace
 
 int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
-    TDFlattop* f = FlattopCreate();
+  TDFlattop* f = FlattopCreate();
   entity->object = f;
 
   int code = NextToken();
