@@ -28,7 +28,7 @@ int token_precision = 6;
 // Reads n bytes; a short read is error 2 at level 1, the bytes missing read
 // as 0.
 bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
-  size_t got = s->file ? fread(out, 1, n, s->file) : 0;
+  size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
   if (got == n) return true;
   memset(out + got, 0, n - got);
   if (got == 0 && s->file && !ferror(s->file)) errno = 0;
@@ -152,7 +152,7 @@ void WriteFailed(int level, const char* text) {
 }
 
 void WriteBytes(TDTokenStream* s, const unsigned char* b, size_t n) {
-  if (!s->file || fwrite(b, 1, n, s->file) != n) WriteFailed(ERR_SYSTEM, "cannot write to binary file");
+  if (!s->file || fwrite_unlocked(b, 1, n, s->file) != n) WriteFailed(ERR_SYSTEM, "cannot write to binary file");
 }
 
 void WriteLE(TDTokenStream* s, uint64_t v, size_t n) {
@@ -209,7 +209,7 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   char buf[9 * 160];
   int len = 0;
   for (int i = 0; i < n; ++i) len += FormatReal(buf + len, sizeof buf - static_cast<size_t>(len), v[i]);
-  if (!s->file || fwrite(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
+  if (!s->file || fwrite_unlocked(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
     WriteFailed(ERR_SYSTEM, "cannot write to file");
   Count(s, n);
 }
