@@ -13,17 +13,6 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
 
-// Layout-compatible vector records.
-struct TDVector2 {
-  double x, y;
-};
-struct TDVector3 {
-  double x, y, z;
-};
-struct TDComplex {
-  double re, im;
-};
-
 namespace {
 
 int expected_kind = 1;

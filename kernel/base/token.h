@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 
-struct TDComplex;
-struct TDVector2;
-struct TDVector3;
+#include "kernel/base/c.h"
+#include "kernel/base/m2.h"
+#include "kernel/base/m3.h"
+#include "kernel/base/v2.h"
+#include "kernel/base/v3.h"
 
 // Token codes returned by NextToken.  Application keyword i of the table is
 // -(i + 1): see TokenKeyword below for this system's table.
@@ -385,8 +387,7 @@ int GetVector3(TDVector3* v);
 int GetPoint3(TDVector3* v);
 void SkipVector3();
 int GetComplex(TDComplex* c);
-// Nine doubles, row by row.
-int GetMatrix3(double* m);
+int GetMatrix3(TDMatrix3 m);
 unsigned char GetByte();
 int GetBit();
 void GotBits();
@@ -401,8 +402,8 @@ void PutFloat(float value);
 void PutVector2(const TDVector2* v);
 void PutVector3(const TDVector3* v);
 void PutComplex(const TDComplex* c);
-void PutMatrix2(const double* m);
-void PutMatrix3(const double* m);
+void PutMatrix2(const TDMatrix2 m);
+void PutMatrix3(const TDMatrix3 m);
 // Never indented.
 void PutPoint(double x, double y);
 void PutNormal(double x, double y);

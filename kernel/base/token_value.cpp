@@ -450,12 +450,36 @@ void SkipFloat() {
   else SkipRealToken();
 }
 
-// The vector records are plain runs of doubles (x, y[, z]; real, imaginary).
-int GetVector2(TDVector2* v) { return ReadReals("GetVector2", reinterpret_cast<double*>(v), 2); }
-int GetVector3(TDVector3* v) { return ReadReals("GetVector3", reinterpret_cast<double*>(v), 3); }
-int GetPoint3(TDVector3* v) { return ReadReals("GetPoint3", reinterpret_cast<double*>(v), 3); }
-int GetComplex(TDComplex* c) { return ReadReals("GetComplex", reinterpret_cast<double*>(c), 2); }
-int GetMatrix3(double* m) { return ReadReals("GetMatrix3", m, 9); }
+// Vectors are read component by component, so a failure keeps what came
+// before it.
+static int ReadInto(const char* caller, double* const* parts, int n) {
+  double v[9];
+  bool ok = ReadReals(caller, v, n);
+  for (int i = 0; i < n; ++i) *parts[i] = v[i];
+  return ok;
+}
+
+int GetVector2(TDVector2* v) {
+  double* parts[] = {&v->x, &v->y};
+  return ReadInto("GetVector2", parts, 2);
+}
+
+int GetVector3(TDVector3* v) {
+  double* parts[] = {&v->x, &v->y, &v->z};
+  return ReadInto("GetVector3", parts, 3);
+}
+
+int GetPoint3(TDVector3* v) {
+  double* parts[] = {&v->x, &v->y, &v->z};
+  return ReadInto("GetPoint3", parts, 3);
+}
+
+int GetComplex(TDComplex* c) {
+  double* parts[] = {&c->re, &c->im};
+  return ReadInto("GetComplex", parts, 2);
+}
+
+int GetMatrix3(TDMatrix3 m) { return ReadReals("GetMatrix3", m, 9); }
 
 void SkipVector3() {
   double v[3];
@@ -539,11 +563,23 @@ void PutFloat(float value) {
   PutReals("PutFloat", &wide, 1, true);
 }
 
-void PutVector2(const TDVector2* v) { PutReals("PutVector2", reinterpret_cast<const double*>(v), 2, true); }
-void PutVector3(const TDVector3* v) { PutReals("PutVector3", reinterpret_cast<const double*>(v), 3, true); }
-void PutComplex(const TDComplex* c) { PutReals("PutComplex", reinterpret_cast<const double*>(c), 2, true); }
-void PutMatrix2(const double* m) { PutReals("PutMatrix2", m, 4, true); }
-void PutMatrix3(const double* m) { PutReals("PutMatrix3", m, 9, true); }
+void PutVector2(const TDVector2* v) {
+  double d[2] = {v->x, v->y};
+  PutReals("PutVector2", d, 2, true);
+}
+
+void PutVector3(const TDVector3* v) {
+  double d[3] = {v->x, v->y, v->z};
+  PutReals("PutVector3", d, 3, true);
+}
+
+void PutComplex(const TDComplex* c) {
+  double d[2] = {c->re, c->im};
+  PutReals("PutComplex", d, 2, true);
+}
+
+void PutMatrix2(const TDMatrix2 m) { PutReals("PutMatrix2", m, 4, true); }
+void PutMatrix3(const TDMatrix3 m) { PutReals("PutMatrix3", m, 9, true); }
 
 void PutPoint(double x, double y) {
   double v[2] = {x, y};

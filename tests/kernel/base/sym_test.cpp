@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/base/err.h"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -11,7 +13,10 @@ namespace {
 
 class Symbols : public ::testing::Test {
  protected:
-  void SetUp() override { SymbolPoolCreate(); }
+  void SetUp() override {
+    ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+    SymbolPoolCreate();
+  }
   void TearDown() override { SymbolPoolDestroy(); }
 };
 
@@ -78,6 +83,7 @@ TEST_F(Symbols, FillsTextBlocksExactly) {
 }
 
 TEST(SymbolPool, LifecycleAndMisuse) {
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   EXPECT_EQ(SymbolPoolExists(), 0);
   EXPECT_EQ(SymbolFind(1, "x"), nullptr);
   EXPECT_EQ(SymbolInsert(1, nullptr, "x", 1), nullptr);

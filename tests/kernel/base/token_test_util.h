@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "kernel/base/err.h"
 #include "kernel/base/token.h"
 
 // A fresh token library with this system's keyword table for each test.
 class TokenLib : public ::testing::Test {
  public:
   void SetUp() override {
+    ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);  // messages are checked on stderr
     TokenDestroy();
     TokenCreate(2, 4, 0, token_str, token_number);
     TokenError();

@@ -7,17 +7,6 @@
 #include "kernel/base/sym.h"
 #include "tests/kernel/base/token_test_util.h"
 
-// Layout-compatible stand-ins of the vector records (plain runs of doubles).
-struct TDVector2 {
-  double x, y;
-};
-struct TDVector3 {
-  double x, y, z;
-};
-struct TDComplex {
-  double re, im;
-};
-
 namespace {
 
 using Values = TokenLib;
