@@ -1,7 +1,9 @@
 #include "kernel/base/str.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 int StrLen(const char* text) { return static_cast<int>(strlen(text)); }
 
@@ -61,7 +63,9 @@ int Str2Int(const char* text, int* value) {
 int Str2Double(const char* text, double* value) {
   *value = 0.0;
   if (text == nullptr || *text == '\0') return 0;
-  *value = strtod(text, nullptr);
+  // files hold a decimal point whatever locale the program runs in
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  *value = strtod_l(text, nullptr, c_locale);
   return 1;
 }
 

@@ -29,7 +29,8 @@ int Str2Int(const char* text, int* value);
 // unsigned 32-bit reader accepts -2^31 .. 2^32 - 1 with it).
 int Str2IntRange(const char* text, long long low, long long high, long long* value);
 // 0 for an empty text; otherwise stores the value of the longest leading
-// part that reads as a number (0 when there is none) and returns 1.
+// part that reads as a number (0 when there is none) and returns 1.  The
+// decimal mark is "." whatever the program's locale.
 int Str2Double(const char* text, double* value);
 // Letters A-Z to lower case (a-z to upper case), in place or into a copy
 // with its terminator; other characters stay.

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 
 #include "kernel/base/err.h"
 #include "kernel/base/str.h"
@@ -208,7 +210,11 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   // precision ceiling set by TokenSetPrecision.
   char buf[9 * 160];
   int len = 0;
+  // files hold a decimal point whatever locale the program runs in
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  locale_t previous = uselocale(c_locale);
   for (int i = 0; i < n; ++i) len += FormatReal(buf + len, sizeof buf - static_cast<size_t>(len), v[i]);
+  uselocale(previous);
   if (!s->file || fwrite_unlocked(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
     WriteFailed(ERR_SYSTEM, "cannot write to file");
   Count(s, n);

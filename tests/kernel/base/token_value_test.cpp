@@ -1,7 +1,11 @@
 // Typed values: the written ASCII layout, the binary bytes, round trips of
 // every type in both forms, and the readers' failures.
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kernel/base/sym.h"
@@ -408,6 +412,58 @@ TEST_F(ValuesDeath, MisuseEndsTheProcess) {
               "in PutToken\\(\\): binary but required token: no-string\\?");
   In("1\n");
   EXPECT_EXIT(GetByte(), ::testing::ExitedWithCode(255), "in GetByte\\(\\): file format\\?");
+}
+
+}  // namespace
+
+namespace {
+
+// A locale with a decimal comma: the installed one, or one compiled into a
+// temporary directory when the system has the locale sources.
+bool CommaLocale(const char* name, std::string* dir) {
+  if (locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0))) {
+    freelocale(l);
+    return true;
+  }
+  char tmpl[] = "/tmp/kolv_token_locale_XXXXXX";
+  if (!mkdtemp(tmpl)) return false;
+  *dir = tmpl;
+  std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + tmpl + "/" + name + " >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0) return false;
+  setenv("LOCPATH", tmpl, 1);
+  locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
+  if (!l) return false;
+  freelocale(l);
+  return true;
+}
+
+using ValuesLocaleDeathTest = TokenLib;
+TEST_F(ValuesLocaleDeathTest, DecimalPointUnderACommaLocale) {
+  const char* name = "de_DE.UTF-8";
+  std::string dir;
+  bool have = CommaLocale(name, &dir);
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+  } cleanup{dir};
+  if (!have) GTEST_SKIP() << "no locale with a decimal comma available";
+  FILE* f = Out();
+  auto child = [&] {
+    if (!setlocale(LC_ALL, name)) exit(3);
+    char buf[16];
+    snprintf(buf, sizeof buf, "%.1f", 1.5);
+    if (strcmp(buf, "1,5") != 0) exit(5);  // the comma locale is really in force
+    TokenSetPrecision(1);
+    PutReal(1.5);
+    fflush(f);
+    rewind(f);
+    TokenSetIn(0, f, "c");
+    double back = GetReal();
+    exit(Contents(f) == "1.5e+00 " && back == 1.5 ? 0 : 4);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
