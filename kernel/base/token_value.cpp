@@ -33,7 +33,8 @@ bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
   size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
   if (got == n) return true;
   memset(out + got, 0, n - got);
-  if (got == 0 && s->file && !ferror(s->file)) errno = 0;
+  // a truncated file is no system failure: say so in the appended text
+  if (!s->file || !ferror(s->file)) errno = ENODATA;
   TokenSetErrorNumber(TOKEN_ERR_READ);
   ZuErrorHandler(ERR_SYSTEM, "cannot read from binary file");
   return false;

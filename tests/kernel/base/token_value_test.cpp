@@ -132,7 +132,10 @@ TEST_F(Values, BinaryBytes) {
   PutComplex(&c);
   PutMatrix2(m2);
   PutPoint(1.0, 2.0);
+  PutNormal(0.0, 0.0);
   Put3DNormal(0, 0, 1.0);
+  double m3[9] = {0, 0, 0, 0, 0, 0, 0, 0, -2.0};
+  PutMatrix3(m3);
   PutByte(255);
   PutOnOff(7);
   PutOnOff(0);
@@ -153,7 +156,10 @@ TEST_F(Values, BinaryBytes) {
   real(1.0);
   expected += Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0});  // -2.0
   expected += Bytes({0, 0, 0x80, 0x3F});           // 1.0f
-  for (double d : {1.0, -2.0, 0.5, 0.0, 2.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 2.0, 0.0, 0.0, 1.0}) real(d);
+  for (double d : {1.0, -2.0, 0.5, 0.0, 2.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0})
+    real(d);
+  for (int i = 0; i < 8; ++i) real(0.0);
+  expected += Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0});  // matrix element -2.0
   expected += Bytes({0xFF, 1, 0, 'a', 'b', 0, 5, 0, 0, 0});
   EXPECT_EQ(Contents(f), expected);
   EXPECT_EQ(std::string(expected.substr(6, 8)), Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
@@ -180,6 +186,10 @@ TEST_F(Values, RoundTripsEveryType) {
       double m3[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9.5};
       PutInt(-2147483647 - 1);
       PutInt(2147483647);
+      PutInt(-1);  // read back as unsigned
+      PutInt(123);
+      PutInt16(77);
+      PutVector3(&v3);
       PutInt16(-32768);
       PutReal(1.0 / 3.0);
       PutDouble(-1e-5);
@@ -201,6 +211,12 @@ TEST_F(Values, RoundTripsEveryType) {
       SCOPED_TRACE(binary ? "binary" : "ascii");
       EXPECT_EQ(GetInt(), -2147483647 - 1);
       EXPECT_EQ(GetInt(), 2147483647);
+      EXPECT_EQ(GetUInt32(), 4294967295u);
+      EXPECT_EQ(GetPosInt(), 123);
+      EXPECT_EQ(GetPosInt16(), 77);
+      TDVector3 w;
+      EXPECT_EQ(GetVector3(&w), 1);
+      EXPECT_TRUE(std::signbit(w.y));
       EXPECT_EQ(GetInt16(), -32768);
       // six digits in ASCII, exact with %a and in binary
       double third = GetReal();
@@ -376,8 +392,9 @@ TEST_F(Values, BadBinaryInputIsReportedNotFatal) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(GetInt(), 0x0201);  // short read: the missing bytes read as 0
   EXPECT_EQ(GetReal(), 0.0);
-  std::string msg = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(msg.substr(0, 28), "cannot read from binary file");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot read from binary file: No data available\n"
+            "cannot read from binary file: No data available\n");
   EXPECT_EQ(TokenError(), 2);
   EXPECT_EQ(GetBit(), 0);
   EXPECT_EQ(TokenError(), 2);
@@ -391,6 +408,16 @@ TEST_F(Values, FailedWritesAreErrorOne) {
   files_.push_back(f);
   TokenSetOut(0, f, "ro");
   TDVector3 v{1, 2, 3};
+  // the layout's own blanks and line ends are level-3 messages
+  testing::internal::CaptureStderr();
+  PutToken(1, TOKEN_LBRACE);
+  PutInt(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot write to file: Bad file descriptor\n"
+            "cannot write NEW_LINE to file\n"
+            "cannot write BLANK to file\n"
+            "cannot write to file: Bad file descriptor\n");
+  EXPECT_EQ(TokenError(), 1);
   for (int binary : {0, 1}) {
     if (binary) SetBinaryFileFormatOut(0);
     testing::internal::CaptureStderr();
