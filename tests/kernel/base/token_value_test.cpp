@@ -46,7 +46,18 @@ TEST_F(Values, LaysOutBlocksAndLongLines) {
   PutToken(1, TK_POINT);
   PutVector3(&p);
   PutToken(1, TOKEN_RBRACE);
+  // "}" ends its line but does not begin one
   EXPECT_EQ(Contents(f), "receiver {\n  point 1.0e+00 2.0e+00 3.0e+00 }\n");
+  // with a line end before it, the brace stands on its own line, indented at
+  // the depth of the block it closes
+  FILE* g = Out();
+  PutToken(0, TK_RECEIVER);
+  PutToken(0, TOKEN_LBRACE);
+  PutToken(1, TK_POINT);
+  PutVector3(&p);
+  PutToken(0, TOKEN_NEWLINE);
+  PutToken(1, TOKEN_RBRACE);
+  EXPECT_EQ(Contents(g), "receiver {\n  point 1.0e+00 2.0e+00 3.0e+00 \n  }\n");
 }
 
 TEST_F(Values, GoldenLayout) {
