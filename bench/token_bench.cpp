@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/base/token.h"
+#include "kernel/base/zumem.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const std::vector<double>& Data() {
 
 void Library() {
   static bool ready = [] {
+    ZuMemoryInit();
     TokenCreate(2, 4, 0, token_str, token_number);
     return true;
   }();

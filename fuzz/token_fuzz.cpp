@@ -11,6 +11,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
+#include "kernel/base/zumem.h"
 #include "kernel/scene/qz_token.h"
 
 namespace {
@@ -121,6 +122,7 @@ int Body() {
 
 void Setup() {
   ErrorInit(2, ERR_SINK_STDERR, -1, nullptr);  // the messages are not the point here
+  ZuMemoryInit();
   TokenCreate(2, 4, 0, token_str, token_number);
   SymbolPoolCreate();
   TDSymbol* s = SymbolInsert(4, nullptr, "$x", 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/base/err.h"
+#include "kernel/base/zumem.h"
 
 #include <algorithm>
 #include <random>
@@ -15,6 +16,7 @@ class Symbols : public ::testing::Test {
  protected:
   void SetUp() override {
     ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+    ZuMemoryInit();
     SymbolPoolCreate();
   }
   void TearDown() override { SymbolPoolDestroy(); }
@@ -84,6 +86,7 @@ TEST_F(Symbols, FillsTextBlocksExactly) {
 
 TEST(SymbolPool, LifecycleAndMisuse) {
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+  ZuMemoryInit();
   EXPECT_EQ(SymbolPoolExists(), 0);
   EXPECT_EQ(SymbolFind(1, "x"), nullptr);
   EXPECT_EQ(SymbolInsert(1, nullptr, "x", 1), nullptr);

@@ -75,6 +75,7 @@ TEST_F(Lexer, LooksWordsUpWithAbbreviations) {
 
 TEST(TokenBuiltinOnly, KnowsOnlyTheSevenWords) {
   TokenDestroy();
+  ZuMemoryInit();
   TokenCreate(0, 1, 0, nullptr, 0);
   FILE* f = tmpfile();
   fputs("e co scene version\n", f);

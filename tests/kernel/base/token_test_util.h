@@ -8,12 +8,14 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/base/zumem.h"
 
 // A fresh token library with this system's keyword table for each test.
 class TokenLib : public ::testing::Test {
  public:
   void SetUp() override {
     ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);  // messages are checked on stderr
+    ZuMemoryInit();
     TokenDestroy();
     TokenCreate(2, 4, 0, token_str, token_number);
     TokenError();
