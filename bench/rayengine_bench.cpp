@@ -17,13 +17,20 @@
 #include <vector>
 
 #include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/bv.h"
+#include "kernel/scene/city.h"
 #include "kernel/scene/ctrl.h"
+#include "kernel/scene/entity.h"
+#include "kernel/scene/flattop.h"
 #include "kernel/scene/his.h"
 #include "kernel/scene/hit.h"
 #include "kernel/scene/int.h"
 #include "kernel/scene/plane.h"
+#include "kernel/scene/point.h"
+#include "kernel/scene/rayo.h"
 #include "kernel/scene/robj.h"
 #include "kernel/scene/rtime.h"
 #include "kernel/scene/subdiv.h"
@@ -126,38 +133,52 @@ void EngineUp() {
   InitSubdiv();
 }
 
-// The obstruction scene as the environment's scene builder makes it:
-// one parallelogram per wall from the ground to the top, one roof polygon
-// per building at its top, then the preparation.
-TDMacro* BuildScene(const City& c) {
-  TDMacro* m = CreateMacro();
-  m->head = CreateUnivers();
+// The city as the kernel's environment: one flattop entity per building
+// with its corners, and the corner and segment arrays the environment
+// update derives from them (every ring closed, walls up to foot + height).
+void ToEnvironment(const City& c) {
+  if (!pcity) CityCreate();
+  CityClear();
+  pcity->entities = ListCreate1(EntityDestroyData);
+  int n = 0;
+  for (const Building& b : c.buildings) n += int(b.ring.size());
+  pcity->npoints = pcity->nsegments = n;
+  pcity->points = static_cast<TDPoint**>(ZuMemAllocArray(size_t(n), sizeof(TDPoint*)));
+  pcity->segments = static_cast<TDSegment**>(ZuMemAllocArray(size_t(n), sizeof(TDSegment*)));
+  int k = 0;
   for (const Building& b : c.buildings) {
-    const size_t n = b.ring.size();
-    const double top = b.ground + b.height;
-    for (size_t k = 0; k < n; ++k) {
-      const TDVector3& s = b.ring[k];
-      const TDVector3& e = b.ring[(k + 1) % n];
-      TDObject* o = CreateObject(nullptr);
-      TDVector3 e1{e.x - s.x, e.y - s.y, 0}, e2{0, 0, top};
-      if (!RdParallelo(o, &s, &e1, &e2)) {
-        ReleaseObject(o);
-        continue;
-      }
-      o->type = RAYO_SOLID;
-      UniversInsert(m->head, o);
+    TDEntity* e = EntityCreate(ENTITY_FLATTOP);
+    TDFlattop* f = FlattopCreate();
+    f->groundheight = b.ground;
+    f->height = b.height;
+    e->object = f;
+    ListAppend(pcity->entities, ItemCreate(e));
+    const int first = k;
+    for (const TDVector3& q : b.ring) {
+      TDPoint* p = PointCreate();
+      *p = TDPoint{};
+      p->x = q.x;
+      p->y = q.y;
+      p->z = b.ground + b.height;
+      p->index = k;
+      ListAppend(f->corners, ItemCreate(p));
+      pcity->points[k++] = p;
     }
-    TDVector3* v = static_cast<TDVector3*>(ZuMemAllocArray(n, sizeof(TDVector3)));
-    for (size_t k = 0; k < n; ++k) v[k] = {b.ring[k].x, b.ring[k].y, top};
-    TDObject* o = CreateObject(nullptr);
-    if (!RdPolygon(o, int(n), v)) {
-      ReleaseObject(o);
-      continue;
+    for (int i = first; i < k; ++i) {
+      TDPoint* end = pcity->points[i + 1 < k ? i + 1 : first];
+      pcity->segments[i] = SegmentCreate(e, pcity->points[i], end, i, 0);
+      pcity->segments[i]->top = b.ground + b.height;
     }
-    o->type = RAYO_SOLID;
-    UniversInsert(m->head, o);
   }
-  PrepPlaneTraversal(m);
+}
+
+// The environment's obstruction scene of the city (RayoSceneCreate), taken
+// out of the environment record so that several cities can be kept.
+TDMacro* BuildScene(const City& c) {
+  ToEnvironment(c);
+  RayoSceneCreate(pcity, 0);
+  TDMacro* m = pcity->scene;
+  pcity->scene = nullptr;
   return m;
 }
 
@@ -358,15 +379,17 @@ void CityArgs(benchmark::internal::Benchmark* b) {
 void BM_SceneBuild(benchmark::State& st) {
   EngineUp();
   const City& c = GetCity(int(st.range(0)));
+  ToEnvironment(c);
   size_t objects = 0;
   for (auto _ : st) {
-    TDMacro* m = BuildScene(c);
+    RayoSceneCreate(pcity, 0);
     st.PauseTiming();
     objects = 0;
-    for (TDUnivers* u = m->head; u; u = u->next) objects += size_t(u->n);
-    PostPlaneTraversal(m);
+    for (TDUnivers* u = pcity->scene->head; u; u = u->next) objects += size_t(u->n);
+    RayoSceneDestroy(pcity);
     st.ResumeTiming();
   }
+  CityClear();
   st.SetLabel(c.name + " (" + std::to_string(c.buildings.size()) + " buildings)");
   st.counters["universe_slots"] = double(objects);
   TDMacro* m = Scene(int(st.range(0)));
