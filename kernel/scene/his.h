@@ -70,8 +70,10 @@ void ReleaseRNode(TDRNode* ray);
 void CleanHNode();
 void CleanRNode();
 
-// Queue
+// Queue of segments waiting to be traced
+// Appends the node (its next becomes null).
 void AppendHNode(TDHNode* node);
+// Takes the first node off the queue, or null.
 TDHNode* NextHNode();
 
 // Diagnostics

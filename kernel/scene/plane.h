@@ -48,8 +48,18 @@ void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
 int PPlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
 
 // Start state
+// The state at the ray's origin by a linear scan (few objects) or a binary
+// search per axis; both give the same bytes, current entries and active
+// list.  The working bytes and active nodes are taken from the free lists
+// and go back when the traversal ends.
 void CalcListLin(TDUnivers* u, TDStartState* st, TDRNode* r);
 void CalcListBin(TDUnivers* u, TDStartState* st, TDRNode* r);
+// Flips the z bit of the entry's object; an object whose byte turns 0 is
+// appended to the active list, one that leaves 0 is taken off it.
 void ToggleActiveZ(unsigned char* bits, TDStartState* st, TDPlaneEntry* e);
+// Copies the state into a start cell at the front of the scene's cache (the
+// least recently used cell is reused when the cache is full); returns the
+// working bytes, which stay with the caller.
 unsigned char* CacheList(TDMacro* m, TDStartState* st);
+// A working state rebuilt from the cell, which moves to the front.
 unsigned char* RestoreList(TDMacro* m, TDStartState* st, TDStartCell* cell);

@@ -56,23 +56,29 @@ TDUnivers* CreateUnivers();
 // (mode 0; mode 1 for copied universes); sets UNI_PLANES.  Needs the sort
 // scratch (AllocSort) for at least the universe's n objects.
 void MakePlanes(int mode, TDUnivers* u);
+// MakePlanes in mode 0; the mode argument is ignored.
 void MakeFirstPlanes(int mode, TDUnivers* u);
 // Releases the plane arrays, every object of both lists and the universe.
 TDUnivers* DestroyUnivers(TDUnivers* u);
 // Releases the cached start cells and the macro record (not its universe,
 // which goes with the chain).  Returns null.
 TDMacro* DestroyMacro(TDMacro* m);
+// Releases the macro record alone (cache and universe untouched).
 void ReleaseMacro(TDMacro* m);
+// Releases the three plane arrays and clears the plane pointers and flag.
 void FreePlanes(TDUnivers* u);
 // Unlinks the universe from its chain and releases it; returns the chain
 // end, or the universe's prev when it was the end.
 TDUnivers* ReleaseUnivers(TDUnivers* u, TDUnivers* end);
 // Inserts obj at the head of the universe's list with the next id.
 int UniversInsert(TDUnivers* u, TDObject* obj);
-// Copies the objects flagged OBJ_COPY of a list into a new scene.
+// Copies the objects flagged OBJ_COPY of a list into a new scene whose
+// objects are wrappers (record = the listed object); a macro in the list is
+// fatal.  The wrappers own nothing: release them with ReleaseObject.
 void Univers2Univers(TDObject* list, TDMacro** out);
 
 // Queries
+// Largest depth and largest n along the chain from the root (0 when empty).
 // Number of universes created and not yet released (a leak and
 // double-release check for scene owners).
 int UniversAlive();
