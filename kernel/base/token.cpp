@@ -382,6 +382,8 @@ int TokenError() {
   return e;
 }
 
+int TokenErrorPeek() { return token_error; }
+
 uint32_t TokenCrc(int slot) { return Slot(token_in, slot, "TokenCrc")->crc; }
 
 void UnExpectedToken() {

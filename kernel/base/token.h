@@ -327,6 +327,9 @@ int GetTokenLength();
 int GetLinenum();
 // The sticky error number, reset to 0.
 int TokenError();
+// The sticky error number, left as it is (for readers that must stop at
+// the first failed value while their caller still fetches the number).
+int TokenErrorPeek();
 // The CRC register of an input slot: CRC-32 (no complement, start 0) of
 // every character of the words, numbers, variables and quoted strings
 // (with their quotes) read so far.

@@ -11,7 +11,6 @@
 #include "kernel/base/list.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
-#include "kernel/base/token_private.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/entity.h"
@@ -28,14 +27,9 @@ namespace {
 // Reports an input error with the current line number.
 void LineError(const char* text) { ZuErrorHandler(ERR_WARNING, "Line %d: %s", GetLinenum(), text); }
 
-// True when the token library has reported an error since the read began.
-// Its error number is read and clears, but the file handle must still find
-// it after the read, so it is put back.
-bool Failed() {
-  int number = TokenError();
-  if (number) TokenSetErrorNumber(number);
-  return number != 0;
-}
+// True when the token library has reported an error since the read began;
+// the number stays for the caller, which fetches it after the read.
+bool Failed() { return TokenErrorPeek() != 0; }
 
 // Takes the next token when it has the given code; otherwise pushes it back.
 bool Accept(int code) {
