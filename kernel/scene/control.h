@@ -1,0 +1,100 @@
+// The kernel's own run settings: run control with the per-path callback
+// slots, the ray-search settings and the tolerances.  The search code reads
+// only these records; values travel to and from uidata by the explicit
+// Get/Set copies below.
+#pragma once
+
+struct TDList;
+struct TDField;
+
+using TDPathListFunc = void (*)(TDList* path);
+using TDFieldFunc = void (*)(TDField* field);
+
+struct TDControl {
+  double maxfresnelradius;
+  int fresnelzone;
+  int leafsegments;
+  int depth;
+  int force2d;
+  int scatterers;   // 1 when the environment holds trees or trunk trees
+  int runflags;
+  int dopmethod;
+  int doptype;
+  int dopdelta;
+  TDPathListFunc pathlistfunc;  // path-list writer
+  TDFieldFunc fieldfunc;        // field writer
+  TDFieldFunc powerfunc;        // power hook
+  TDPathListFunc drawfunc;      // ray-path drawing
+};
+
+struct TDTolerance {
+  double edgelength;
+  double diffheight;
+  double reflheight;
+  double minpower;
+};
+
+struct TDTracecontrol {
+  double maxpathlength;
+  double shadowboundary;
+  int txfirst;
+  int raynumber;
+  int maxvdiffractions;
+  int maxreflections;
+  int maxinteractions;
+  int vdiff, vdiffground;
+  int adjvdiff, adjvdiffground;
+  int roofedge, roofedgeground;
+  int acrossroof, acrossroofground;
+  int reflection, reflectionground;
+  int los, losground;
+  int diffreflection;
+  int countground;
+  int matchnumber;
+  int scatterer;
+  int attenuation;
+  int search2d;
+};
+
+// The writers and hooks that ControlSet may install.  The modules that own
+// them register them here (the result writers and the application's power
+// hook live above this module); an empty entry installs nothing.
+struct TDControlHooks {
+  TDPathListFunc pathlistqz;   // ray-path record writer
+  TDPathListFunc pathlistmcv;  // multi-line-of-sight bit writer
+  TDFieldFunc field;           // field record writer
+  TDFieldFunc power;           // power hook of power runs
+  TDPathListFunc draw;         // ray-path drawing
+};
+
+extern TDControl control;
+extern TDTolerance tolerance;
+extern TDTracecontrol tracecontrol;
+extern TDControlHooks controlhooks;
+
+// Lifecycle
+// Initial values of control and tolerance (the slots empty).
+void ControlInit();
+TDTracecontrol* TracecontrolCreate();                 // allocated and cleared
+TDTracecontrol* TracecontrolDestroy(TDTracecontrol* t);  // returns null
+void TracecontrolCopy(const TDTracecontrol* source, TDTracecontrol* target);
+// Everything off, no path-length limit, countground on; search2d is kept.
+void TracecontrolClear(TDTracecontrol* t);
+// The kernel defaults: line of sight and vertical diffraction, one
+// diffraction, two interactions, 2-D search.
+void TracecontrolInit(TDTracecontrol* t);
+
+// Exchange with uidata
+// control -> uidata: quadtree limits, 2-D switch, Fresnel values, scatterers,
+// DOP settings, run flags.
+void ControlGet();
+// uidata -> control (all but scatterers), the Fresnel zone truncated toward
+// zero; then the callback slots for uidata.runflags from controlhooks.
+void ControlSet();
+void TolerancesGet();
+void TolerancesSet();
+// tracecontrol -> uidata: interactions rebuilt from the switches (other
+// bits cleared), path length, shadow boundary, limits and switches.
+void TracecontrolGet();
+// uidata -> tracecontrol: each switch receives interactions & its bit.
+void TracecontrolSet();

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "kernel/base/zumem.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/ui.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ZuHaveMemory()) ZuMemoryInit();
+    ControlInit();
+    TracecontrolInit(&tracecontrol);
+    UiInit();
+    controlhooks = TDControlHooks{};
+  }
+  void TearDown() override { UiDestroyAtExit(); }
+};
+
+void PathA(TDList*) {}
+void PathB(TDList*) {}
+void Draw(TDList*) {}
+void FieldW(TDField*) {}
+void Power(TDField*) {}
+
+TEST_F(Settings, EffectiveDefaults) {
+  EXPECT_EQ(control.fresnelzone, 1);
+  EXPECT_EQ(control.doptype, 1);  // the kernel's own default differs from uidata's 0
+  EXPECT_EQ(control.leafsegments, 100);
+  EXPECT_EQ(control.depth, 100);
+  EXPECT_EQ(control.pathlistfunc, nullptr);
+  EXPECT_EQ(control.fieldfunc, nullptr);
+  EXPECT_EQ(control.powerfunc, nullptr);
+  EXPECT_EQ(control.drawfunc, nullptr);
+  EXPECT_DOUBLE_EQ(tolerance.edgelength, 0.02);
+  EXPECT_DOUBLE_EQ(tolerance.diffheight, 0.02);
+  EXPECT_DOUBLE_EQ(tolerance.reflheight, 0.02);
+  EXPECT_DOUBLE_EQ(tolerance.minpower, -240.0);
+
+  EXPECT_EQ(tracecontrol.maxpathlength, DBL_MAX);
+  EXPECT_EQ(tracecontrol.raynumber, 1);
+  EXPECT_EQ(tracecontrol.maxvdiffractions, 1);
+  EXPECT_EQ(tracecontrol.maxreflections, 0);
+  EXPECT_EQ(tracecontrol.maxinteractions, 2);
+  EXPECT_EQ(tracecontrol.los, 1);
+  EXPECT_EQ(tracecontrol.vdiff, 1);
+  EXPECT_EQ(tracecontrol.reflection, 0);
+  EXPECT_EQ(tracecontrol.countground, 1);
+  EXPECT_EQ(tracecontrol.search2d, 1);
+
+  EXPECT_EQ(uidata.interactions, 1);
+  EXPECT_EQ(uidata.maxinteractions, 1);
+  EXPECT_DOUBLE_EQ(uidata.shadowboundary, 20.0);
+  EXPECT_EQ(uidata.antennarole, 2);
+  EXPECT_EQ(uidata.antennatype, 1);
+  EXPECT_DOUBLE_EQ(uidata.frequency, 900e6);
+  EXPECT_DOUBLE_EQ(uidata.power, 1.0);
+  EXPECT_DOUBLE_EQ(uidata.antparams[3], 3.0);
+  EXPECT_DOUBLE_EQ(uidata.antparams[4], 2.0);
+  EXPECT_DOUBLE_EQ(uidata.rxheight, 3.0);
+  EXPECT_DOUBLE_EQ(uidata.txheight, 20.0);
+  EXPECT_EQ(uidata.nx, 10);
+  EXPECT_DOUBLE_EQ(uidata.rxxmax, 1.0);
+  for (double b : uidata.envbox) EXPECT_EQ(b, -1.0);
+  EXPECT_EQ(uidata.drawpaths, 1);
+  EXPECT_EQ(uidata.fileformat, 1);
+  EXPECT_EQ(uidata.inpoints, nullptr);
+  EXPECT_EQ(uidata.outpoints, nullptr);
+}
+
+TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
+  struct Case { double in; int out; };
+  const Case cases[] = {{2.9, 2}, {-2.9, -2}, {0.0, 0}, {1e300, 2147483647}};
+  for (const Case& c : cases) {
+    uidata.fresnelzone = c.in;
+    ControlSet();
+    EXPECT_EQ(control.fresnelzone, c.out) << c.in;
+  }
+  control.scatterers = 1;
+  uidata.scatterers = 0;
+  uidata.leafsegments = 7;
+  uidata.runflags = 0x20000;
+  ControlSet();
+  EXPECT_EQ(control.scatterers, 1);
+  EXPECT_EQ(control.leafsegments, 7);
+  EXPECT_EQ(control.runflags, 0x20000);
+
+  control.fresnelzone = 3;
+  ControlGet();
+  EXPECT_EQ(uidata.fresnelzone, 3.0);
+  EXPECT_EQ(uidata.scatterers, 1);
+}
+
+TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
+  controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw};
+  struct Case { int flags; int draw; TDPathListFunc path; TDFieldFunc field; TDFieldFunc power; };
+  const Case cases[] = {
+      {0x2, 1, PathA, nullptr, nullptr},       {0x1, 1, nullptr, FieldW, nullptr},
+      {0x8, 0, nullptr, nullptr, Power},       {0x10000, 1, PathB, nullptr, nullptr},
+      {0x10002, 1, PathA, nullptr, nullptr},   {0x20000, 0, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    uidata.runflags = c.flags;
+    uidata.drawpaths = c.draw;
+    ControlSet();
+    EXPECT_EQ(control.pathlistfunc, c.path) << c.flags;
+    EXPECT_EQ(control.fieldfunc, c.field) << c.flags;
+    EXPECT_EQ(control.powerfunc, c.power) << c.flags;
+    EXPECT_EQ(control.drawfunc, c.draw ? Draw : nullptr) << c.flags;
+  }
+}
+
+TEST_F(Settings, TracecontrolRoundTripKeepsMaskedBits) {
+  uidata.interactions = 0x101;
+  TracecontrolSet();
+  EXPECT_EQ(tracecontrol.los, 1);
+  EXPECT_EQ(tracecontrol.losground, 0x100);
+  EXPECT_EQ(tracecontrol.vdiff, 0);
+  TracecontrolGet();
+  EXPECT_EQ(uidata.interactions, 0x101);
+
+  const int all = 0x3f | 0x3f00 | 0x10000 | 0x20000;
+  uidata.interactions = all | 0x40000 | 0x80;
+  uidata.maxreflections = 4;
+  uidata.maxpathlength = 1234.5;
+  uidata.matchnumber = 1;
+  TracecontrolSet();
+  EXPECT_EQ(tracecontrol.acrossroofground, 0x2000);
+  EXPECT_EQ(tracecontrol.scatterer, 0x20000);
+  EXPECT_EQ(tracecontrol.attenuation, 0x10000);
+  uidata = TDUidata{};
+  TracecontrolGet();
+  EXPECT_EQ(uidata.interactions, all);  // unknown bits are lost on the way
+  EXPECT_EQ(uidata.maxreflections, 4);
+  EXPECT_EQ(uidata.maxpathlength, 1234.5);
+  EXPECT_EQ(uidata.matchnumber, 1);
+}
+
+TEST_F(Settings, TracecontrolRecords) {
+  TDTracecontrol* t = TracecontrolCreate();
+  EXPECT_EQ(t->countground, 1);
+  EXPECT_EQ(t->maxpathlength, DBL_MAX);
+  t->search2d = 7;
+  t->los = 1;
+  TracecontrolClear(t);
+  EXPECT_EQ(t->search2d, 7);
+  EXPECT_EQ(t->los, 0);
+  EXPECT_EQ(t->countground, 1);
+  TracecontrolCopy(&tracecontrol, t);
+  EXPECT_EQ(t->maxinteractions, 2);
+  EXPECT_EQ(TracecontrolDestroy(t), nullptr);
+}
+
+TEST_F(Settings, TolerancesRoundTrip) {
+  uidata.edgelength = 0.5;
+  uidata.minpower = -100.0;
+  TolerancesSet();
+  EXPECT_EQ(tolerance.edgelength, 0.5);
+  EXPECT_EQ(tolerance.minpower, -100.0);
+  uidata = TDUidata{};
+  TolerancesGet();
+  EXPECT_EQ(uidata.edgelength, 0.5);
+  EXPECT_EQ(uidata.reflheight, 0.02);
+}
+
+TEST_F(Settings, PointBuffers) {
+  double* in = UiIPointsCreate(2);
+  for (int i = 0; i < 6; ++i) in[i] = i;
+  int* types = UiOPointsCreate(4);
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(types, uidata.outtypes);
+  EXPECT_EQ(uidata.noutpoints, 4);
+  for (int i = 0; i < 12; ++i) uidata.outpoints[i] = -i;  // room for 3 n doubles
+  EXPECT_EQ(uidata.inpoints, in);
+  EXPECT_EQ(uidata.ninpoints, 2);
+  EXPECT_EQ(in[5], 5.0);
+  UiOPointsDestroy();
+  EXPECT_EQ(uidata.outpoints, nullptr);
+  EXPECT_EQ(uidata.outtypes, nullptr);
+  EXPECT_EQ(uidata.noutpoints, 0);
+  UiIPointsCreate(1);
+  EXPECT_EQ(uidata.ninpoints, 1);
+  UiDestroyAtExit();
+  UiDestroyAtExit();  // a second release finds nothing to do
+  EXPECT_EQ(uidata.inpoints, nullptr);
+  EXPECT_EQ(uidata.ninpoints, 0);
+}
+
+}  // namespace
