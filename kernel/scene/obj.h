@@ -1,0 +1,171 @@
+// Ray-engine objects: the object record, the kind records that give each
+// kind its geometry, and creation and release of objects.
+//
+// Design note: an object is a fixed header plus one kind record reached
+// through `record`; the traversal and the tests dispatch on the kind byte
+// through four handler tables (bounding volume, obstruction test, Fresnel
+// test, normal), so adding a kind never touches the traversal.  Objects
+// and kind records live in allocator slots of their own size class.
+#pragma once
+#include <cstdint>
+
+#if __has_include("kernel/base/v3.h")
+#include "kernel/base/v3.h"
+#else
+struct TDVector3 {
+  double x, y, z;
+};
+#endif
+
+// Object kinds: the index into the handler tables.
+enum RayoKind : unsigned char {
+  KIND_MACRO = 0,
+  KIND_BOX = 1,
+  KIND_PLANE = 2,
+  KIND_TRIANGLE = 3,
+  KIND_PARALLELO = 4,
+  KIND_PATCH3 = 5,
+  KIND_CIRCLE = 6,
+  KIND_POLYGON = 7,
+  KIND_SPHERE = 8,
+  KIND_ESPHERE = 9,
+  KIND_CONE = 10,
+  KIND_ECONE = 11,
+  KIND_ECYLINDER12 = 12,
+  KIND_ECYLINDER = 13,
+  KIND_FREEFORM = 14,
+  KIND_ROFFSET = 15,
+  KIND_OBJLIST = 16,
+  KIND_MESH3 = 17,
+  KIND_THEIGHT = 18,
+  KIND_COUNT = 19,
+};
+
+// How the tracer treats a hit on an object.
+enum RayoType : int {
+  RAYO_SOLID = 1,    // blocks the ray
+  RAYO_PASS = 2,     // tree crown: passed, distance inside counted
+  RAYO_GROUND = 3,   // mirrors the ray
+};
+
+// Object flag bits.
+enum RayoFlag : int {
+  OBJ_SURFACE = 0x01,
+  OBJ_VOLUME = 0x02,        // also hides a patch from mode-4 rays meeting it from behind
+  OBJ_HIDE_MODE4 = 0x08,
+  OBJ_COPY = 0x10,          // taken over when a universe is copied
+  OBJ_HIDE_MODE2 = 0x40,
+  OBJ_HIDE_MODE1 = 0x80,
+};
+
+struct TDObject {
+  void* record;        // kind record; TDMacro for Macro, first node for ObjList
+  void* record2;       // further record slots read by bounding volumes of mode 1, 2
+  void* record3;
+  int type;            // RayoType
+  void* owner;         // environment entity or null
+  TDObject* prev;
+  TDObject* next;
+  int id;              // index within its universe
+  int cls;             // subdivision scratch: octant mask and axis marks
+  uint64_t raymark;    // rays numbered <= raymark ignore the object
+  unsigned char kind;  // RayoKind
+  int flags;           // RayoFlag bits
+};
+
+struct TDPlane {
+  TDVector3 p;  // a point of the plane (not read by the engine)
+  TDVector3 n;  // unit normal
+  double d;     // n . p
+};
+
+// Triangle (kind 3) and parallelogram (kind 4).
+struct TDTriangle {
+  TDVector3 p0, e1, e2;
+  double pp0[2];  // p0 projected along the dominant axis
+  double pe1[2];  // projected e1 times the inverse projected cross product
+  double pe2[2];
+  TDVector3 n;
+  double d;
+  int k;          // dominant axis of e1 x e2
+};
+
+struct TDPolygon {
+  TDVector3 n;
+  TDVector3* v;   // vertex array, owned
+  double d;
+  int nv;
+  int k;
+};
+
+struct TDSphere {
+  TDVector3 c;
+  double r, r2, rinv, c2r2;  // radius, its square, its inverse, |c|^2 - r^2
+};
+
+// Elliptic cylinder (kinds 12, 13): p0 + x u + y a + z v, x^2 + z^2 <= 1, y in [0, 1].
+struct TDECylinder {
+  TDVector3 p0, u, v, a;
+  double len;  // axis length, written by the Fresnel preparation (a is then a unit vector)
+};
+
+struct TDCircle {
+  TDVector3 c;
+  TDVector3 n;
+  double r2;
+  double d;
+};
+
+struct TDPatch3 {
+  TDVector3 p0, n0, e1, n1, e2, n2;
+  TDVector3 n;
+  double pp0[2], pe1[2], pe2[2];
+  double d;
+  int k;
+};
+
+struct TDESphere {
+  TDVector3 c, a1, a2, a3;
+};
+
+// Affine transform a macro may carry (flag value 1).
+enum RayoTransformFlag : int { TRANS_SCALE = 1, TRANS_TRANSLATE = 2, TRANS_MATRIX = 4 };
+struct TDTransform {
+  int flags;
+  double scale[3];
+  double trans[3];
+  double m[9];  // applied to row vectors
+};
+
+// One node of an ObjList object's member list.
+struct TDObjNode {
+  TDObject* obj;
+  TDObjNode* next;
+};
+
+// Lifecycle
+// A new object with the given owner; kind, type and id are set afterwards
+// by the set-up function, the builder and the insertion into a universe.
+TDObject* CreateObject(void* owner);
+// Releases the object record alone (after a failed set-up).
+void ReleaseObject(TDObject* obj);
+// Releases the kind record as the kind requires, then the object; a kind
+// without a release rule is fatal.  Returns null.
+TDObject* DestroyObject(TDObject* obj);
+
+// Vector arithmetic shared by the engine modules (inline: hot paths).
+inline TDVector3 RoVec(double x, double y, double z) { return TDVector3{x, y, z}; }
+inline TDVector3 RoAdd(const TDVector3& a, const TDVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline TDVector3 RoSub(const TDVector3& a, const TDVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline TDVector3 RoScale(double s, const TDVector3& a) { return {s * a.x, s * a.y, s * a.z}; }
+inline double RoDot(const TDVector3& a, const TDVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline TDVector3 RoCross(const TDVector3& a, const TDVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double RoComp(const TDVector3& a, int axis) { return axis == 0 ? a.x : axis == 1 ? a.y : a.z; }
+// Projection along axis k: k = 0 keeps (y, z), 1 keeps (x, z), 2 keeps (x, y).
+inline void RoProject(int k, const TDVector3& a, double out[2]) {
+  if (k == 0) { out[0] = a.y; out[1] = a.z; }
+  else if (k == 1) { out[0] = a.x; out[1] = a.z; }
+  else { out[0] = a.x; out[1] = a.y; }
+}
