@@ -7,7 +7,12 @@
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/v2.h"
 #include "kernel/base/zumem.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/entity.h"
+#include "kernel/scene/flattop.h"
+#include "kernel/scene/trace.h"
 
 namespace {
 void DestroyData(void* data) { ApositionDestroy(static_cast<TDAposition*>(data)); }
@@ -88,3 +93,28 @@ TDItem** LoclistSetDistances(TDLoclist* l) {
 }
 
 int LoclistNumber(const TDLoclist* l) { return (l && l->list) ? l->list->count : 0; }
+
+int ApositionIndoor(const TDAposition* p, const TDCity* city) {
+  if (!(p->z < city->maxheight)) return 0;
+  const TDVector2 at = {p->x, p->y};
+  int rooms = 0;
+  if (city->entities)
+    for (const TDItem* it = city->entities->first; it; it = it->succ) {
+      const TDEntity* e = static_cast<const TDEntity*>(it->data);
+      if (e->type == ENTITY_FLATTOP && FlattopInside(static_cast<const TDFlattop*>(e->object), &at))
+        ++rooms;
+    }
+  return rooms == 1;
+}
+
+int ApositionBlockedAbove(const TDAposition* p, const TDCity* city, double* distance) {
+  TDRay ray;
+  ray.o = {p->x, p->y, p->z};
+  ray.d = {0.0, 0.0, 1.0};
+  ray.length = DBL_MAX;
+  ray.number = 1;
+  TDHit hit = {0.0, 0.0, nullptr};
+  const int clear = city->scene ? TraceRay(city->scene, &ray, &hit) : 1;
+  if (distance) *distance = clear && !city->scene ? DBL_MAX : hit.distance;
+  return !clear;
+}
