@@ -22,13 +22,22 @@ enum ErrorLevel : int {
 // Lifecycle
 // mode 1 switches the sinks in `sinks` on, mode 2 off; `socket` counts only
 // for ERR_SINK_SOCKET, `file` (opened for appending by the caller, owned here
-// afterwards) only for ERR_SINK_FILE.
+// afterwards) only for ERR_SINK_FILE.  A null `file` switches no log file on.
+// A log file held before is closed (with its closing line) when a different
+// one replaces it.
 void ErrorInit(int mode, unsigned sinks, int socket, FILE* file);
 // Closes the log file (with its closing line) and the system log, switches
 // every sink off.  Safe to call any number of times.
 void ErrorFinish();
 // Writes the closing line to the log file and closes it; sink bits stay.
 void ErrorCloseFile();
+// Registers the exit mark with the process exit handlers.  The system runs
+// handlers in reverse order of registration, so call it after registering
+// the others: a fatal error raised by any of them then ends the process at
+// once (_exit) instead of calling exit a second time.  ErrorInit registers
+// it once on its own as well; a fatal error raised while a fatal exit is
+// already running is always caught.
+void ErrorExitGuard();
 
 // Reporting
 // Formats the message (cut to 79 characters) and hands it to every sink

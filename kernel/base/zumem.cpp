@@ -1,14 +1,259 @@
-// Temporary system-allocator pass-through; replaced by the full module.
+// Block memory allocator of the kernel.
+//
+// Design: kernel records are small (list items of 16-32 bytes, points of a
+// few hundred) and taken and released by the hundred thousand during a
+// search, while the total stays within a few hundred MiB.  So there is no
+// per-block header and no coalescing: each of the twenty power-of-two
+// classes (8 bytes to 4 MiB) keeps a LIFO free list threaded through the
+// first word of its free blocks, and an empty list is refilled by cutting
+// one block of the class above into two halves, down from 4 MiB system
+// blocks.  Invariants: a class-k block lies at an offset that is a multiple
+// of 8 * 2^k inside its system block (system blocks are aligned to 4 MiB,
+// so the block address itself is); the first half of a cut block is handed
+// out first.  Class memory goes back to the system only in ZuMemoryDestroy.
+// Requests above 4 MiB get a system block of their own, tracked in a small
+// table and released when freed.
+//
+// With ZUMEM_SYSTEM_ALLOC defined (the sanitizer build) every request goes
+// to malloc/free directly, so the sanitizers see every block.
 #include "kernel/base/zumem.h"
-#include <cstdlib>
 
-static int mem_init = 0;
-void ZuMemoryInit() { mem_init = 1; }
-void ZuMemoryDestroy() { mem_init = 0; }
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/base/err.h"
+
+namespace {
+
+int mem_init = 0;
+
+[[noreturn]] void Exhausted() {
+  ZuErrorHandler(ERR_FATAL, "memory exhausted");
+  abort();  // not reached: level 4 always ends the process
+}
+
+// Byte count of `count` elements of `size` bytes; an overflow cannot be
+// served and is reported as exhaustion.
+size_t ArrayBytes(size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes)) Exhausted();
+  return bytes;
+}
+
+[[noreturn]] void BadClass(const char* where) {
+  ZuErrorHandler(ERR_FATAL, "in %s(): class?", where);
+  abort();
+}
+
+// Byte count of an array being freed; no block of an overflowing size was
+// ever handed out, so one names a broken caller.
+size_t FreedArrayBytes(size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes)) {
+    ZuErrorHandler(ERR_FATAL, "in ZuMemFreeArray(): size?");
+    abort();
+  }
+  return bytes;
+}
+
+#ifndef ZUMEM_SYSTEM_ALLOC
+
+constexpr int kTopClass = ZU_MEM_CLASSES - 1;
+constexpr size_t kMaxSystemBlocks = 512;
+constexpr size_t kMaxOversize = 64;
+constexpr size_t kOversizeAlign = 4096;
+
+void* memtab[ZU_MEM_CLASSES];           // free-list heads
+void* memblocks[kMaxSystemBlocks];      // 4 MiB system blocks, in order taken
+size_t blocks = 0;
+void* largeblocks[kMaxOversize];        // oversize blocks handed out
+
+void* NextFree(void* block) {
+  void* next;
+  memcpy(&next, block, sizeof next);
+  return next;
+}
+void SetNextFree(void* block, void* next) { memcpy(block, &next, sizeof next); }
+
+// Takes a system block of `bytes` (a class-19 block when exactly 4 MiB,
+// else oversize) and tracks it while the tables have room.
+void* BlockMalloc(size_t bytes) {
+  bool oversize = bytes > ZU_MEM_MAX_CLASS_BYTES;
+  if (bytes > size_t(PTRDIFF_MAX)) Exhausted();
+  void* block = nullptr;
+  if (posix_memalign(&block, oversize ? kOversizeAlign : ZU_MEM_MAX_CLASS_BYTES, bytes) != 0 ||
+      !block)
+    Exhausted();
+  if (oversize) {
+    for (void*& slot : largeblocks)
+      if (!slot) {
+        slot = block;
+        return block;
+      }
+    ZuErrorHandler(ERR_WARNING, "in BlockMalloc(): large block list overflow ...");
+    return block;
+  }
+  if (blocks < kMaxSystemBlocks) memblocks[blocks++] = block;
+  else ZuErrorHandler(ERR_WARNING, "in BlockMalloc(): block list overflow ...");
+  return block;
+}
+
+// Refills the empty free list of class k: a new system block for the top
+// class, else the first block of class k+1 cut into two halves, the lower
+// one first on the list.
+void ReqMem(int k) {
+  if (k == kTopClass) {
+    void* block = BlockMalloc(ZU_MEM_MAX_CLASS_BYTES);
+    SetNextFree(block, nullptr);
+    memtab[k] = block;
+    return;
+  }
+  if (!memtab[k + 1]) ReqMem(k + 1);
+  char* parent = static_cast<char*>(memtab[k + 1]);
+  memtab[k + 1] = NextFree(parent);
+  char* upper = parent + ZuMemClassBytes(k);
+  SetNextFree(upper, memtab[k]);
+  SetNextFree(parent, upper);
+  memtab[k] = parent;
+}
+
+void* ClassAlloc(int k) {
+  if (!memtab[k]) ReqMem(k);
+  void* block = memtab[k];
+  memtab[k] = NextFree(block);
+  return block;
+}
+
+void ClassFree(void* block, int k) {
+  SetNextFree(block, memtab[k]);
+  memtab[k] = block;
+}
+
+void* Alloc(size_t bytes) {
+  int k = ZuMemClass(bytes);
+  if (k >= 0) return ClassAlloc(k);
+  // whole 4-byte words, as the class rule counts them
+  if (bytes > SIZE_MAX - 3) Exhausted();
+  return BlockMalloc((bytes + 3) & ~size_t(3));
+}
+
+void Free(void* block, size_t bytes) {
+  if (!mem_init || !block) return;
+  int k = ZuMemClass(bytes);
+  if (k >= 0) {
+    ClassFree(block, k);
+    return;
+  }
+  for (void*& slot : largeblocks)
+    if (slot == block) {
+      free(block);
+      slot = nullptr;
+      return;
+    }
+}
+
+#else  // ZUMEM_SYSTEM_ALLOC
+
+void* SystemAlloc(size_t bytes) {
+  if (bytes > size_t(PTRDIFF_MAX)) Exhausted();
+  void* block = malloc(bytes ? bytes : 1);
+  if (!block) Exhausted();
+  return block;
+}
+
+#endif
+
+}  // namespace
+
+void ZuMemoryInit() {
+  if (mem_init) return;
+  mem_init = 1;
+#ifndef ZUMEM_SYSTEM_ALLOC
+  for (void*& head : memtab) head = nullptr;
+#endif
+}
+
+void ZuMemoryDestroy() {
+  mem_init = 0;
+#ifndef ZUMEM_SYSTEM_ALLOC
+  for (size_t i = 0; i < blocks; ++i) free(memblocks[i]);
+  blocks = 0;
+  for (void*& slot : largeblocks) {
+    free(slot);
+    slot = nullptr;
+  }
+  for (void*& head : memtab) head = nullptr;
+#endif
+}
+
 int ZuHaveMemory() { return mem_init; }
-void* ZuMemAlloc(size_t n) { return malloc(n ? n : 1); }
-void* ZuMemAllocArray(size_t c, size_t s) { return ZuMemAlloc(c * s); }
-void* ZuMemAllocSlot(size_t, int cls) { return malloc(ZuMemClassBytes(cls)); }
-void ZuMemFree(void* p, size_t) { free(p); }
-void ZuMemFreeArray(void* p, size_t, size_t) { free(p); }
-void ZuMemFreeSlot(void* p, size_t, int) { free(p); }
+
+#ifndef ZUMEM_SYSTEM_ALLOC
+
+void* ZuMemAlloc(size_t bytes) { return Alloc(bytes); }
+
+void* ZuMemAllocArray(size_t count, size_t size) { return Alloc(ArrayBytes(count, size)); }
+
+void* ZuMemAllocSlot(size_t size, int cls) {
+  if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");
+  return ClassAlloc(cls);
+}
+
+void ZuMemFree(void* block, size_t bytes) { Free(block, bytes); }
+
+void ZuMemFreeArray(void* block, size_t count, size_t size) {
+  if (!mem_init || !block) return;
+  Free(block, FreedArrayBytes(count, size));
+}
+
+void ZuMemFreeSlot(void* block, size_t, int cls) {
+  if (!mem_init || !block) return;
+  if (cls < 0 || cls >= ZU_MEM_CLASSES) BadClass("ZuMemFreeSlot");
+  ClassFree(block, cls);
+}
+
+int ZuMemFreeCount(int cls) {
+  if (cls < 0 || cls >= ZU_MEM_CLASSES) return 0;
+  int n = 0;
+  for (void* b = memtab[cls]; b; b = NextFree(b)) ++n;
+  return n;
+}
+
+int ZuMemOversizeCount() {
+  int n = 0;
+  for (void* slot : largeblocks) n += slot != nullptr;
+  return n;
+}
+
+#else  // ZUMEM_SYSTEM_ALLOC
+
+void* ZuMemAlloc(size_t bytes) { return SystemAlloc(bytes); }
+
+void* ZuMemAllocArray(size_t count, size_t size) { return SystemAlloc(ArrayBytes(count, size)); }
+
+void* ZuMemAllocSlot(size_t size, int cls) {
+  if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");
+  return SystemAlloc(size ? size : ZuMemClassBytes(cls));
+}
+
+void ZuMemFree(void* block, size_t) {
+  if (mem_init) free(block);
+}
+
+void ZuMemFreeArray(void* block, size_t count, size_t size) {
+  if (!mem_init || !block) return;
+  FreedArrayBytes(count, size);
+  free(block);
+}
+
+void ZuMemFreeSlot(void* block, size_t, int cls) {
+  if (!mem_init || !block) return;
+  if (cls < 0 || cls >= ZU_MEM_CLASSES) BadClass("ZuMemFreeSlot");
+  free(block);
+}
+
+int ZuMemFreeCount(int) { return 0; }
+int ZuMemOversizeCount() { return 0; }
+
+#endif

@@ -2,6 +2,7 @@
 // to 4 MiB cut from 4 MiB system blocks; blocks carry no header, so every
 // free names the size or class again.
 #pragma once
+#include <bit>
 #include <cstddef>
 
 constexpr int ZU_MEM_CLASSES = 20;
@@ -10,10 +11,10 @@ constexpr size_t ZU_MEM_MAX_CLASS_BYTES = size_t(4) << 20;  // class 19
 // The class of a request of n bytes: the smallest k with n <= 8 * 2^k,
 // or -1 when the request is oversize (more than 4 MiB).
 constexpr int ZuMemClass(size_t n) {
-  size_t words = n / 4 + (n % 4 != 0);
-  for (int k = 0; k < ZU_MEM_CLASSES; ++k)
-    if (words <= (size_t(2) << k)) return k;
-  return -1;
+  size_t words = n / 4 + (n % 4 != 0);  // cannot overflow, unlike (n + 3) / 4
+  if (words <= 2) return 0;
+  int k = int(std::bit_width(words - 1)) - 1;
+  return k < ZU_MEM_CLASSES ? k : -1;
 }
 constexpr size_t ZuMemClassBytes(int k) { return size_t(8) << k; }
 
@@ -26,13 +27,20 @@ constexpr int ZuSlotClass() {
 }
 
 // Lifecycle
+// Initialises once (empty free lists); a second call does nothing.
 void ZuMemoryInit();
+// Returns every system block, class and oversize, to the system; blocks
+// handed out become invalid and frees of them are ignored from now on.
 void ZuMemoryDestroy();
+// 1 while initialised; layers above skip their kernel frees once it is 0.
 int ZuHaveMemory();
 
-// Allocation; a refused or overflowing request is the fatal "memory exhausted".
+// Allocation; a refused or overflowing request is the fatal "memory
+// exhausted".  Blocks are not cleared.  A block goes back with the same
+// size (or count and size, or class) it was taken with.
 void* ZuMemAlloc(size_t bytes);
 void* ZuMemAllocArray(size_t count, size_t size);
+// A block of class `cls`; `size` is the record size, which must fit.
 void* ZuMemAllocSlot(size_t size, int cls);
 void ZuMemFree(void* block, size_t bytes);
 void ZuMemFreeArray(void* block, size_t count, size_t size);
@@ -43,3 +51,10 @@ template <class T>
 T* ZuNew() { return static_cast<T*>(ZuMemAllocSlot(sizeof(T), ZuSlotClass<T>())); }
 template <class T>
 void ZuDelete(T* p) { if (p) ZuMemFreeSlot(p, sizeof(T), ZuSlotClass<T>()); }
+
+// Diagnostics
+// Number of blocks on the free list of class `cls` (0 when the requests go
+// straight to the system allocator).
+int ZuMemFreeCount(int cls);
+// Number of oversize blocks handed out and tracked.
+int ZuMemOversizeCount();
