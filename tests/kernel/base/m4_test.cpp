@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include <string>
+#include "kernel/base/m4.h"
+#include "kernel/base/mX.h"
+#include "kernel/base/zumem.h"
+
+TEST(Matrix4, InverseOfRandomMatricesMatchesGeneralSize) {
+  ZuMemoryInit();
+  std::mt19937 gen(4);
+  std::uniform_real_distribution<double> u(-5, 5);
+  for (int k = 0; k < 200; ++k) {
+    TDMatrix4 a, inv, p, x;
+    for (double& e : a) e = u(gen);
+    m4inv2(a, inv);
+    m4rmul3(a, inv, p);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(p[i], i % 5 == 0 ? 1.0 : 0.0, 1e-10) << i;
+    mXinv2(4, 4, a, x);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(x[i], inv[i]);  // bit for bit
+  }
+}
+
+TEST(Matrix4, ZeroPivotIsSwappedAway) {
+  const TDMatrix4 m = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  TDMatrix4 inv;
+  m4inv2(m, inv);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(inv[i], m[i]);
+  m4inv2(m, inv);
+  EXPECT_EQ(m4cond1(m), 1.0);
+  EXPECT_EQ(m4cond2(m, inv), 1.0);
+}
+
+TEST(Matrix4, SingularGivesNonFiniteNotACrash) {
+  const TDMatrix4 m = {1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 0, 1};
+  TDMatrix4 inv;
+  m4inv2(m, inv);
+  bool nonfinite = false;
+  for (double e : inv) nonfinite = nonfinite || !std::isfinite(e);
+  EXPECT_TRUE(nonfinite);
+}
+
+TEST(Matrix4, Elementary) {
+  TDMatrix4 a, b, out, t;
+  for (int i = 0; i < 16; ++i) a[i] = i + 1;
+  m4init2(1, b);
+  b[3] = 2;  // adds twice column 0 to column 3 from the right
+  m4rmul3(a, b, out);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(out[4 * i + 3], a[4 * i + 3] + 2 * a[4 * i]);
+    EXPECT_EQ(out[4 * i], a[4 * i]);
+  }
+  m4lmul3(a, b, t);  // b a: row 0 gets twice row 3
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(t[j], a[j] + 2 * a[12 + j]);
+  TDMatrix4 c;
+  m4cpy2(b, c);
+  m4rmul2(a, c);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(c[i], out[i]);
+  m4cpy2(b, c);
+  m4lmul2(a, c);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(c[i], t[i]);
+  m4trans2(a, t);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(t[4 * i + j], a[4 * j + i]);
+  EXPECT_EQ(m4trace1(a), 1 + 6 + 11 + 16);
+  m4cpy2(a, t);
+  m4smul2(-1, t);
+  EXPECT_EQ(m4norm1(t), 13 + 14 + 15 + 16);
+  const TDVector3 v = {1, 2, 3};
+  TDVector3 w;
+  m4W3_V3tM3(&v, a, &w);  // (1, 2, 3, 1)T a
+  EXPECT_EQ(w.x, 1 + 10 + 27 + 13);
+  EXPECT_EQ(w.y, 2 + 12 + 30 + 14);
+  EXPECT_EQ(w.z, 3 + 14 + 33 + 15);
+  m4init2(2, t);
+  EXPECT_EQ(m4cond1(t), 1.0);
+  double guard[18];
+  for (double& g : guard) g = -1;
+  m4cpy2(a, guard + 1);
+  EXPECT_EQ(guard[0], -1.0);
+  EXPECT_EQ(guard[1], 1.0);
+  EXPECT_EQ(guard[16], 16.0);
+  EXPECT_EQ(guard[17], -1.0);
+  testing::internal::CaptureStdout();
+  m4print1(b);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "  1.000000   0.000000   0.000000   2.000000\n"
+            "  0.000000   1.000000   0.000000   0.000000\n"
+            "  0.000000   0.000000   1.000000   0.000000\n"
+            "  0.000000   0.000000   0.000000   1.000000\n");
+}
