@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/base/err.h"
 #include "kernel/propagation/antenna.h"
 #include "kernel/scene/ui.h"
 
@@ -142,6 +143,7 @@ TEST(AntennaSet, WireTypesForceVerticalAndAnglesInRadians) {
 }
 
 TEST(AntennaDeath, UnknownTypeOrPolarisationIsFatal) {
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   TDAntenna* a = AntennaCreate(ANTENNA_TRANSMITTING);
   TDField f;
   std::memset(&f, 0, sizeof f);
