@@ -381,7 +381,8 @@ void ReceiverPopIterator(TDReceiver* s) {
 }
 
 void ReceiverIndex(TDReceiver* s, int i, TDAposition* pos) {
-  if (s->kind != RECEIVER_NONE && (i < 0 || i >= ReceiverNumber(s)) &&
+  if (!Known(s, "in ReceiverIndex(): type?")) ZuErrorHandler(ERR_FATAL, "in ReceiverIndex(): type?");
+  if ((i < 0 || i >= ReceiverNumber(s)) &&
       !(s->kind == RECEIVER_LOCLIST && LoclistNumber(s->loclist) == 1))
     ZuErrorHandler(ERR_FATAL, "in ReceiverIndex(): index %d?", i);
   switch (s->kind) {
