@@ -1,5 +1,6 @@
 #include "kernel/scene/receiver.h"
 
+#include <climits>
 #include <cstring>
 
 #include "kernel/base/barray.h"
@@ -208,8 +209,9 @@ void ReceiverSet(int append) {
     }
     case RECEIVER_GRID:
     case RECEIVER_REGION: {
-      // nx or ny of 1 would divide by zero in the spacing.
-      if (uidata.nx < 2 || uidata.ny < 2)
+      // nx or ny of 1 would divide by zero in the spacing; the sample count
+      // must fit the int indices.
+      if (uidata.nx < 2 || uidata.ny < 2 || (long long)uidata.nx * uidata.ny > INT_MAX)
         ZuErrorHandler(ERR_FATAL, "in ReceiverSet(): grid of %d x %d samples?", uidata.nx,
                        uidata.ny);
       const int n = uidata.nx * uidata.ny;

@@ -271,6 +271,9 @@ TEST_F(ReceiverTest, BadInputIsRefused) {
   uidata.rxkind = RECEIVER_GRID;
   EXPECT_EXIT(ReceiverSet(0), testing::ExitedWithCode(255),
               "in ReceiverSet\\(\\): grid of 1 x 3 samples\\?");
+  uidata.nx = uidata.ny = 50000;
+  EXPECT_EXIT(ReceiverSet(0), testing::ExitedWithCode(255),
+              "in ReceiverSet\\(\\): grid of 50000 x 50000 samples\\?");
   uidata.rxkind = RECEIVER_TRAJECTORY;
   SetInputPoints({0, 0, 0, 10, 0, 0});
   for (double spacing : {0.0, -1.0, double(NAN)}) {
