@@ -29,5 +29,6 @@ void ItemListDestroy2(TDItem* first, TDItem* last);
 // every item from first to last.
 void ItemListDestroy3(TDItem* first, TDItem* last, TDItemCallback destroy);
 // Returns every item on the free list to the allocator; the kernel shut-down
-// calls it.  ItemCreate allocates again afterwards.
+// calls it, and it must run before ZuMemoryDestroy, since the free list points
+// into allocator memory.  ItemCreate allocates again afterwards.
 void ItemGarbageDestroy();
