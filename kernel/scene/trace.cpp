@@ -100,7 +100,10 @@ int Trace(TDMacro* scene) {
       } else {
         c->inside = 0;
       }
-      c->ray->mode = c->inside ? RMODE_INSIDE : RMODE_NORMAL;
+      // the flag counts crossings relative to the toggle; the mode follows
+      // where the segment physically runs, so that a crown entered after
+      // the ray left the one it started in is left again
+      c->ray->mode = leaving ? RMODE_NORMAL : RMODE_INSIDE;
       ChildRay(h, c);
     } else if (o->type == RAYO_GROUND) {
       printf("hitpoint with ground found\n");

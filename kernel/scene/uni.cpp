@@ -12,6 +12,9 @@
 
 TDUnivers* last_uni = nullptr;
 TDUnivers* plast_uni = nullptr;
+static int univers_alive = 0;
+
+int UniversAlive() { return univers_alive; }
 
 TDMacro* CreateMacro() {
   TDMacro* m = ZuNew<TDMacro>();
@@ -22,6 +25,7 @@ TDMacro* CreateMacro() {
 TDUnivers* CreateUnivers() {
   TDUnivers* u = ZuNew<TDUnivers>();
   *u = TDUnivers{};
+  ++univers_alive;
   return u;
 }
 
@@ -106,6 +110,7 @@ TDUnivers* DestroyUnivers(TDUnivers* u) {
     }
   }
   ZuDelete(u);
+  --univers_alive;
   return nullptr;
 }
 

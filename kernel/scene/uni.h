@@ -73,5 +73,8 @@ int UniversInsert(TDUnivers* u, TDObject* obj);
 void Univers2Univers(TDObject* list, TDMacro** out);
 
 // Queries
+// Number of universes created and not yet released (a leak and
+// double-release check for scene owners).
+int UniversAlive();
 int FindMaxDepth(const TDMacro* m);
 int FindMaxUni(const TDMacro* m);
