@@ -147,6 +147,11 @@ TEST_F(ReceiverTest, RegionMaskWithSkippingIterators) {
   ReceiverIndex(receiver, 5, &pos);
   EXPECT_EQ(pos.x, 10.0);
   EXPECT_EQ(pos.y, 5.0);
+  // The inside test passes samples outside the region: only sample 5, in no
+  // room, is marked and counted.
+  TestCity c({{-1, -1, 7, 11, 3}}, false);
+  EXPECT_EQ(ReceiverInsideIndoor(receiver, &c.city), 1);
+  EXPECT_EQ(Indices(All(true)), (std::vector<int>{4}));
 }
 
 // A marked sample is skipped by both skipping iterators, the first one
