@@ -1,3 +1,12 @@
+// Wedge diffraction coefficients.
+//
+// Design note: wdc runs once per diffraction point of every accepted ray
+// path, so it allocates nothing and works on locals only: four cotangent
+// terms, each with one transition-function evaluation (a closed form or a
+// walk over an eight-entry table).  The shadow and reflection boundaries,
+// where a cotangent is infinite and F vanishes, take the finite limit of
+// their product instead; the lit side's value, so the total field stays
+// continuous with geometrical optics counted on the boundary.
 #include "kernel/propagation/wdc.h"
 
 #include <cmath>
