@@ -25,6 +25,12 @@ void Slab(const TDComplex* g, const TDComplex* e1, const TDComplex* e2, TDComple
   cmul2(e1, &num);
   cmul3(&g2, e2, &den);
   crsub3(1.0, &den, &den);
+  // Only a lossless slab at grazing incidence (|G| = 1) can cancel the
+  // denominator; nothing gets through there.
+  if (cnull1(&den)) {
+    cinit2(0.0, t);
+    return;
+  }
   cdiv3(&num, &den, t);
 }
 }  // namespace
@@ -47,6 +53,11 @@ void ReflexCoef(double s, double c, double h, const TDComplex* eps, TDComplex* r
 
 void TransCoef(double si, double ci, double d, const TDComplex* eps, double k, TDComplex* tperp,
                TDComplex* tpar) {
+  if (!(d > 0.0)) {  // no slab
+    cinit3(1.0, 0.0, tperp);
+    cinit3(1.0, 0.0, tpar);
+    return;
+  }
   TDComplex gperp, gpar;
   ReflexCoef(ci, si, 0.0, eps, &gperp, &gpar);
   // q = k d sqrt(eps - si^2); the principal root keeps a lossy slab decaying.

@@ -111,4 +111,10 @@ TEST(TransCoef, SlabAgainstTransferMatrix) {
   TransCoef(0.3, std::sqrt(0.91), 0.0, &eps, k, &tperp, &tpar);
   EXPECT_NEAR(std::abs(C(tperp) - 1.0), 0.0, 1e-15);
   EXPECT_NEAR(std::abs(C(tpar) - 1.0), 0.0, 1e-15);
+  // Grazing incidence on a lossless slab passes nothing, even where the
+  // multiple-reflection sum degenerates to 0 / 0.
+  TDComplex lossless = {2.0, 0.0};
+  TransCoef(1.0, 0.0, kPi / k, &lossless, k, &tperp, &tpar);  // q = pi exactly
+  EXPECT_NEAR(std::abs(C(tperp)), 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(C(tpar)), 0.0, 1e-12);
 }
