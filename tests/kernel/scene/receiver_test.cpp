@@ -95,6 +95,31 @@ TEST_F(ReceiverTest, ThreeLegRouteSamplesAndIndex) {
   }
 }
 
+// Three legs whose lengths are not multiples of the spacing: each leg's
+// last sample falls short of its end, which the next leg starts on.
+TEST_F(ReceiverTest, ThreeLegsOffTheSpacing) {
+  uidata.rxkind = RECEIVER_TRAJECTORY;
+  uidata.spacing = 2.0;
+  uidata.rxheight = 1.0;
+  SetInputPoints({0, 0, 0, 5, 0, 0, 5, 5, 0, 0, 5, 0});
+  ReceiverSet(0);
+  EXPECT_EQ(ReceiverNumber(receiver), 10);
+  const double want[10][3] = {{0, 0, 0}, {2, 0, 2}, {4, 0, 4},  {5, 0, 5},  {5, 2, 7},
+                              {5, 4, 9}, {5, 5, 10}, {3, 5, 12}, {1, 5, 14}, {0, 5, 15}};
+  const std::vector<Sample> s = All(false);
+  ASSERT_EQ(s.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    TDAposition pos;
+    std::memset(&pos, 0, sizeof pos);
+    ReceiverIndex(receiver, i, &pos);
+    EXPECT_NEAR(s[i].x, want[i][0], 1e-12) << i;
+    EXPECT_NEAR(s[i].y, want[i][1], 1e-12) << i;
+    EXPECT_NEAR(pos.x, want[i][0], 1e-12) << i;
+    EXPECT_NEAR(pos.y, want[i][1], 1e-12) << i;
+    EXPECT_NEAR(pos.distance, want[i][2], 1e-12) << i;
+  }
+}
+
 // A repeated polyline point makes a leg of no length: one sample on it and
 // no direction computed from it (the end of the last whole leg repeats
 // the last point, as at every joint).
