@@ -1,0 +1,137 @@
+// Reading and writing a large token file (10^6 reals, ASCII and binary)
+// next to a plain fprintf/fscanf (fwrite/fread) loop over the same data.
+// Throughput is reported as bytes of file per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "kernel/base/token.h"
+#include "kernel/base/zumem.h"
+
+namespace {
+
+constexpr int kCount = 1000000;
+
+const std::vector<double>& Data() {
+  static std::vector<double> v = [] {
+    std::vector<double> d(kCount);
+    std::mt19937_64 gen(42);
+    std::uniform_real_distribution<double> u(-1e4, 1e4);
+    for (double& x : d) x = u(gen);
+    return d;
+  }();
+  return v;
+}
+
+void Library() {
+  static bool ready = [] {
+    ZuMemoryInit();
+    TokenCreate(2, 4, 0, token_str, token_number);
+    return true;
+  }();
+  (void)ready;
+}
+
+FILE* Scratch() {
+  FILE* f = tmpfile();
+  if (!f) abort();
+  return f;
+}
+
+long Size(FILE* f) {
+  fflush(f);
+  return ftell(f);
+}
+
+void TokenWrite(benchmark::State& state, bool binary) {
+  Library();
+  const auto& d = Data();
+  long bytes = 0;
+  for (auto _ : state) {
+    FILE* f = Scratch();
+    TokenSetOut(0, f, "bench");
+    if (binary) SetBinaryFileFormatOut(0);
+    for (double x : d) PutReal(x);
+    bytes = Size(f);
+    fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void TokenRead(benchmark::State& state, bool binary) {
+  Library();
+  const auto& d = Data();
+  FILE* f = Scratch();
+  TokenSetOut(0, f, "bench");
+  if (binary) SetBinaryFileFormatOut(0);
+  for (double x : d) PutReal(x);
+  long bytes = Size(f);
+  double sum = 0;
+  for (auto _ : state) {
+    rewind(f);
+    TokenSetIn(0, f, "bench");
+    if (binary) SetBinaryFileFormatIn(0);
+    for (int i = 0; i < kCount; ++i) sum += GetReal();
+  }
+  if (TokenError() != 0) state.SkipWithError("read failed");
+  benchmark::DoNotOptimize(sum);
+  fclose(f);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void PlainWrite(benchmark::State& state, bool binary) {
+  const auto& d = Data();
+  long bytes = 0;
+  for (auto _ : state) {
+    FILE* f = Scratch();
+    // one call per value, as a writer of mixed records would do
+    for (double x : d) {
+      if (binary) fwrite(&x, sizeof x, 1, f);
+      else fprintf(f, "%.*e ", 6, x);
+    }
+    bytes = Size(f);
+    fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void PlainRead(benchmark::State& state, bool binary) {
+  const auto& d = Data();
+  FILE* f = Scratch();
+  if (binary) fwrite(d.data(), sizeof(double), d.size(), f);
+  else
+    for (double x : d) fprintf(f, "%.*e ", 6, x);
+  long bytes = Size(f);
+  double sum = 0;
+  for (auto _ : state) {
+    rewind(f);
+    for (int i = 0; i < kCount; ++i) {
+      double x = 0;
+      // one fread per value, as a reader of mixed records would do
+      if (binary ? fread(&x, sizeof x, 1, f) != 1 : fscanf(f, "%lf", &x) != 1) {
+        state.SkipWithError("read failed");
+        break;
+      }
+      sum += x;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  fclose(f);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+BENCHMARK_CAPTURE(TokenWrite, ascii, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, ascii_fprintf, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenRead, ascii, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainRead, ascii_fscanf, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWrite, binary, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, binary_fwrite, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenRead, binary, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainRead, binary_fread, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,145 @@
+// Symbols and texts are never freed one by one, only with the whole pool,
+// so texts are cut from 1 KiB blocks downwards and the records come from
+// one slot class.  A block's head holds a pointer-sized link to the next
+// block and the block's size (a text longer than a block gets a block of
+// its own size, so no name can overrun).
+#include "kernel/base/sym.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "kernel/base/err.h"
+#include "kernel/base/str.h"
+#include "kernel/base/zumem.h"
+
+namespace {
+
+struct TDTextBlock {
+  TDTextBlock* next;
+  size_t bytes;  // size of the whole block, head included
+};
+static_assert(sizeof(TDTextBlock) <= SYM_BLOCK_BYTES - SYM_BLOCK_TEXT);
+constexpr size_t kBlockHead = SYM_BLOCK_BYTES - SYM_BLOCK_TEXT;
+
+struct TDSymbolPool {
+  TDSymbol* chains[256];
+  int free_bytes;          // still free in the current block
+  TDTextBlock* first;
+  TDTextBlock* current;
+  char* write;             // texts go just below this position
+  TDSymbol* unlinked;      // duplicates handed out but kept off the chains
+};
+
+TDSymbolPool* pool = nullptr;
+
+// Any permutation of 0..255 hashes; an odd multiplier modulo 256 is one.
+struct HashTable {
+  unsigned char v[256];
+  constexpr HashTable() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<unsigned char>((i * 167 + 91) & 0xFF);
+  }
+};
+constexpr HashTable htab;
+
+unsigned Hash(const char* name) {
+  unsigned h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    h = htab.v[(h ^ *p) & 0xFF];
+  return h;
+}
+
+// Reserves bytes (text plus terminator) and returns where they start.
+char* TakeText(size_t bytes) {
+  if (pool->current == nullptr || static_cast<size_t>(pool->free_bytes) < bytes) {
+    size_t size = bytes <= static_cast<size_t>(SYM_BLOCK_TEXT) ? SYM_BLOCK_BYTES : kBlockHead + bytes;
+    TDTextBlock* block = static_cast<TDTextBlock*>(ZuMemAlloc(size));
+    block->next = nullptr;
+    block->bytes = size;
+    if (pool->current) pool->current->next = block;
+    else pool->first = block;
+    pool->current = block;
+    pool->free_bytes = static_cast<int>(size - kBlockHead);
+    pool->write = reinterpret_cast<char*>(block) + size;
+  }
+  pool->write -= bytes;
+  pool->free_bytes -= static_cast<int>(bytes);
+  return pool->write;
+}
+
+char* CopyText(const char* text, int length) {
+  if (length < 0) length = 0;
+  size_t n = strnlen(text, static_cast<size_t>(length));
+  char* copy = TakeText(static_cast<size_t>(length) + 1);
+  memcpy(copy, text, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+}  // namespace
+
+void SymbolPoolCreate() {
+  if (pool) ZuErrorHandler(ERR_FATAL, "in SymbolPoolCreate(): pool created?");
+  pool = ZuNew<TDSymbolPool>();
+  memset(pool, 0, sizeof *pool);
+}
+
+void SymbolPoolDestroy() {
+  if (!pool) return;
+  for (TDSymbol*& head : pool->chains) {
+    for (TDSymbol* s = head; s;) {
+      TDSymbol* next = s->next;
+      ZuDelete(s);
+      s = next;
+    }
+  }
+  for (TDSymbol* s = pool->unlinked; s;) {
+    TDSymbol* next = s->next;
+    ZuDelete(s);
+    s = next;
+  }
+  for (TDTextBlock* b = pool->first; b;) {
+    TDTextBlock* next = b->next;
+    ZuMemFree(b, b->bytes);
+    b = next;
+  }
+  ZuDelete(pool);
+  pool = nullptr;
+}
+
+int SymbolPoolExists() { return pool != nullptr; }
+
+TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length) {
+  if (!pool) return nullptr;
+  TDSymbol* symbol = ZuNew<TDSymbol>();
+  symbol->next = nullptr;
+  symbol->kind = kind;
+  symbol->value = value;
+  symbol->name = CopyText(name, length);
+  TDSymbol** link = &pool->chains[Hash(symbol->name)];
+  for (; *link; link = &(*link)->next) {
+    int c = StrCmp((*link)->name, symbol->name);
+    if (c == 0) {
+      ZuErrorHandler(ERR_WARNING, "in InsertInHashTable(): %s in table", symbol->name);
+      symbol->next = pool->unlinked;
+      pool->unlinked = symbol;
+      return symbol;
+    }
+    if (c == 1) break;  // the entry sorts after the new name
+    if (c == -1 || c == -2) continue;
+  }
+  symbol->next = *link;
+  *link = symbol;
+  return symbol;
+}
+
+void SymbolPutStringValue(TDSymbol* symbol, const char* text, int length) {
+  if (!pool || !symbol) return;
+  symbol->value = CopyText(text, length);
+}
+
+void* SymbolFind(int kind, const char* name) {
+  if (!pool) return nullptr;
+  for (TDSymbol* s = pool->chains[Hash(name)]; s; s = s->next)
+    if (s->kind == kind && strcmp(s->name, name) == 0) return s->value;
+  return nullptr;
+}

@@ -1,0 +1,41 @@
+// Global symbol pool: named symbols in 256 hash chains, their names (and
+// string values) copied into pooled text blocks that live until the pool
+// is destroyed.  Kind 1 names a building of the environment file, kind 4 a
+// token-file variable ("$name", value text).
+#pragma once
+
+struct TDSymbol {
+  TDSymbol* next;  // next symbol of the hash chain
+  char* name;      // copy in the pool's text blocks
+  int kind;
+  void* value;
+};
+
+// Bytes of text one pool block holds (a block is 1024 bytes; its head is
+// the link to the next block).  A text takes its characters plus 1.
+constexpr int SYM_BLOCK_BYTES = 1024;
+constexpr int SYM_BLOCK_TEXT = SYM_BLOCK_BYTES - 16;
+
+// Lifecycle
+// A second creation is the fatal "in SymbolPoolCreate(): pool created?".
+void SymbolPoolCreate();
+// Frees every symbol, every text block and the pool; nothing without a pool.
+void SymbolPoolDestroy();
+int SymbolPoolExists();
+
+// Updates
+// Copies the name (at most length characters, reserving length + 1 bytes)
+// into the pool and links a new symbol into its chain, kept in ascending
+// StrCmp order.  A name already in the chain (of any kind) is reported at
+// level 3 as "in InsertInHashTable(): <name> in table"; the new symbol is
+// then returned unlinked (still valid, released with the pool) and
+// SymbolFind keeps finding the earlier one.  Without a pool returns null.
+TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length);
+// Copies length characters of text (fewer when it ends sooner) and a
+// terminator into the pool and makes the copy the symbol's value.
+void SymbolPutStringValue(TDSymbol* symbol, const char* text, int length);
+
+// Queries
+// The value of the symbol of that kind and exactly that name, or null (also
+// when there is no pool).
+void* SymbolFind(int kind, const char* name);

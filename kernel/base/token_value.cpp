@@ -1,0 +1,643 @@
+// Typed values of the token library and the layout of written ASCII text.
+//
+// Binary values are raw little-endian bytes with nothing between them; the
+// byte order is produced explicitly, so files are the same on any host.
+// ASCII writers share one pattern (indent at line start, write, count the
+// numbers, end the line after the 15th token) and keep the numbers of one
+// vector or matrix on one line.
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+
+#include "kernel/base/err.h"
+#include "kernel/base/str.h"
+#include "kernel/base/sym.h"
+#include "kernel/base/token_private.h"
+
+namespace {
+
+constexpr unsigned kOutBinary = 1u;
+constexpr unsigned kInBinary = 2u;
+constexpr int kLineTokens = 14;  // a line end follows once a line holds more
+
+int token_precision = 6;
+
+// ---- binary input
+
+// Reads n bytes; a short read is error 2 at level 1, the bytes missing read
+// as 0.
+bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
+  size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
+  if (got == n) return true;
+  memset(out + got, 0, n - got);
+  // a truncated file is no system failure: say so in the appended text
+  if (!s->file || !ferror(s->file)) errno = ENODATA;
+  TokenSetErrorNumber(TOKEN_ERR_READ);
+  ZuErrorHandler(ERR_SYSTEM, "cannot read from binary file");
+  return false;
+}
+
+uint64_t LoadLE(const unsigned char* b, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = n; i-- > 0;) v = (v << 8) | b[i];
+  return v;
+}
+
+bool ReadU32(TDTokenStream* s, uint32_t* v) {
+  unsigned char b[4];
+  bool ok = ReadBytes(s, b, 4);
+  *v = static_cast<uint32_t>(LoadLE(b, 4));
+  return ok;
+}
+
+bool ReadF64(TDTokenStream* s, double* v) {
+  unsigned char b[8];
+  bool ok = ReadBytes(s, b, 8);
+  uint64_t bits = LoadLE(b, 8);
+  memcpy(v, &bits, 8);
+  return ok;
+}
+
+// ---- ASCII input
+
+// Reads a number or a defined $ variable as an integer in [low, high].
+bool ReadIntegerToken(long long low, long long high, long long* value) {
+  *value = 0;
+  int code = NextToken();
+  const char* text = nullptr;
+  if (code == TOKEN_NUMBER) {
+    text = ZuGetToken();
+  } else if (code == TOKEN_VARIABLE) {
+    text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
+    if (!text) {
+      UnDefinedVarToken();
+      return false;
+    }
+  } else if (code == TOKEN_EOF) {
+    UnExpectedEof();
+    return false;
+  } else {
+    UnExpectedToken();
+    return false;
+  }
+  if (!Str2IntRange(text, low, high, value)) {
+    UnExpectedToken();
+    return false;
+  }
+  return true;
+}
+
+bool ReadRealToken(double* value) {
+  *value = 0.0;
+  int code = NextToken();
+  const char* text = nullptr;
+  if (code == TOKEN_NUMBER) {
+    text = ZuGetToken();
+  } else if (code == TOKEN_VARIABLE) {
+    text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
+    if (!text) {
+      UnDefinedVarToken();
+      return false;
+    }
+  } else if (code == TOKEN_EOF) {
+    UnExpectedEof();
+    return false;
+  } else {
+    UnExpectedToken();
+    return false;
+  }
+  if (!Str2Double(text, value)) {
+    UnExpectedToken();
+    return false;
+  }
+  return true;
+}
+
+TDTokenStream* In(const char* caller) { return TokenCurrentInSlot(caller); }
+bool Binary(const TDTokenStream* s) { return (s->format & kInBinary) != 0; }
+
+bool ReadReals(const char* caller, double* v, int n) {
+  TDTokenStream* s = In(caller);
+  for (int i = 0; i < n; ++i) {
+    bool ok = Binary(s) ? ReadF64(s, &v[i]) : ReadRealToken(&v[i]);
+    if (!ok) {
+      // components read so far stay; the failed one reads as 0
+      v[i] = 0.0;
+      return false;
+    }
+  }
+  return true;
+}
+
+void SkipBytes(const char* caller, size_t n) {
+  TDTokenStream* s = In(caller);
+  unsigned char b[8];
+  ReadBytes(s, b, n);
+}
+
+// A skipped ASCII real must be a number or a $ word, which is not looked up.
+void SkipRealToken() {
+  int code = NextToken();
+  if (code != TOKEN_NUMBER && code != TOKEN_VARIABLE) UnExpectedToken();
+}
+
+// ---- output
+
+TDTokenStream* Out(const char* caller) { return TokenCurrentOutSlot(caller); }
+bool BinaryOut(const TDTokenStream* s) { return (s->format & kOutBinary) != 0; }
+
+void WriteFailed(int level, const char* text) {
+  TokenSetErrorNumber(TOKEN_ERR_WRITE);
+  ZuErrorHandler(level, "%s", text);
+}
+
+void WriteBytes(TDTokenStream* s, const unsigned char* b, size_t n) {
+  if (!s->file || fwrite_unlocked(b, 1, n, s->file) != n) WriteFailed(ERR_SYSTEM, "cannot write to binary file");
+}
+
+void WriteLE(TDTokenStream* s, uint64_t v, size_t n) {
+  unsigned char b[8];
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  WriteBytes(s, b, n);
+}
+
+void WriteF64(TDTokenStream* s, double v) {
+  uint64_t bits;
+  memcpy(&bits, &v, 8);
+  WriteLE(s, bits, 8);
+}
+
+void Indent(TDTokenStream* s) {
+  if (!s->at_line_start) return;
+  for (int i = 0; i < s->depth; ++i)
+    if (!s->file || fputs("  ", s->file) == EOF) {
+      WriteFailed(ERR_WARNING, "cannot write BLANK to file");
+      break;
+    }
+}
+
+void NewLine(TDTokenStream* s) {
+  if (!s->file || fputc('\n', s->file) == EOF) WriteFailed(ERR_WARNING, "cannot write NEW_LINE to file");
+  s->tokens_on_line = 0;
+  s->at_line_start = 1;
+}
+
+// Counts n tokens written on the line and ends it once it holds over 14.
+void Count(TDTokenStream* s, int n) {
+  s->at_line_start = 0;
+  s->tokens_on_line += n;
+  if (s->tokens_on_line > kLineTokens) NewLine(s);
+}
+
+// Formats one real with its trailing blank into buf.
+int FormatReal(char* buf, size_t size, double v) {
+  if (token_precision < 0) return snprintf(buf, size, "%a ", v);
+  return snprintf(buf, size, "%.*e ", token_precision, v);
+}
+
+// Writes n reals as one value: indented (unless told not to), the numbers
+// kept on one line.
+void PutReals(const char* caller, const double* v, int n, bool indent) {
+  TDTokenStream* s = Out(caller);
+  if (BinaryOut(s)) {
+    for (int i = 0; i < n; ++i) WriteF64(s, v[i]);
+    return;
+  }
+  if (indent) Indent(s);
+  // %.*e with a large precision can be long; the buffer covers the
+  // precision ceiling set by TokenSetPrecision.
+  char buf[9 * 160];
+  int len = 0;
+  // files hold a decimal point whatever locale the program runs in
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  locale_t previous = uselocale(c_locale);
+  for (int i = 0; i < n; ++i) len += FormatReal(buf + len, sizeof buf - static_cast<size_t>(len), v[i]);
+  uselocale(previous);
+  if (!s->file || fwrite_unlocked(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
+    WriteFailed(ERR_SYSTEM, "cannot write to file");
+  Count(s, n);
+}
+
+void PutText(TDTokenStream* s, const char* format, const char* text, int tokens) {
+  Indent(s);
+  if (!s->file || fprintf(s->file, format, text) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  Count(s, tokens);
+}
+
+void PutIntText(TDTokenStream* s, const char* format, int value) {
+  Indent(s);
+  if (!s->file || fprintf(s->file, format, value) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  Count(s, 1);
+}
+
+}  // namespace
+
+// ---- form and precision
+
+void SetBinaryFileFormatOut(int slot) {
+  int keep = TokenGetCurrentOut();
+  TokenSetCurrentOut(slot);
+  Out("SetBinaryFileFormatOut")->format |= kOutBinary;
+  TokenSetCurrentOut(keep);
+}
+
+void SetBinaryFileFormatIn(int slot) {
+  int keep = TokenGetCurrentIn();
+  TokenSetCurrentIn(slot);
+  In("SetBinaryFileFormatIn")->format |= kInBinary;
+  TokenSetCurrentIn(keep);
+}
+
+int IsBinaryFileFormatOut() { return BinaryOut(Out("IsBinaryFileFormatOut")) ? 1 : 0; }
+int IsBinaryFileFormatIn() { return static_cast<int>(In("IsBinaryFileFormatIn")->format & kInBinary); }
+int TokenFileIsAscii() { return Binary(In("TokenFileIsAscii")) ? 0 : 1; }
+
+void TokenSetPrecision(int precision) {
+  // more digits than a double holds only bloat the file
+  token_precision = precision > 120 ? 120 : precision;
+}
+int TokenGetPrecision() { return token_precision; }
+
+// ---- structure and text
+
+void PutToken(int required, int code) {
+  TDTokenStream* s = Out("PutToken");
+  const char* text = TokenCodeText(code);
+  bool structural = code == TOKEN_LBRACE || code == TOKEN_RBRACE || code == TOKEN_NEWLINE;
+  if (code == TOKEN_ERROR || (!text && !structural))
+    ZuErrorHandler(ERR_FATAL, "in PutToken(): any token?");
+  if (BinaryOut(s)) {
+    if (!required) return;
+    if (text) ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: %s?", text);
+    ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: no-string?");
+  }
+  Indent(s);
+  if (code == TOKEN_NEWLINE) {
+    NewLine(s);
+    return;
+  }
+  if (code == TOKEN_LBRACE || code == TOKEN_RBRACE) {
+    if (!s->file || fputc(code == TOKEN_LBRACE ? '{' : '}', s->file) == EOF)
+      WriteFailed(ERR_SYSTEM, "cannot write to file");
+    NewLine(s);
+    if (code == TOKEN_LBRACE) ++s->depth;
+    else if (s->depth > 0) --s->depth;
+    return;
+  }
+  if (!s->file || fprintf(s->file, "%s ", text) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  if (code == TOKEN_END) {
+    // "end" closes a level the way "}" does
+    NewLine(s);
+    if (s->depth > 0) --s->depth;
+    return;
+  }
+  Count(s, 1);
+}
+
+void PutComment(const char* text) {
+  TDTokenStream* s = Out("PutComment");
+  if (BinaryOut(s)) return;
+  if (!s->file || fprintf(s->file, "%c %s\n", s->comment, text) < 0)
+    WriteFailed(ERR_SYSTEM, "cannot write to file");
+}
+
+void PutUsrToken(const char* text) {
+  TDTokenStream* s = Out("PutUsrToken");
+  PutText(s, "\"%s\" ", text, 1);
+}
+
+void PutString(const char* text) {
+  TDTokenStream* s = Out("PutString");
+  if (BinaryOut(s)) {
+    WriteBytes(s, reinterpret_cast<const unsigned char*>(text), strlen(text) + 1);
+    return;
+  }
+  PutText(s, "%s ", text, 1);
+}
+
+int SkipOptionalToken(int code) {
+  if (Binary(In("SkipOptionalToken"))) return 0;
+  if (NextToken() == code) return 1;
+  PopToken();
+  return 0;
+}
+
+int SkipToToken(int code) {
+  for (;;) {
+    int found = NextToken();
+    if (found == TOKEN_EOF || found == TOKEN_ERROR) {
+      UnExpectedEof();
+      return 0;
+    }
+    if (code != 0 ? (found == code || found == TOKEN_END) : found < 0) return found;
+  }
+}
+
+// ---- integer readers
+
+int GetInt() {
+  TDTokenStream* s = In("GetInt");
+  if (Binary(s)) {
+    uint32_t v;
+    ReadU32(s, &v);
+    return static_cast<int32_t>(v);
+  }
+  long long v;
+  ReadIntegerToken(INT32_MIN, INT32_MAX, &v);
+  return static_cast<int>(v);
+}
+
+int GetPosInt() {
+  TDTokenStream* s = In("GetPosInt");
+  if (Binary(s)) {
+    uint32_t u;
+    if (!ReadU32(s, &u)) return 0;
+    int v = static_cast<int32_t>(u);
+    if (v < 0) {
+      // a corrupt binary file is an input error, never the end of the run
+      TokenSetErrorNumber(TOKEN_ERR_VALUE);
+      ZuErrorHandler(ERR_WARNING, "Unexpected value <%d> in binary file %s", v,
+                     s->name[0] ? s->name : "UNKNOWN");
+      return 0;
+    }
+    return v;
+  }
+  long long v;
+  if (!ReadIntegerToken(INT32_MIN, INT32_MAX, &v)) return 0;
+  if (v < 0) {
+    UnExpectedToken();
+    return 0;
+  }
+  return static_cast<int>(v);
+}
+
+int GetInt16() {
+  TDTokenStream* s = In("GetInt16");
+  if (Binary(s)) {
+    unsigned char b[2];
+    ReadBytes(s, b, 2);
+    return static_cast<int16_t>(static_cast<uint16_t>(LoadLE(b, 2)));
+  }
+  long long v;
+  ReadIntegerToken(INT32_MIN, INT32_MAX, &v);
+  return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+
+int GetPosInt16() {
+  TDTokenStream* s = In("GetPosInt16");
+  if (Binary(s)) return GetInt16();
+  long long v;
+  if (!ReadIntegerToken(INT32_MIN, INT32_MAX, &v)) return 0;
+  int16_t cut = static_cast<int16_t>(static_cast<uint16_t>(v));
+  if (cut < 0) {
+    UnExpectedToken();
+    return 0;
+  }
+  return cut;
+}
+
+uint32_t GetUInt32() {
+  TDTokenStream* s = In("GetUInt32");
+  if (Binary(s)) {
+    uint32_t v;
+    ReadU32(s, &v);
+    return v;
+  }
+  long long v;
+  ReadIntegerToken(INT32_MIN, UINT32_MAX, &v);
+  return static_cast<uint32_t>(v);
+}
+
+// ---- real readers
+
+double GetReal() {
+  double v;
+  ReadReals("GetReal", &v, 1);
+  return v;
+}
+
+double GetDouble() {
+  double v;
+  ReadReals("GetDouble", &v, 1);
+  return v;
+}
+
+float GetFloat() {
+  TDTokenStream* s = In("GetFloat");
+  if (Binary(s)) {
+    uint32_t bits;
+    ReadU32(s, &bits);
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+  }
+  double v;
+  ReadRealToken(&v);
+  // out of the float range narrows to an infinity, as the hardware would
+  if (v > FLT_MAX) return INFINITY;
+  if (v < -FLT_MAX) return -INFINITY;
+  return static_cast<float>(v);
+}
+
+void SkipReal() {
+  if (Binary(In("SkipReal"))) SkipBytes("SkipReal", 8);
+  else SkipRealToken();
+}
+
+void SkipDouble() {
+  if (Binary(In("SkipDouble"))) SkipBytes("SkipDouble", 8);
+  else SkipRealToken();
+}
+
+void SkipFloat() {
+  if (Binary(In("SkipFloat"))) SkipBytes("SkipFloat", 4);
+  else SkipRealToken();
+}
+
+// Vectors are read component by component, so a failure keeps what came
+// before it.
+static int ReadInto(const char* caller, double* const* parts, int n) {
+  double v[9];
+  bool ok = ReadReals(caller, v, n);
+  for (int i = 0; i < n; ++i) *parts[i] = v[i];
+  return ok;
+}
+
+int GetVector2(TDVector2* v) {
+  double* parts[] = {&v->x, &v->y};
+  return ReadInto("GetVector2", parts, 2);
+}
+
+int GetVector3(TDVector3* v) {
+  double* parts[] = {&v->x, &v->y, &v->z};
+  return ReadInto("GetVector3", parts, 3);
+}
+
+int GetPoint3(TDVector3* v) {
+  double* parts[] = {&v->x, &v->y, &v->z};
+  return ReadInto("GetPoint3", parts, 3);
+}
+
+int GetComplex(TDComplex* c) {
+  double* parts[] = {&c->re, &c->im};
+  return ReadInto("GetComplex", parts, 2);
+}
+
+int GetMatrix3(TDMatrix3 m) { return ReadReals("GetMatrix3", m, 9); }
+
+void SkipVector3() {
+  double v[3];
+  ReadReals("SkipVector3", v, 3);
+}
+
+// ---- bytes, bits, switches
+
+unsigned char GetByte() {
+  TDTokenStream* s = In("GetByte");
+  if (!Binary(s)) ZuErrorHandler(ERR_FATAL, "in GetByte(): file format?");
+  unsigned char b = 0;
+  ReadBytes(s, &b, 1);
+  return b;
+}
+
+int GetBit() {
+  TDTokenStream* s = In("GetBit");
+  if (!Binary(s)) return GetPosInt();
+  if (s->bit_count == 0) {
+    if (!ReadU32(s, &s->bits)) {
+      s->bits = 0;
+      return 0;
+    }
+    s->bit_count = 32;
+  }
+  int bit = static_cast<int>(s->bits & 1u);
+  s->bits >>= 1;
+  --s->bit_count;
+  return bit;
+}
+
+void GotBits() {
+  TDTokenStream* s = In("GotBits");
+  if (!Binary(s)) return;
+  s->bits = 0;
+  s->bit_count = 0;
+}
+
+int GetOnOff() {
+  TDTokenStream* s = In("GetOnOff");
+  if (Binary(s)) {
+    unsigned char b = 0;
+    ReadBytes(s, &b, 1);
+    return b != 0;
+  }
+  int code = NextToken();
+  if (code == TOKEN_OFF) return 0;
+  if (code == TOKEN_ON) return 1;
+  PopToken();
+  return GetPosInt() != 0;
+}
+
+// ---- writers
+
+void PutInt(int value) {
+  TDTokenStream* s = Out("PutInt");
+  if (BinaryOut(s)) WriteLE(s, static_cast<uint32_t>(value), 4);
+  else PutIntText(s, "%d ", value);
+}
+
+void PutInt16(int value) {
+  TDTokenStream* s = Out("PutInt16");
+  int16_t cut = static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (BinaryOut(s)) WriteLE(s, static_cast<uint16_t>(cut), 2);
+  else PutIntText(s, "%d ", cut);
+}
+
+void PutReal(double value) { PutReals("PutReal", &value, 1, true); }
+void PutDouble(double value) { PutReals("PutDouble", &value, 1, true); }
+
+void PutFloat(float value) {
+  TDTokenStream* s = Out("PutFloat");
+  if (BinaryOut(s)) {
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    WriteLE(s, bits, 4);
+    return;
+  }
+  double wide = value;
+  PutReals("PutFloat", &wide, 1, true);
+}
+
+void PutVector2(const TDVector2* v) {
+  double d[2] = {v->x, v->y};
+  PutReals("PutVector2", d, 2, true);
+}
+
+void PutVector3(const TDVector3* v) {
+  double d[3] = {v->x, v->y, v->z};
+  PutReals("PutVector3", d, 3, true);
+}
+
+void PutComplex(const TDComplex* c) {
+  double d[2] = {c->re, c->im};
+  PutReals("PutComplex", d, 2, true);
+}
+
+void PutMatrix2(const TDMatrix2 m) { PutReals("PutMatrix2", m, 4, true); }
+void PutMatrix3(const TDMatrix3 m) { PutReals("PutMatrix3", m, 9, true); }
+
+void PutPoint(double x, double y) {
+  double v[2] = {x, y};
+  PutReals("PutPoint", v, 2, false);
+}
+
+void PutNormal(double x, double y) {
+  double v[2] = {x, y};
+  PutReals("PutNormal", v, 2, false);
+}
+
+void Put3DNormal(double x, double y, double z) {
+  double v[3] = {x, y, z};
+  PutReals("Put3DNormal", v, 3, false);
+}
+
+void PutByte(int value) {
+  TDTokenStream* s = Out("PutByte");
+  unsigned char b = static_cast<unsigned char>(value);
+  if (BinaryOut(s)) WriteBytes(s, &b, 1);
+  else PutIntText(s, "%X ", b);
+}
+
+void PutBit(int bit) {
+  TDTokenStream* s = Out("PutBit");
+  if (!BinaryOut(s)) {
+    PutIntText(s, "%d ", bit);
+    return;
+  }
+  s->bits = (s->bits >> 1) | (bit ? 0x80000000u : 0u);
+  if (++s->bit_count == 32) {
+    WriteLE(s, s->bits, 4);
+    s->bits = 0;
+    s->bit_count = 0;
+  }
+}
+
+void PutBits() {
+  TDTokenStream* s = Out("PutBits");
+  if (!BinaryOut(s) || s->bit_count == 0) return;
+  WriteLE(s, s->bits >> (32 - s->bit_count), 4);
+  s->bits = 0;
+  s->bit_count = 0;
+}
+
+void PutOnOff(int flag) {
+  TDTokenStream* s = Out("PutOnOff");
+  if (BinaryOut(s)) {
+    unsigned char b = flag ? 1 : 0;
+    WriteBytes(s, &b, 1);
+    return;
+  }
+  PutToken(1, flag ? TOKEN_ON : TOKEN_OFF);
+}

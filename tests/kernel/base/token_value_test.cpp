@@ -1,0 +1,507 @@
+// Typed values: the written ASCII layout, the binary bytes, round trips of
+// every type in both forms, and the readers' failures.
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "kernel/base/sym.h"
+#include "tests/kernel/base/token_test_util.h"
+
+namespace {
+
+using Values = TokenLib;
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+TEST_F(Values, WritesRealsWithThePrecision) {
+  struct { int precision; double value; const char* text; } rows[] = {
+      {6, 1.5, "1.500000e+00 "},
+      {3, 1.5, "1.500e+00 "},
+      {-1, 1.5, "0x1.8p+0 "},
+      {0, -2.0, "-2e+00 "},
+      {6, 0.0, "0.000000e+00 "},
+  };
+  for (auto& r : rows) {
+    FILE* f = Out();
+    TokenSetPrecision(r.precision);
+    PutReal(r.value);
+    EXPECT_EQ(Contents(f), r.text);
+  }
+}
+
+TEST_F(Values, LaysOutBlocksAndLongLines) {
+  FILE* f = Out();
+  TDVector3 p{1, 2, 3};
+  TokenSetPrecision(1);
+  PutToken(0, TK_RECEIVER);
+  PutToken(0, TOKEN_LBRACE);
+  PutToken(1, TK_POINT);
+  PutVector3(&p);
+  PutToken(1, TOKEN_RBRACE);
+  // "}" ends its line but does not begin one
+  EXPECT_EQ(Contents(f), "receiver {\n  point 1.0e+00 2.0e+00 3.0e+00 }\n");
+  // with a line end before it, the brace stands on its own line, indented at
+  // the depth of the block it closes
+  FILE* g = Out();
+  PutToken(0, TK_RECEIVER);
+  PutToken(0, TOKEN_LBRACE);
+  PutToken(1, TK_POINT);
+  PutVector3(&p);
+  PutToken(0, TOKEN_NEWLINE);
+  PutToken(1, TOKEN_RBRACE);
+  EXPECT_EQ(Contents(g), "receiver {\n  point 1.0e+00 2.0e+00 3.0e+00 \n  }\n");
+}
+
+TEST_F(Values, GoldenLayout) {
+  FILE* f = Out();
+  TDVector3 v{1, 2, 3};
+  PutToken(1, TK_RECEIVER);
+  PutToken(1, TOKEN_LBRACE);
+  PutToken(1, TK_POINT);
+  TokenSetPrecision(0);
+  PutVector3(&v);
+  PutToken(1, TOKEN_NEWLINE);
+  PutToken(1, TOKEN_RBRACE);
+  // sixteen integers inside a block: the 16th starts an indented line
+  PutToken(1, TOKEN_LBRACE);
+  for (int i = 1; i <= 16; ++i) PutInt(i);
+  PutToken(1, TOKEN_NEWLINE);
+  // 13 tokens, then a vector crosses the limit and stays on the line
+  for (int i = 0; i < 13; ++i) PutInt(0);
+  PutVector3(&v);
+  PutInt(7);
+  PutToken(1, TOKEN_NEWLINE);
+  PutToken(1, TOKEN_NEWLINE);  // an empty line in a block holds the indent
+  PutPoint(1, 2);              // never indented
+  PutToken(1, TOKEN_END);      // "end" closes the block like "}"
+  PutToken(1, TOKEN_RBRACE);   // depth never drops below 0
+  PutComment("note");
+  PutUsrToken("Hello World");
+  PutString("bare");
+  PutByte(255);
+  PutOnOff(1);
+  PutOnOff(0);
+  PutBit(1);
+  PutInt16(70000);
+  PutFloat(0.5f);
+  PutToken(1, TOKEN_NEWLINE);
+  const char* expected =
+      "receiver {\n"
+      "  point 1e+00 2e+00 3e+00 \n"
+      "  }\n"
+      "{\n"
+      "  1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 \n"
+      "  16 \n"
+      "  0 0 0 0 0 0 0 0 0 0 0 0 0 1e+00 2e+00 3e+00 \n"
+      "  7 \n"
+      "  \n"
+      "1e+00 2e+00 end \n"
+      "}\n"
+      "* note\n"
+      "\"Hello World\" bare FF on off 1 4464 5e-01 \n";
+  EXPECT_EQ(Contents(f), expected);
+  EXPECT_EQ(TokenError(), 0);
+}
+
+TEST_F(Values, MatrixCountsAllItsNumbers) {
+  FILE* f = Out();
+  TokenSetPrecision(0);
+  double m2[4] = {1, 2, 3, 4};
+  for (int i = 0; i < 10; ++i) PutInt(0);
+  PutMatrix2(m2);  // 14 tokens: the line goes on
+  PutInt(5);       // 15th
+  PutInt(6);
+  EXPECT_EQ(Contents(f), "0 0 0 0 0 0 0 0 0 0 1e+00 2e+00 3e+00 4e+00 5 \n6 ");
+}
+
+// Every writer in binary, byte for byte.
+TEST_F(Values, BinaryBytes) {
+  FILE* f = Out();
+  SetBinaryFileFormatOut(0);
+  TDVector2 v2{1.0, -2.0};
+  TDVector3 v3{0.5, 0.0, 2.0};
+  TDComplex c{1.0, 0.0};
+  double m2[4] = {1, 0, 0, 0};
+  PutToken(0, TK_POINT);  // optional: nothing
+  PutToken(0, TOKEN_LBRACE);
+  PutComment("no comments in binary");
+  PutInt(-2);
+  PutInt16(0x12345);
+  PutReal(1.0);
+  PutDouble(-2.0);
+  PutFloat(1.0f);
+  PutVector2(&v2);
+  PutVector3(&v3);
+  PutComplex(&c);
+  PutMatrix2(m2);
+  PutPoint(1.0, 2.0);
+  PutNormal(0.0, 0.0);
+  Put3DNormal(0, 0, 1.0);
+  double m3[9] = {0, 0, 0, 0, 0, 0, 0, 0, -2.0};
+  PutMatrix3(m3);
+  PutByte(255);
+  PutOnOff(7);
+  PutOnOff(0);
+  PutString("ab");
+  PutBit(1);
+  PutBit(0);
+  PutBit(1);
+  PutBits();
+  PutBits();  // nothing pending: nothing written
+  std::string expected = Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x45, 0x23});
+  auto real = [&](double d) {
+    unsigned char b[8];
+    uint64_t u;
+    memcpy(&u, &d, 8);
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+    expected.append(reinterpret_cast<char*>(b), 8);
+  };
+  real(1.0);
+  expected += Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0});  // -2.0
+  expected += Bytes({0, 0, 0x80, 0x3F});           // 1.0f
+  for (double d : {1.0, -2.0, 0.5, 0.0, 2.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0})
+    real(d);
+  for (int i = 0; i < 8; ++i) real(0.0);
+  expected += Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0});  // matrix element -2.0
+  expected += Bytes({0xFF, 1, 0, 'a', 'b', 0, 5, 0, 0, 0});
+  EXPECT_EQ(Contents(f), expected);
+  EXPECT_EQ(std::string(expected.substr(6, 8)), Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+}
+
+TEST_F(Values, ThirtyTwoBitsMakeOneWord) {
+  FILE* f = Out();
+  SetBinaryFileFormatOut(0);
+  for (int i = 0; i < 32; ++i) PutBit(i == 0 || i == 31);
+  PutBits();
+  EXPECT_EQ(Contents(f), Bytes({1, 0, 0, 0x80}));
+}
+
+// Everything written is read back the same, in both forms.
+TEST_F(Values, RoundTripsEveryType) {
+  for (int binary : {0, 1}) {
+    for (int precision : {6, -1}) {
+      FILE* f = Out();
+      if (binary) SetBinaryFileFormatOut(0);
+      TokenSetPrecision(precision);
+      TDVector2 v2{0.1, -1e300};
+      TDVector3 v3{M_PI, -0.0, 6.02e23};
+      TDComplex c{-1.25, 3e-310};
+      double m3[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9.5};
+      PutInt(-2147483647 - 1);
+      PutInt(2147483647);
+      PutInt(-1);  // read back as unsigned
+      PutInt(123);
+      PutInt16(77);
+      PutVector3(&v3);
+      PutInt16(-32768);
+      PutReal(1.0 / 3.0);
+      PutDouble(-1e-5);
+      PutFloat(0.1f);
+      PutVector2(&v2);
+      PutVector3(&v3);
+      PutComplex(&c);
+      PutMatrix3(m3);
+      PutByte(0xA7);
+      PutOnOff(1);
+      PutOnOff(0);
+      for (int i = 0; i < 40; ++i) PutBit(i % 3 == 0);
+      PutBits();
+      PutInt(42);
+      fflush(f);
+      rewind(f);
+      TokenSetIn(0, f, "rt");
+      if (binary) SetBinaryFileFormatIn(0);
+      SCOPED_TRACE(binary ? "binary" : "ascii");
+      EXPECT_EQ(GetInt(), -2147483647 - 1);
+      EXPECT_EQ(GetInt(), 2147483647);
+      EXPECT_EQ(GetUInt32(), 4294967295u);
+      EXPECT_EQ(GetPosInt(), 123);
+      EXPECT_EQ(GetPosInt16(), 77);
+      TDVector3 w;
+      EXPECT_EQ(GetVector3(&w), 1);
+      EXPECT_TRUE(std::signbit(w.y));
+      EXPECT_EQ(GetInt16(), -32768);
+      // six digits in ASCII, exact with %a and in binary
+      double third = GetReal();
+      if (binary || precision < 0) EXPECT_EQ(third, 1.0 / 3.0);
+      else EXPECT_EQ(third, 3.333333e-01);
+      EXPECT_DOUBLE_EQ(GetDouble(), -1e-5);
+      EXPECT_EQ(GetFloat(), 0.1f);
+      // exact in binary and with %a; six digits after the point otherwise
+      auto same = [&](double a, double b) {
+        return binary || precision < 0 ? a == b : std::fabs(a - b) <= 5e-7 * std::fabs(b);
+      };
+      TDVector2 r2;
+      TDVector3 r3;
+      TDComplex rc;
+      double rm[9];
+      EXPECT_EQ(GetVector2(&r2), 1);
+      EXPECT_PRED2(same, r2.x, 0.1);
+      EXPECT_PRED2(same, r2.y, -1e300);
+      EXPECT_EQ(GetPoint3(&r3), 1);
+      EXPECT_PRED2(same, r3.x, M_PI);
+      EXPECT_TRUE(std::signbit(r3.y));
+      EXPECT_PRED2(same, r3.z, 6.02e23);
+      EXPECT_EQ(GetComplex(&rc), 1);
+      EXPECT_EQ(rc.re, -1.25);
+      EXPECT_NEAR(rc.im, 3e-310, 1e-315);
+      EXPECT_EQ(GetMatrix3(rm), 1);
+      for (int i = 0; i < 9; ++i) EXPECT_EQ(rm[i], m3[i]);
+      if (binary) {
+        EXPECT_EQ(GetByte(), 0xA7);
+      } else {
+        EXPECT_EQ(NextToken(), TOKEN_WORD);  // bytes are read from binary files only
+        EXPECT_STREQ(ZuGetToken(), "a7");
+      }
+      EXPECT_EQ(GetOnOff(), 1);
+      EXPECT_EQ(GetOnOff(), 0);
+      for (int i = 0; i < 40; ++i) EXPECT_EQ(GetBit(), i % 3 == 0 ? 1 : 0) << i;
+      GotBits();
+      EXPECT_EQ(GetInt(), 42);
+      EXPECT_EQ(TokenError(), 0);
+      files_.pop_back();
+      fclose(f);
+    }
+  }
+}
+
+TEST_F(Values, SkipsValues) {
+  In("1.5 $undefined 2 3 4 x 7\n");
+  SkipReal();
+  SkipDouble();  // a $ word is not looked up
+  SkipVector3();
+  EXPECT_EQ(TokenError(), 0);
+  SkipFloat();
+  EXPECT_EQ(TokenError(), 5);
+  EXPECT_EQ(GetInt(), 7);
+  SkipReal();
+  EXPECT_EQ(TokenError(), 5);  // the end of the file too
+}
+
+TEST_F(Values, SkipsOptionalLabels) {
+  In("height 5 6 { 7 end\n");
+  EXPECT_EQ(SkipOptionalToken(TK_HEIGHT), 1);
+  EXPECT_EQ(GetInt(), 5);
+  EXPECT_EQ(SkipOptionalToken(TK_HEIGHT), 0);  // left out
+  EXPECT_EQ(GetInt(), 6);
+  EXPECT_EQ(SkipToToken(TOKEN_END), TOKEN_END);
+  EXPECT_EQ(SkipToToken(TOKEN_END), 0);
+  EXPECT_EQ(TokenError(), 3);
+}
+
+// The integer and real readers on ASCII text: value and error number.
+TEST_F(Values, ReadsTextAsValues) {
+  TDSymbol* sym;
+  SymbolPoolCreate();
+  sym = SymbolInsert(4, nullptr, "$n", 2);
+  SymbolPutStringValue(sym, "-12", 3);
+  struct { const char* text; int (*read)(); int value; int error; } ints[] = {
+      {"0012", GetInt, 12, 0},
+      {"-0", GetInt, 0, 0},
+      {"+", GetInt, 0, 0},  // a lone sign reads as 0
+      {"1.5", GetInt, 0, 5},
+      {"12abc", GetInt, 0, 5},
+      {"4294967297", GetInt, 0, 5},  // out of range, not wrapped
+      {"2147483648", GetInt, 0, 5},
+      {"-2147483648", GetInt, -2147483647 - 1, 0},
+      {"$n", GetInt, -12, 0},
+      {"$m", GetInt, 0, 10},
+      {"word", GetInt, 0, 5},
+      {"", GetInt, 0, 3},
+      {"-3", GetPosInt, 0, 5},
+      {"3", GetPosInt, 3, 0},
+      {"$n", GetPosInt, 0, 5},
+      {"70000", GetInt16, 4464, 0},
+      {"-1", GetPosInt16, 0, 5},
+      {"40000", GetPosInt16, 0, 5},
+      {"on", GetOnOff, 1, 0},
+      {"off", GetOnOff, 0, 0},
+      {"1", GetOnOff, 1, 0},
+      {"7", GetOnOff, 1, 0},
+      {"0", GetOnOff, 0, 0},
+      {"maybe", GetOnOff, 0, 5},
+      {"5", GetBit, 5, 0},
+  };
+  for (auto& r : ints) {
+    In(std::string(r.text) + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.read(), r.value) << r.text;
+    std::string msg = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TokenError(), r.error) << r.text;
+    EXPECT_EQ(msg.empty(), r.error == 0) << r.text << msg;
+  }
+  struct { const char* text; uint32_t value; int error; } u32[] = {
+      {"4294967295", 4294967295u, 0}, {"-1", 4294967295u, 0}, {"4294967296", 0, 5}, {"-2147483649", 0, 5}};
+  for (auto& r : u32) {
+    In(std::string(r.text) + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetUInt32(), r.value) << r.text;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TokenError(), r.error) << r.text;
+  }
+  struct { const char* text; double value; int error; } reals[] = {
+      {"12abc", 12.0, 0}, {"-1.5e3", -1500.0, 0}, {".", 0.0, 0}, {"$n", -12.0, 0},
+      {"$x", 0.0, 10}, {"\"1\"", 0.0, 5}, {"", 0.0, 3}, {"0x1.8p+0", 1.5, 0}};
+  for (auto& r : reals) {
+    In(std::string(r.text) + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetReal(), r.value) << r.text;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TokenError(), r.error) << r.text;
+  }
+  SymbolPoolDestroy();
+}
+
+TEST_F(Values, ReadErrorsNameLineAndFile) {
+  In("\n\n 1 x\n", "v.dat");
+  GetInt();
+  testing::internal::CaptureStderr();
+  GetReal();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Line 3: Unexpected token <x> in file v.dat.\n");
+  testing::internal::CaptureStderr();
+  GetInt();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Line 4: Unexpected end-of-file, file v.dat.\n");
+  EXPECT_EQ(TokenError(), 3);
+}
+
+TEST_F(Values, HugeRealsNarrowToInfiniteFloats) {
+  In("1e300 -1e300 1e-60\n");
+  EXPECT_EQ(GetFloat(), INFINITY);
+  EXPECT_EQ(GetFloat(), -INFINITY);
+  EXPECT_EQ(GetFloat(), 0.0f);
+}
+
+TEST_F(Values, VectorKeepsComponentsReadBeforeAFailure) {
+  In("1 2 x\n");
+  TDVector3 v{9, 9, 9};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetVector3(&v), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(v.x, 1);
+  EXPECT_EQ(v.y, 2);
+  EXPECT_EQ(v.z, 0);
+  EXPECT_EQ(TokenError(), 5);
+}
+
+// A corrupt or truncated binary file is an input error, never the end of
+// the program.
+TEST_F(Values, BadBinaryInputIsReportedNotFatal) {
+  In(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2}), "r.bin");
+  SetBinaryFileFormatIn(0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetPosInt(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unexpected value <-1> in binary file r.bin\n");
+  EXPECT_EQ(TokenError(), 9);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetInt(), 0x0201);  // short read: the missing bytes read as 0
+  EXPECT_EQ(GetReal(), 0.0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot read from binary file: No data available\n"
+            "cannot read from binary file: No data available\n");
+  EXPECT_EQ(TokenError(), 2);
+  EXPECT_EQ(GetBit(), 0);
+  EXPECT_EQ(TokenError(), 2);
+}
+
+TEST_F(Values, FailedWritesAreErrorOne) {
+  // a file open for reading refuses every write at once
+  FILE* ro = tmpfile();
+  FILE* f = fdopen(dup(fileno(ro)), "r");
+  fclose(ro);
+  files_.push_back(f);
+  TokenSetOut(0, f, "ro");
+  TDVector3 v{1, 2, 3};
+  // the layout's own blanks and line ends are level-3 messages
+  testing::internal::CaptureStderr();
+  PutToken(1, TOKEN_LBRACE);
+  PutInt(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot write to file: Bad file descriptor\n"
+            "cannot write NEW_LINE to file\n"
+            "cannot write BLANK to file\n"
+            "cannot write to file: Bad file descriptor\n");
+  EXPECT_EQ(TokenError(), 1);
+  for (int binary : {0, 1}) {
+    if (binary) SetBinaryFileFormatOut(0);
+    testing::internal::CaptureStderr();
+    PutVector3(&v);  // reported like every other writer, not fatal
+    std::string msg = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg.substr(0, binary ? 27 : 20), binary ? "cannot write to binary file" : "cannot write to file");
+    EXPECT_EQ(TokenError(), 1);
+  }
+}
+
+using ValuesDeath = TokenLib;
+TEST_F(ValuesDeath, MisuseEndsTheProcess) {
+  Out();
+  EXPECT_EXIT(PutToken(1, 0), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
+  SetBinaryFileFormatOut(0);
+  EXPECT_EXIT(PutToken(1, TOKEN_END), ::testing::ExitedWithCode(255),
+              "in PutToken\\(\\): binary but required token: end\\?");
+  EXPECT_EXIT(PutToken(1, TOKEN_LBRACE), ::testing::ExitedWithCode(255),
+              "in PutToken\\(\\): binary but required token: no-string\\?");
+  In("1\n");
+  EXPECT_EXIT(GetByte(), ::testing::ExitedWithCode(255), "in GetByte\\(\\): file format\\?");
+}
+
+}  // namespace
+
+namespace {
+
+// A locale with a decimal comma: the installed one, or one compiled into a
+// temporary directory when the system has the locale sources.
+bool CommaLocale(const char* name, std::string* dir) {
+  if (locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0))) {
+    freelocale(l);
+    return true;
+  }
+  char tmpl[] = "/tmp/kolv_token_locale_XXXXXX";
+  if (!mkdtemp(tmpl)) return false;
+  *dir = tmpl;
+  std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + tmpl + "/" + name + " >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0) return false;
+  setenv("LOCPATH", tmpl, 1);
+  locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
+  if (!l) return false;
+  freelocale(l);
+  return true;
+}
+
+using ValuesLocaleDeathTest = TokenLib;
+TEST_F(ValuesLocaleDeathTest, DecimalPointUnderACommaLocale) {
+  const char* name = "de_DE.UTF-8";
+  std::string dir;
+  bool have = CommaLocale(name, &dir);
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+  } cleanup{dir};
+  if (!have) GTEST_SKIP() << "no locale with a decimal comma available";
+  FILE* f = Out();
+  auto child = [&] {
+    if (!setlocale(LC_ALL, name)) exit(3);
+    char buf[16];
+    snprintf(buf, sizeof buf, "%.1f", 1.5);
+    if (strcmp(buf, "1,5") != 0) exit(5);  // the comma locale is really in force
+    TokenSetPrecision(1);
+    PutReal(1.5);
+    fflush(f);
+    rewind(f);
+    TokenSetIn(0, f, "c");
+    double back = GetReal();
+    exit(Contents(f) == "1.5e+00 " && back == 1.5 ? 0 : 4);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
