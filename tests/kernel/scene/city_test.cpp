@@ -7,6 +7,7 @@
 
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
+#include "tests/kernel/scene/scene_test_util.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"
@@ -22,8 +23,7 @@ constexpr double kPi = std::numbers::pi;
 class Model : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ZuHaveMemory()) ZuMemoryInit();
-    if (!pcity) CityCreate();
+    SceneKernelUp();
     CityClear();
     pcity->entities = ListCreate1(EntityDestroyData);
   }
@@ -217,14 +217,14 @@ TEST_F(Model, ClearReturnsToTheInitialRecord) {
 TEST(ModelDeath, UnknownEntityTypeIsFatal) {
   EXPECT_EXIT(
       {
-        if (!ZuHaveMemory()) ZuMemoryInit();
+        SceneKernelUp();
         EntityDestroy(EntityCreate(3));
       },
       ::testing::ExitedWithCode(255), "in CleanupCity\\(\\): entity type\\?");
 }
 
 void CheckTwoEqualSegments() {
-  if (!ZuHaveMemory()) ZuMemoryInit();
+  SceneKernelUp();
   TDPoint a{}, b{};
   b.x = 1.5;
   TDSegment* s[2];

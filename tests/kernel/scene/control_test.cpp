@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "kernel/base/zumem.h"
+#include "tests/kernel/scene/scene_test_util.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 
@@ -11,7 +12,7 @@ namespace {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ZuHaveMemory()) ZuMemoryInit();
+    SceneKernelUp();
     ControlInit();
     TracecontrolInit(&tracecontrol);
     UiInit();

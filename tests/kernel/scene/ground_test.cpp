@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/base/zumem.h"
+#include "tests/kernel/scene/scene_test_util.h"
 #include "kernel/scene/ground.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // A grid over (0, 0)-(ncols - 1, nrows - 1) with the given heights at the
 // four corner nodes and every other node unset.
 TDTGround* Grid(int ncols, int nrows, double h00, double h10, double h11, double h01, double rms) {
-  if (!ZuHaveMemory()) ZuMemoryInit();
+  SceneKernelUp();
   TDTGround* g = TGroundCreate();
   g->corner[0] = {0, 0};
   g->corner[1] = {double(ncols - 1), 0};
@@ -28,7 +29,7 @@ TDTGround* Grid(int ncols, int nrows, double h00, double h10, double h11, double
 }
 
 TEST(Terrain, BilinearPlacement) {
-  if (!ZuHaveMemory()) ZuMemoryInit();
+  SceneKernelUp();
   TDTGround* g = TGroundCreate();
   // a skewed quadrilateral: p0 (0,0), p1 (4,0), p2 (6,4), p3 (0,2)
   g->corner[0] = {0, 0};

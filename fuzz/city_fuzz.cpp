@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the environment file reader as an environment
+// file; every input must end in a result, never a crash, a hang, a leak or
+// undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "kernel/base/sym.h"
+#include "kernel/base/token.h"
+#include "kernel/base/zumem.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/file_read.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = false;
+  if (!ready) {
+    // No error sink: input messages are dropped, fatal errors still end
+    // the process (and so show up as crashes).
+    ZuMemoryInit();
+    SymbolPoolCreate();
+    TokenCreate(2, 4, 0, token_str, token_number);
+    CityCreate();
+    ready = true;
+  }
+  FILE* f = tmpfile();
+  if (!f) return 0;
+  if (size) fwrite(data, 1, size, f);
+  rewind(f);
+  TokenSetIn(0, f, "fuzz.dat");
+  ReadTokenFile(ReadCityFile);
+  TokenError();
+  fclose(f);
+  CityClear();
+  // Building names stay in the symbol pool by design; start it afresh so
+  // that it does not grow over the run.
+  SymbolPoolDestroy();
+  SymbolPoolCreate();
+  return 0;
+}

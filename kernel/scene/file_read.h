@@ -1,0 +1,39 @@
+// The environment file reader: fills pcity from the current token input.
+#pragma once
+
+struct TDEntity;
+struct TDTGround;
+
+// Largest node count of a terrain grid or mesh, and triangle count of a
+// mesh, that a file may ask for.
+constexpr int TGROUND_MAX_NODES = 1 << 20;
+constexpr int TGROUND_MAX_TRIANGLES = 2 * TGROUND_MAX_NODES;
+
+// Reading
+// Body reader of an environment file (kind "scene"), called by the token
+// library's file reader: clears pcity, checks the header, reads every
+// object into pcity's entity list and sets the counters, the box and
+// uidata.envbox.  Returns 1, or 0 after the first error (reported at level
+// 3 with the line; the entities read before it stay in pcity).  Leaves the
+// closing "end" to the token library.
+int ReadCityFile();
+
+// The object readers take a new entity, make their object and store it in
+// the entity (which owns it from then on, also on failure).  They return 0
+// at their first error.
+// A flattop, interior or exterior wall; returns its corner count.
+int ReadFlattop(TDEntity* entity, int indoor, int exterior);
+// An information polygon; one with fewer than two points is reported and
+// left without object (result 1: the file goes on).
+int ReadGeoinfo(TDEntity* entity);
+int ReadTree(TDEntity* entity);
+int ReadTrunkTree(TDEntity* entity);
+int ReadTrunk(TDEntity* entity);
+// The terrain: a height grid, or "mesh" and a triangle mesh.
+int ReadTGround(TDEntity* entity);
+int ReadHeight(TDTGround* ground);
+int ReadMesh(TDTGround* ground);
+
+// Conversions between degrees of latitude/longitude and metres.
+double LatLong2Meter(double x);
+double Meter2LatLong(double x);
