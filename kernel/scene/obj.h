@@ -9,13 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#if __has_include("kernel/base/v3.h")
 #include "kernel/base/v3.h"
-#else
-struct TDVector3 {
-  double x, y, z;
-};
-#endif
 
 // Object kinds: the index into the handler tables.
 enum RayoKind : unsigned char {

@@ -95,15 +95,26 @@ static void StartBits(TDUnivers* u, TDStartState* st) {
   st->first = st->last = nullptr;
 }
 
+// An origin at or beyond the last entry of an axis passes both entries of
+// every object: the flips cancel, so the scan is skipped.
+static inline bool PastAll(const TDUnivers* u, const TDPlaneEntry* a, double c) {
+  return u->planes > 0 && a[u->planes - 1].pos <= c;
+}
+
 void CalcListLin(TDUnivers* u, TDStartState* st, TDRNode* r) {
   StartBits(u, st);
   unsigned char* bits = st->bits;
   TDPlaneEntry* e = u->xplanes;
+  if (PastAll(u, e, r->o.x)) e += u->planes;
   for (; e->obj && e->pos <= r->o.x; ++e) bits[e->id] ^= 1;
   st->cur[0] = e;
-  for (e = u->yplanes; e->obj && e->pos <= r->o.y; ++e) bits[e->id] ^= 2;
+  e = u->yplanes;
+  if (PastAll(u, e, r->o.y)) e += u->planes;
+  for (; e->obj && e->pos <= r->o.y; ++e) bits[e->id] ^= 2;
   st->cur[1] = e;
-  for (e = u->zplanes; e->obj && e->pos <= r->o.z; ++e) ToggleActiveZ(bits, st, e);
+  e = u->zplanes;
+  if (PastAll(u, e, r->o.z)) e += u->planes;
+  for (; e->obj && e->pos <= r->o.z; ++e) ToggleActiveZ(bits, st, e);
   st->cur[2] = e;
 }
 

@@ -5,7 +5,7 @@
 // so the distance inside crowns is the sum over alternate segments
 // (TransDistance).  A solid hit ends the trace at once.  The previous
 // trace's tree is released only when the next trace starts, so a caller
-// may inspect `history` after a trace.
+// may examine `history` after a trace.
 #include "kernel/scene/trace.h"
 
 #include <cfloat>

@@ -4,9 +4,12 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/base/m3.h"
+
 static TDVector3 RowTimes(const TDVector3& v, const double* m) {
-  return {v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
-          v.x * m[2] + v.y * m[5] + v.z * m[8]};
+  TDVector3 out;
+  m3W_VtM3(m, &v, &out);
+  return out;
 }
 
 double TransformRay(const TDTransform* t, const TDRNode* in, TDRNode* out) {
@@ -40,7 +43,7 @@ double TransformRay(const TDTransform* t, const TDRNode* in, TDRNode* out) {
 }
 
 void TransformNor(const TDTransform* t, TDVector3* n) {
-  if (t->flags & TRANS_MATRIX) *n = RowTimes(*n, t->m);
+  if (t->flags & TRANS_MATRIX) m3V_VtM2(t->m, n);
   else if (t->flags & TRANS_SCALE) *n = {n->x * t->scale[0], n->y * t->scale[1], n->z * t->scale[2]};
   else return;
   double l = std::sqrt(RoDot(*n, *n));

@@ -2,6 +2,7 @@
 #pragma once
 #include <cfloat>
 
+#include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/bv.h"
 #include "kernel/scene/ctrl.h"
@@ -21,6 +22,7 @@ inline void EngineUp() {
   static bool up = false;
   if (up) return;
   up = true;
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   ZuMemoryInit();
   InitTime();
   InitBv();

@@ -351,6 +351,27 @@ TEST_F(Engine, BlockedBehindCrownAndEmptyRays) {
   PostPlaneTraversal(m);
 }
 
+TEST_F(Engine, HistoryAndMeterPrints) {
+  TDMacro* m = NewScene();
+  AddSphere(m->head, {0, 0, 0}, 2);
+  PrepPlaneTraversal(m);
+  TDRay ray = MakeRay({-10, 0, 0}, {1, 0, 0}, 20);
+  TDHit hit{0, 0, nullptr};
+  EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
+  testing::internal::CaptureStdout();
+  PrintHistory(history);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "type 3 tree_index 2 object 0: point 2 0 0\n"
+            "type 1 tree_index 0 object 0: point -2 0 0\n");
+  EXPECT_EQ(TransDistance(history, 0), 4);
+  PostPlaneTraversal(m);
+  testing::internal::CaptureStdout();
+  PrintTime(2, "step");
+  PrintTime(0, "nothing");
+  EXPECT_TRUE(testing::internal::RE::FullMatch(testing::internal::GetCapturedStdout(),
+                                               " *[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3}  step\n"));
+}
+
 TEST_F(Engine, RayNumbersNeverWrapToZero) {
   uint64_t a = RayNumberNext(), b = RayNumberNext();
   EXPECT_NE(a, 0u);

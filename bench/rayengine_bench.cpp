@@ -1,0 +1,477 @@
+// Ray-engine benchmark: scene build time and occlusion queries per second
+// between street-level points, on the Munich reference city and on
+// synthetic grids of 100, 1000 and 10000 buildings; the same rays against
+// the same geometry (walls and roofs as triangles) through Intel Embree
+// where it is installed, with our throughput as a ratio of Embree's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/base/err.h"
+#include "kernel/base/zumem.h"
+#include "kernel/scene/bv.h"
+#include "kernel/scene/ctrl.h"
+#include "kernel/scene/his.h"
+#include "kernel/scene/hit.h"
+#include "kernel/scene/int.h"
+#include "kernel/scene/plane.h"
+#include "kernel/scene/robj.h"
+#include "kernel/scene/rtime.h"
+#include "kernel/scene/subdiv.h"
+#include "kernel/scene/trace.h"
+#include "kernel/scene/uni.h"
+
+#ifdef KOLV_HAVE_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+namespace {
+
+// ---- cities ----------------------------------------------------------
+
+struct Building {
+  std::vector<TDVector3> ring;  // counter-clockwise footprint, z = 0
+  double ground = 0, height = 0;
+};
+
+struct City {
+  std::string name;
+  std::vector<Building> buildings;
+  double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+  void Box() {
+    for (const Building& b : buildings)
+      for (const TDVector3& p : b.ring) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+      }
+  }
+};
+
+// One wall per line: start x y, end x y, height, building id, material,
+// ground altitude.  The ground altitude is above sea level and the
+// heights above local ground; the city is taken as flat.
+City LoadMunich() {
+  City c;
+  c.name = "munich";
+  std::ifstream in(std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt");
+  std::string line;
+  int last = -1;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    double x0, y0, x1, y1, h, mat, alt;
+    int id;
+    if (!(ls >> x0 >> y0 >> x1 >> y1 >> h >> id >> mat >> alt)) continue;
+    if (id != last) {
+      c.buildings.push_back({});
+      c.buildings.back().height = h;
+      last = id;
+    }
+    c.buildings.back().ring.push_back({x0, y0, 0});
+  }
+  c.Box();
+  return c;
+}
+
+// n rectangular blocks of 20 x 20 m on a 40 m pitch, heights 8..40 m.
+City Grid(int n) {
+  City c;
+  c.name = "grid" + std::to_string(n);
+  std::mt19937 rng(n);
+  std::uniform_real_distribution<double> H(8, 40);
+  int cols = int(std::ceil(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) {
+    double x = 40.0 * (i % cols), y = 40.0 * (i / cols);
+    Building b;
+    b.ring = {{x, y, 0}, {x + 20, y, 0}, {x + 20, y + 20, 0}, {x, y + 20, 0}};
+    b.height = H(rng);
+    c.buildings.push_back(b);
+  }
+  c.Box();
+  return c;
+}
+
+const City& GetCity(int which) {
+  static std::map<int, std::unique_ptr<City>> cities;
+  auto& p = cities[which];
+  if (!p) p = std::make_unique<City>(which == 0 ? LoadMunich() : Grid(which));
+  return *p;
+}
+
+// ---- our engine ------------------------------------------------------
+
+void EngineUp() {
+  static bool up = false;
+  if (up) return;
+  up = true;
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+  ZuMemoryInit();
+  InitTime();
+  InitBv();
+  InitHis();
+  InitPlaneTraversal();
+  ControlRayoCreate();
+  InitIntersect();
+  InitHitCalc();
+  InitSubdiv();
+}
+
+// The obstruction scene as the environment's scene builder makes it:
+// one parallelogram per wall from the ground to the top, one roof polygon
+// per building at its top, then the preparation.
+TDMacro* BuildScene(const City& c) {
+  TDMacro* m = CreateMacro();
+  m->head = CreateUnivers();
+  for (const Building& b : c.buildings) {
+    const size_t n = b.ring.size();
+    const double top = b.ground + b.height;
+    for (size_t k = 0; k < n; ++k) {
+      const TDVector3& s = b.ring[k];
+      const TDVector3& e = b.ring[(k + 1) % n];
+      TDObject* o = CreateObject(nullptr);
+      TDVector3 e1{e.x - s.x, e.y - s.y, 0}, e2{0, 0, top};
+      if (!RdParallelo(o, &s, &e1, &e2)) {
+        ReleaseObject(o);
+        continue;
+      }
+      o->type = RAYO_SOLID;
+      UniversInsert(m->head, o);
+    }
+    TDVector3* v = static_cast<TDVector3*>(ZuMemAllocArray(n, sizeof(TDVector3)));
+    for (size_t k = 0; k < n; ++k) v[k] = {b.ring[k].x, b.ring[k].y, top};
+    TDObject* o = CreateObject(nullptr);
+    if (!RdPolygon(o, int(n), v)) {
+      ReleaseObject(o);
+      continue;
+    }
+    o->type = RAYO_SOLID;
+    UniversInsert(m->head, o);
+  }
+  PrepPlaneTraversal(m);
+  return m;
+}
+
+TDMacro* Scene(int which) {
+  static std::map<int, TDMacro*> scenes;
+  EngineUp();
+  TDMacro*& m = scenes[which];
+  if (!m) m = BuildScene(GetCity(which));
+  return m;
+}
+
+// ---- queries -------------------------------------------------------------
+
+struct Query {
+  TDVector3 o, d;
+  double len;
+};
+
+// Street-level points (1.5 m) outside every building: a ray straight down
+// from above the city must not meet a roof.
+bool StreetLevel(TDMacro* m, double x, double y) {
+  TDRay r{{x, y, 500}, {0, 0, -1}, 500 - 1.5, 1};
+  TDHit h{0, 0, nullptr};
+  return TraceRay(m, &r, &h) == 1;
+}
+
+// 65536 pairs: `near` keeps the second point within 250 m of the first.
+const std::vector<Query>& Queries(int which, bool near) {
+  static std::map<int, std::vector<Query>> all;
+  std::vector<Query>& q = all[which * 2 + near];
+  if (!q.empty()) return q;
+  const City& c = GetCity(which);
+  TDMacro* m = Scene(which);
+  std::mt19937 rng(12345 + which);
+  std::uniform_real_distribution<double> U(0, 1);
+  auto point = [&](TDVector3* p) {
+    do {
+      *p = {c.xmin + U(rng) * (c.xmax - c.xmin), c.ymin + U(rng) * (c.ymax - c.ymin), 1.5};
+    } while (!StreetLevel(m, p->x, p->y));
+  };
+  while (q.size() < 65536) {
+    TDVector3 a, b;
+    point(&a);
+    if (near) {
+      do {
+        double r = 250 * std::sqrt(U(rng)), phi = 2 * M_PI * U(rng);
+        b = {a.x + r * std::cos(phi), a.y + r * std::sin(phi), 1.5};
+      } while (b.x < c.xmin || b.x > c.xmax || b.y < c.ymin || b.y > c.ymax || !StreetLevel(m, b.x, b.y));
+    } else {
+      point(&b);
+    }
+    TDVector3 d{b.x - a.x, b.y - a.y, b.z - a.z};
+    double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len < 1) continue;
+    q.push_back({a, {d.x / len, d.y / len, d.z / len}, len});
+  }
+  return q;
+}
+
+// Runs queries [0, n) of the set; answers the number of clear ones.
+[[maybe_unused]] long OursBatch(TDMacro* m, const std::vector<Query>& q, size_t n) {
+  long clear = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Query& x = q[i % q.size()];
+    TDRay r{x.o, x.d, x.len, 1};
+    TDHit h{0, 0, nullptr};
+    clear += TraceRay(m, &r, &h);
+  }
+  return clear;
+}
+
+// ---- Embree ------------------------------------------------------------
+
+#ifdef KOLV_HAVE_EMBREE
+// Ear clipping of a simple polygon (counter-clockwise or clockwise).
+void Triangulate(const std::vector<TDVector3>& ring, std::vector<unsigned>* tri, unsigned base) {
+  std::vector<int> idx(ring.size());
+  for (size_t i = 0; i < ring.size(); ++i) idx[i] = int(i);
+  double area = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const TDVector3 &a = ring[i], &b = ring[(i + 1) % ring.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const double sign = area >= 0 ? 1 : -1;
+  auto cross = [&](int i, int j, int k) {
+    const TDVector3 &a = ring[i], &b = ring[j], &c = ring[k];
+    return sign * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  };
+  int guard = 0;
+  while (idx.size() > 3 && guard++ < 100000) {
+    bool cut = false;
+    for (size_t k = 0; k < idx.size(); ++k) {
+      int i = idx[(k + idx.size() - 1) % idx.size()], j = idx[k], l = idx[(k + 1) % idx.size()];
+      if (cross(i, j, l) <= 0) continue;
+      bool empty = true;
+      for (int p : idx) {
+        if (p == i || p == j || p == l) continue;
+        if (cross(i, j, p) >= 0 && cross(j, l, p) >= 0 && cross(l, i, p) >= 0) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      tri->insert(tri->end(), {base + unsigned(i), base + unsigned(j), base + unsigned(l)});
+      idx.erase(idx.begin() + long(k));
+      cut = true;
+      break;
+    }
+    if (!cut) break;  // degenerate rest: fan it
+  }
+  for (size_t k = 1; k + 1 < idx.size(); ++k)
+    tri->insert(tri->end(), {base + unsigned(idx[0]), base + unsigned(idx[k]), base + unsigned(idx[k + 1])});
+}
+
+struct EmbreeScene {
+  RTCDevice device = nullptr;
+  RTCScene scene = nullptr;
+  size_t triangles = 0;
+};
+
+EmbreeScene BuildEmbree(const City& c) {
+  EmbreeScene e;
+  e.device = rtcNewDevice("threads=1");
+  e.scene = rtcNewScene(e.device);
+  std::vector<float> vert;
+  std::vector<unsigned> tri;
+  for (const Building& b : c.buildings) {
+    const size_t n = b.ring.size();
+    const float top = float(b.ground + b.height);
+    unsigned base = unsigned(vert.size() / 3);
+    // ring at the foot, then at the top
+    for (const TDVector3& p : b.ring) vert.insert(vert.end(), {float(p.x), float(p.y), 0.f});
+    for (const TDVector3& p : b.ring) vert.insert(vert.end(), {float(p.x), float(p.y), top});
+    for (size_t k = 0; k < n; ++k) {
+      unsigned s0 = base + unsigned(k), s1 = base + unsigned((k + 1) % n);
+      unsigned t0 = s0 + unsigned(n), t1 = s1 + unsigned(n);
+      tri.insert(tri.end(), {s0, s1, t1, s0, t1, t0});
+    }
+    Triangulate(b.ring, &tri, base + unsigned(n));
+  }
+  RTCGeometry g = rtcNewGeometry(e.device, RTC_GEOMETRY_TYPE_TRIANGLE);
+  float* vb = static_cast<float*>(
+      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), vert.size() / 3));
+  std::copy(vert.begin(), vert.end(), vb);
+  unsigned* ib = static_cast<unsigned*>(
+      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), tri.size() / 3));
+  std::copy(tri.begin(), tri.end(), ib);
+  rtcCommitGeometry(g);
+  rtcAttachGeometry(e.scene, g);
+  rtcReleaseGeometry(g);
+  rtcCommitScene(e.scene);
+  e.triangles = tri.size() / 3;
+  return e;
+}
+
+void ReleaseEmbree(EmbreeScene* e) {
+  rtcReleaseScene(e->scene);
+  rtcReleaseDevice(e->device);
+}
+
+EmbreeScene& Embree(int which) {
+  static std::map<int, EmbreeScene> scenes;
+  auto it = scenes.find(which);
+  if (it == scenes.end()) it = scenes.emplace(which, BuildEmbree(GetCity(which))).first;
+  return it->second;
+}
+
+long EmbreeBatch(const EmbreeScene& e, const std::vector<Query>& q, size_t n) {
+  long clear = 0;
+  RTCIntersectContext ctx;
+  rtcInitIntersectContext(&ctx);
+  for (size_t i = 0; i < n; ++i) {
+    const Query& x = q[i % q.size()];
+    RTCRay r{};
+    r.org_x = float(x.o.x);
+    r.org_y = float(x.o.y);
+    r.org_z = float(x.o.z);
+    r.dir_x = float(x.d.x);
+    r.dir_y = float(x.d.y);
+    r.dir_z = float(x.d.z);
+    r.tnear = 1e-4f;
+    r.tfar = float(x.len);
+    r.mask = 0xffffffff;
+    rtcOccluded1(e.scene, &ctx, &r);
+    clear += r.tfar >= 0;  // tfar becomes -inf on a hit
+  }
+  return clear;
+}
+#endif
+
+// ---- benchmarks ------------------------------------------------------
+
+// City argument: 0 Munich, else the number of grid buildings.
+void CityArgs(benchmark::internal::Benchmark* b) {
+  for (int c : {0, 100, 1000, 10000}) b->Arg(c);
+}
+
+void BM_SceneBuild(benchmark::State& st) {
+  EngineUp();
+  const City& c = GetCity(int(st.range(0)));
+  size_t objects = 0;
+  for (auto _ : st) {
+    TDMacro* m = BuildScene(c);
+    st.PauseTiming();
+    objects = 0;
+    for (TDUnivers* u = m->head; u; u = u->next) objects += size_t(u->n);
+    PostPlaneTraversal(m);
+    st.ResumeTiming();
+  }
+  st.SetLabel(c.name + " (" + std::to_string(c.buildings.size()) + " buildings)");
+  st.counters["universe_slots"] = double(objects);
+  TDMacro* m = Scene(int(st.range(0)));
+  int unis = 0, maxn = 0;
+  for (TDUnivers* u = m->head; u; u = u->next) unis++, maxn = std::max(maxn, u->n);
+  st.counters["universes"] = unis;
+  st.counters["root_n"] = m->head->n;
+  st.counters["max_n"] = maxn;
+  st.counters["depth"] = FindMaxDepth(m);
+}
+BENCHMARK(BM_SceneBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
+
+void BM_Occlusion(benchmark::State& st) {
+  TDMacro* m = Scene(int(st.range(0)));
+  const std::vector<Query>& q = Queries(int(st.range(0)), st.range(1) != 0);
+  size_t i = 0;
+  long clear = 0;
+  for (auto _ : st) {
+    const Query& x = q[i++ % q.size()];
+    TDRay r{x.o, x.d, x.len, 1};
+    TDHit h{0, 0, nullptr};
+    clear += TraceRay(m, &r, &h);
+  }
+  st.SetItemsProcessed(int64_t(st.iterations()));
+  st.SetLabel(GetCity(int(st.range(0))).name + (st.range(1) ? " near" : " random"));
+  st.counters["clear_fraction"] = double(clear) / double(st.iterations());
+}
+BENCHMARK(BM_Occlusion)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}});
+
+#ifdef KOLV_HAVE_EMBREE
+void BM_EmbreeBuild(benchmark::State& st) {
+  const City& c = GetCity(int(st.range(0)));
+  size_t tris = 0;
+  for (auto _ : st) {
+    EmbreeScene e = BuildEmbree(c);
+    tris = e.triangles;
+    st.PauseTiming();
+    ReleaseEmbree(&e);
+    st.ResumeTiming();
+  }
+  st.SetLabel(c.name);
+  st.counters["triangles"] = double(tris);
+}
+BENCHMARK(BM_EmbreeBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
+
+void BM_EmbreeOcclusion(benchmark::State& st) {
+  Scene(int(st.range(0)));
+  const EmbreeScene& e = Embree(int(st.range(0)));
+  const std::vector<Query>& q = Queries(int(st.range(0)), st.range(1) != 0);
+  RTCIntersectContext ctx;
+  rtcInitIntersectContext(&ctx);
+  size_t i = 0;
+  long clear = 0;
+  for (auto _ : st) {
+    const Query& x = q[i++ % q.size()];
+    RTCRay r{};
+    r.org_x = float(x.o.x);
+    r.org_y = float(x.o.y);
+    r.org_z = float(x.o.z);
+    r.dir_x = float(x.d.x);
+    r.dir_y = float(x.d.y);
+    r.dir_z = float(x.d.z);
+    r.tnear = 1e-4f;
+    r.tfar = float(x.len);
+    r.mask = 0xffffffff;
+    rtcOccluded1(e.scene, &ctx, &r);
+    clear += r.tfar >= 0;
+  }
+  st.SetItemsProcessed(int64_t(st.iterations()));
+  st.SetLabel(GetCity(int(st.range(0))).name + (st.range(1) ? " near" : " random"));
+  st.counters["clear_fraction"] = double(clear) / double(st.iterations());
+}
+BENCHMARK(BM_EmbreeOcclusion)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}});
+
+// The same fixed batch through both engines in one run: queries per second
+// of each, their ratio (ours / Embree) and the agreement of the answers.
+void BM_Ratio(benchmark::State& st) {
+  const int which = int(st.range(0));
+  TDMacro* m = Scene(which);
+  const EmbreeScene& e = Embree(which);
+  const std::vector<Query>& q = Queries(which, st.range(1) != 0);
+  const size_t n = q.size() * 4;
+  double ours = 0, theirs = 0;
+  long clear_ours = 0, clear_theirs = 0, agree = 0;
+  for (auto _ : st) {
+    auto t0 = std::chrono::steady_clock::now();
+    clear_ours = OursBatch(m, q, n);
+    auto t1 = std::chrono::steady_clock::now();
+    clear_theirs = EmbreeBatch(e, q, n);
+    auto t2 = std::chrono::steady_clock::now();
+    ours = double(n) / std::chrono::duration<double>(t1 - t0).count();
+    theirs = double(n) / std::chrono::duration<double>(t2 - t1).count();
+  }
+  for (const Query& x : q) agree += OursBatch(m, {x}, 1) == EmbreeBatch(e, {x}, 1);
+  st.counters["ours_qps"] = ours;
+  st.counters["embree_qps"] = theirs;
+  st.counters["ratio"] = ours / theirs;
+  st.counters["agree"] = double(agree) / double(q.size());
+  st.counters["clear_ours"] = double(clear_ours) / double(n);
+  st.counters["clear_embree"] = double(clear_theirs) / double(n);
+  st.SetLabel(GetCity(which).name + (st.range(1) ? " near" : " random"));
+}
+BENCHMARK(BM_Ratio)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
