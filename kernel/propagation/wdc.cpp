@@ -1,0 +1,121 @@
+// Wedge diffraction coefficients.
+//
+// Design note: wdc runs once per diffraction point of every accepted ray
+// path, so it allocates nothing and works on locals only: four cotangent
+// terms, each with one transition-function evaluation (a closed form or a
+// walk over an eight-entry table).  The shadow and reflection boundaries,
+// where a cotangent is infinite and F vanishes, take the finite limit of
+// their product instead; the lit side's value, so the total field stays
+// continuous with geometrical optics counted on the boundary.
+#include "kernel/propagation/wdc.h"
+
+#include <cmath>
+
+#include "kernel/propagation/coef.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kInv2Pi = 0.15915494309189535;
+
+// Transition-function table: abscissae, values, and the slope of the
+// segment that ends at each abscissa.
+constexpr double kX[8] = {0.3, 0.5, 0.7, 1.0, 1.5, 2.3, 4.0, 5.5};
+constexpr TDComplex kV[8] = {{0.5729, 0.2677}, {0.6768, 0.2682}, {0.7439, 0.2549},
+                             {0.8095, 0.2322}, {0.873, 0.1982},  {0.924, 0.1577},
+                             {0.9658, 0.1073}, {0.9797, 0.0828}};
+constexpr TDComplex kS[8] = {{0.0, 0.0},        {0.5195, 0.0025},  {0.3355, -0.0665},
+                             {0.2187, -0.0757}, {0.127, -0.068},   {0.0638, -0.0506},
+                             {0.0246, -0.0296}, {0.0093, -0.0163}};
+
+// One of the four cotangent terms, before the common prefactor.
+void Term(double v, double beta, double L, double n, TDComplex* t) {
+  const double w = (v / 2.0 + beta * kInv2Pi) / n;
+  const double N = std::trunc(w + ssign(0.5, w));
+  const double A = 2.0 * kPi * n * N - beta;
+  const double ca = std::cos(A / 2.0);
+  const double X = 4.0 * kPi * L * ca * ca;
+  const double H = kPi + v * beta;
+  if (std::fabs(X) >= 1e-10) {
+    ftf(X, t);
+    crmul2(1.0 / std::tan(H / (2.0 * n)), t);
+  } else if (std::fabs(std::cos(H / (2.0 * n))) >= 0.001) {
+    // On a shadow or reflection boundary: the limit of cot x F.
+    const double e = kPi - v * A;
+    const double r = ssign(std::sqrt(2.0 * kPi * L), H) * n * 1.7725;
+    cinit3(r, r - 2.0 * kPi * L * n * e, t);
+  } else {
+    cinit2(0.0, t);
+  }
+}
+}  // namespace
+
+double ssign(double a, double b) { return b >= -0.001 ? a : -a; }
+
+void ftf(double x, TDComplex* out) {
+  const double a = std::fabs(x);
+  if (a <= 0.3) {
+    const double sa = 1.253 * std::sqrt(a);
+    TDComplex f;
+    cinit3(sa - 0.6667 * a * a, sa - 2.0 * a, &f);
+    cexpmul2(a, &f);
+    ccpy2(&f, out);
+  } else if (a <= 5.5) {
+    int i = 1;
+    while (i < 7 && !(a < kX[i])) ++i;
+    cinit3(kV[i].re + (a - kX[i]) * kS[i].re, kV[i].im + (a - kX[i]) * kS[i].im, out);
+  } else {
+    const double a2 = a * a;
+    const double a3 = a2 * a;
+    const double a4 = a2 * a2;
+    cinit3(1.0 - 0.75 / a2 + 75.0 / (16.0 * a4), 1.0 / (2.0 * a) - 15.0 / (8.0 * a3), out);
+  }
+  if (x < 0.0) cconj1(out);
+}
+
+void wdc(double L, double phi, double phip, double sin2beta, double n, double lambda, double s0,
+         double c0, double sn, double cn, double epsr, double epsi, double h, TDComplex* dsoft,
+         TDComplex* dhard) {
+  if (std::fabs(n - 0.5) < 0.001) {
+    cinit2(0.0, dsoft);
+    cinit2(0.0, dhard);
+    return;
+  }
+  // C = -exp(-j pi/4) / (4 pi) sqrt(lambda / sin2beta) / n
+  TDComplex C;
+  cinit3(-0.05626977, 0.05626977, &C);
+  crmul2(std::sqrt(lambda / sin2beta) / n, &C);
+  TDComplex T[4];
+  const double bm = phi - phip;
+  const double bp = phi + phip;
+  Term(+1.0, bm, L, n, &T[0]);
+  Term(-1.0, bm, L, n, &T[1]);
+  Term(+1.0, bp, L, n, &T[2]);
+  Term(-1.0, bp, L, n, &T[3]);
+  for (TDComplex& t : T) cmul2(&C, &t);
+
+  TDComplex direct;
+  cadd3(&T[0], &T[1], &direct);
+  if (std::fabs(epsr + 1.0) > 1e-7) {
+    TDComplex eps, r0perp, r0par, rnperp, rnpar, x;
+    cinit3(epsr, -epsi, &eps);
+    ReflexCoef(s0, c0, h, &eps, &r0perp, &r0par);
+    ReflexCoef(sn, cn, h, &eps, &rnperp, &rnpar);
+    ccpy2(&direct, dsoft);
+    cmul3(&rnperp, &T[2], &x);
+    cadd2(&x, dsoft);
+    cmul3(&r0perp, &T[3], &x);
+    cadd2(&x, dsoft);
+    ccpy2(&direct, dhard);
+    cmul3(&rnpar, &T[2], &x);
+    cadd2(&x, dhard);
+    cmul3(&r0par, &T[3], &x);
+    cadd2(&x, dhard);
+  } else {
+    ccpy2(&direct, dsoft);
+    csub2(&T[2], dsoft);
+    csub2(&T[3], dsoft);
+    ccpy2(&direct, dhard);
+    cadd2(&T[2], dhard);
+    cadd2(&T[3], dhard);
+  }
+}

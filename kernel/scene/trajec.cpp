@@ -1,0 +1,125 @@
+#include "kernel/scene/trajec.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/list.h"
+#include "kernel/base/v3.h"
+#include "kernel/base/zumem.h"
+
+namespace {
+void DestroyPoint(void* data) { TraPointDestroy(static_cast<TDTraPoint*>(data)); }
+
+TDTraPoint* Data(const TDItem* it) { return static_cast<TDTraPoint*>(it->data); }
+}  // namespace
+
+TDTraPoint* TraPointCreate() {
+  TDTraPoint* p = ZuNew<TDTraPoint>();
+  std::memset(p, 0, sizeof *p);
+  return p;
+}
+
+void TraPointDestroy(TDTraPoint* p) { ZuDelete(p); }
+
+TDTrajectory* TrajectoryCreate() {
+  TDTrajectory* t = ZuNew<TDTrajectory>();
+  std::memset(t, 0, sizeof *t);
+  t->points = ListCreate1(DestroyPoint);
+  TrajectoryClear(t);
+  return t;
+}
+
+void TrajectoryClear(TDTrajectory* t) {
+  ListClear(t->points);
+  t->speed = 36.0;
+  t->height = 3.0;
+  t->spacing = 0.0;
+  t->node = nullptr;
+  t->sample = 0;
+  t->leg = 0;
+  t->nsamples = 0;
+}
+
+TDTrajectory* TrajectoryDestroy(TDTrajectory* t) {
+  if (!t) return nullptr;
+  ListDestroy(t->points);
+  ZuDelete(t);
+  return nullptr;
+}
+
+void TrajectoryPolyline(TDTrajectory* t, const TDList* vectors) {
+  if (t->points->count > 0) {
+    ZuErrorHandler(ERR_WARNING, "in TrajectoryPolyline(): still points?");
+    ListClear(t->points);
+  }
+  for (const TDItem* it = vectors ? vectors->first : nullptr; it; it = it->succ) {
+    const TDVector3* v = static_cast<const TDVector3*>(it->data);
+    TDTraPoint* p = TraPointCreate();
+    p->x = v->x;
+    p->y = v->y;
+    ListAppend(t->points, ItemCreate(p));
+  }
+}
+
+void TrajectoryAppend(TDTrajectory* t, const TDTraPoint* q) {
+  TDTraPoint* p = TraPointCreate();
+  p->x = q->x;
+  p->y = q->y;
+  p->z = q->z;
+  ListAppend(t->points, ItemCreate(p));
+}
+
+void TrajectoryCopy() { ZuErrorHandler(ERR_FATAL, "in TrajectoryCopy(): not implemented"); }
+void TrajectoryCheck() { ZuErrorHandler(ERR_FATAL, "in TrajectoryCheck(): not implemented"); }
+
+void TrajectorySample(TDTrajectory* t) {
+  // A spacing of zero or less (or NaN) would give infinitely many samples.
+  if (!(t->spacing > 0.0))
+    ZuErrorHandler(ERR_FATAL, "in TrajectorySample(): spacing %g?", t->spacing);
+  double total = 1.0;
+  TDTraPoint* prev = nullptr;
+  for (TDItem* it = t->points->first; it; it = it->succ) {
+    TDTraPoint* p = Data(it);
+    p->z = t->height;
+    p->nleg = 1;
+    if (!prev) {
+      p->distance = 0.0;
+    } else {
+      const double len = std::hypot(p->x - prev->x, p->y - prev->y);
+      p->distance = prev->distance + len;
+      const double n = std::floor(len / t->spacing) + 1.0;
+      total += n;
+      if (!(total <= double(INT_MAX)))
+        ZuErrorHandler(ERR_FATAL, "in TrajectorySample(): too many samples?");
+      prev->nleg = int(n);
+    }
+    prev = p;
+  }
+  t->nsamples = prev ? int(total) : 0;
+}
+
+void TrajectoryLegPosition(const TDTrajectory* t, const TDTraPoint* p, const TDTraPoint* q, int k,
+                           double* x, double* y) {
+  *x = p->x;
+  *y = p->y;
+  if (!q || k == 0) return;
+  const double dx = q->x - p->x, dy = q->y - p->y;
+  const double len = std::hypot(dx, dy);
+  // A leg of no length has no direction: all its samples sit on its start.
+  if (len <= 1e-7) return;
+  *x += k * t->spacing * dx / len;
+  *y += k * t->spacing * dy / len;
+}
+
+TDTraPoint* TrajectoryFirst(TDTrajectory* t) {
+  t->node = t->points->first;
+  return t->node ? Data(t->node) : nullptr;
+}
+
+TDTraPoint* TrajectoryNext(TDTrajectory* t) {
+  if (t->node) t->node = t->node->succ;
+  return t->node ? Data(t->node) : nullptr;
+}
