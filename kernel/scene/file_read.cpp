@@ -7,18 +7,24 @@
 // allocated, indices before they are used.
 #include "kernel/scene/file_read.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/emitter.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"
 #include "kernel/scene/geoinfo.h"
 #include "kernel/scene/ground.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/qz_token.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/rpp.h"
 #include "kernel/scene/tree.h"
 #include "kernel/scene/ui.h"
 
@@ -444,6 +450,256 @@ int ReadCityFile() {
   uidata.envbox[1] = pcity->xmax;
   uidata.envbox[2] = pcity->ymin;
   uidata.envbox[3] = pcity->ymax;
+  return 1;
+}
+
+namespace {
+
+// The form of the ray-path record being read.  A binary input has no line
+// to name, so its messages go without one.
+bool path_binary = false;
+
+void PathError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PathError(const char* format, ...) {
+  char text[128];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (path_binary)
+    ZuErrorHandler(ERR_WARNING, "%s", text);
+  else
+    ZuErrorHandler(ERR_WARNING, "Line %d: %s", GetLinenum(), text);
+}
+
+// The interaction points of a record: ASCII keyword, binary code byte and
+// the point type read back.  Types 5 and 7 are written as 4 and 6 and so
+// come back as those.
+struct PathPointForm {
+  int keyword;
+  int code;
+  int type;
+};
+constexpr PathPointForm kPathPointForms[] = {
+    {TK_VD, 1, RPP_VDIFFRACTION}, {TK_HD, 2, RPP_ROOFEDGE}, {TK_R, 3, RPP_REFLECTION},
+    {TK_GR, 4, RPP_GROUND},       {TK_CL, 7, RPP_CEILING},  {TK_S, 6, RPP_SCATTERER},
+};
+
+const TDPoint* PathCorner(const TDCity* city, int i) {
+  if (!city || !city->points || i < 0 || i >= city->npoints || !city->points[i]) {
+    PathError("Corner index %d is out of range.", i);
+    return nullptr;
+  }
+  return city->points[i];
+}
+
+const TDSegment* PathWall(const TDCity* city, int i) {
+  if (!city || !city->segments || i < 0 || i >= city->nsegments || !city->segments[i]) {
+    PathError("Wall index %d is out of range.", i);
+    return nullptr;
+  }
+  return city->segments[i];
+}
+
+TDVector3 WallNormal(const TDSegment* s) { return {s->normal.x, s->normal.y, 0.0}; }
+
+// x y as a 2-D vector, then [height] z: the plan position and height that
+// most interaction points carry.
+bool PathXY(TDRayPathPoint* p, bool height) {
+  TDVector2 v;
+  GetVector2(&v);
+  if (Failed()) return false;
+  p->x = v.x;
+  p->y = v.y;
+  p->z = 0.0;  // a ground reflection lies on the plane z = 0
+  return !height || Real(&p->z, TK_HEIGHT);
+}
+
+// One interaction point into p: [material] int, keyword or code byte, the
+// values of its kind.  The record's position becomes both the reference
+// and the path position (the writer wrote the checked path).
+bool ReadPathPoint(TDRayPathPoint* p, const TDCity* city) {
+  int material;
+  if (!Int(&material, TK_MATERIAL)) return false;
+  int type = 0;
+  if (path_binary) {
+    int code = GetByte();
+    if (Failed()) return false;
+    for (const PathPointForm& f : kPathPointForms)
+      if (f.code == code) type = f.type;
+    if (!type) {
+      PathError("Unknown ray-path point code %d detected.", code);
+      return false;
+    }
+  } else {
+    int code = NextToken();
+    if (code == TOKEN_ERROR) return false;
+    for (const PathPointForm& f : kPathPointForms)
+      if (f.keyword == code) type = f.type;
+    if (!type) {
+      PathError("Unknown ray-path point type detected.");
+      return false;
+    }
+  }
+  p->type = type;
+  p->material = material;
+  p->index = -1;  // ground, ceiling and scatterer points carry none
+
+  switch (type) {
+    case RPP_VDIFFRACTION: {
+      int corner, prev, next;
+      double z;
+      if (!Int(&corner, TK_INDEX) || !Real(&z, TK_HEIGHT) || !Int(&prev, TK_INDEX) || !Int(&next, TK_INDEX))
+        return false;
+      const TDPoint* c = PathCorner(city, corner);
+      if (!c) return false;
+      const TDSegment* before = PathWall(city, prev);
+      if (!before) return false;
+      const TDSegment* after = PathWall(city, next);
+      if (!after) return false;
+      p->corner = const_cast<TDPoint*>(c);
+      p->index = corner;
+      p->x = c->x;
+      p->y = c->y;
+      p->z = z;
+      if (c->prev) p->prevpos = {c->prev->x, c->prev->y, c->prev->z};
+      if (c->next) p->nextpos = {c->next->x, c->next->y, c->next->z};
+      p->normal1 = WallNormal(before);
+      p->normal2 = WallNormal(after);
+      break;
+    }
+    case RPP_ROOFEDGE: {
+      int total, position;
+      if (!PathXY(p, true) || !Int(&total, TK_INDEX) || !Int(&position, TK_INDEX)) return false;
+      // the record names the wall count of its environment: the one check
+      // that a path file belongs to the environment loaded
+      if (!city || total != city->nsegments) {
+        PathError("Ray path of an environment with %d walls found.", total);
+        return false;
+      }
+      const TDSegment* s = PathWall(city, position);
+      if (!s) return false;
+      p->index = position;
+      p->normal1 = WallNormal(s);
+      p->normal2 = {0.0, 0.0, 1.0};
+      break;
+    }
+    case RPP_REFLECTION: {
+      int wall;
+      if (!PathXY(p, true) || !Int(&wall, TK_INDEX)) return false;
+      const TDSegment* s = PathWall(city, wall);
+      if (!s) return false;
+      p->index = wall;
+      p->normal1 = WallNormal(s);
+      break;
+    }
+    case RPP_GROUND:
+      if (!PathXY(p, false)) return false;
+      break;
+    default:  // ceiling, scatterer
+      if (!PathXY(p, true)) return false;
+      break;
+  }
+  p->pathpos = {p->x, p->y, p->z};
+  return true;
+}
+
+// An antenna point at a set position.
+TDRayPathPoint* PathAntenna(int type, int index, const TDAposition* at) {
+  TDRayPathPoint* p = RayPathPointCreate();
+  p->type = type;
+  p->index = index;
+  p->x = at->x;
+  p->y = at->y;
+  p->z = at->z;
+  p->pathpos = {at->x, at->y, at->z};
+  return p;
+}
+
+// The body of ReadPath; builds the points into `path`, which the caller
+// releases on failure.
+bool ReadPathRecord(TDList* path, const TDCity* city) {
+  SkipOptionalToken(TK_PATH);
+  SkipOptionalToken(TK_RECEIVER);
+  int rx, tx;
+  if (!Int(&rx, TK_INDEX)) return false;
+  SkipOptionalToken(TK_TRANSMITTER);
+  if (!Int(&tx, TK_INDEX)) return false;
+
+  if (!emitter || emitter->kind != EMITTER_LOCLIST) {
+    if (path_binary)
+      ZuErrorHandler(ERR_FATAL, "in ReadPath(): transmitter type?");
+    else
+      ZuErrorHandler(ERR_FATAL, "Line %d: in ReadPath(): transmitter type?", GetLinenum());
+  }
+  const int nrx = receiver ? ReceiverNumber(receiver) : 0;
+  if (rx < 0 || rx >= nrx) {
+    PathError("Receiver index %d is out of range.", rx);
+    return false;
+  }
+  if (tx < 0 || tx >= EmitterNumber(emitter)) {
+    PathError("Transmitter index %d is out of range.", tx);
+    return false;
+  }
+
+  SkipOptionalToken(TOKEN_LBRACE);
+  int n;
+  if (!Int(&n, TK_SIZE)) return false;
+  if (n < 0) {
+    PathError("Ray path with a negative number of points found.");
+    return false;
+  }
+  if (n > RAYPATH_MAX_POINTS) {
+    PathError("Ray path with more than %d points found.", RAYPATH_MAX_POINTS);
+    return false;
+  }
+  double transdis;
+  if (!Real(&transdis, TK_TRANSDIS)) return false;
+
+  if (n == 0) {
+    // 1 closes a line-of-sight path, 0 the record of a pair without a path
+    int closing;
+    if (!Int(&closing)) return false;
+    if (closing != 0 && closing != 1) {
+      PathError("Ray path of size 0 ends with %d instead of 1.", closing);
+      return false;
+    }
+    if (closing == 0) {
+      SkipOptionalToken(TOKEN_RBRACE);
+      return !Failed();
+    }
+  }
+
+  TDAposition at{};
+  EmitterIndex(emitter, tx, &at);
+  TDRayPathPoint* first = PathAntenna(RPP_TRANSMITTER, tx, &at);
+  first->transdis = transdis;
+  ListAppend(path, ItemCreate(first));
+  for (int i = 0; i < n; ++i) {
+    TDRayPathPoint* p = RayPathPointCreate();
+    ListAppend(path, ItemCreate(p));
+    if (!ReadPathPoint(p, city)) return false;
+  }
+  at = TDAposition{};
+  ReceiverIndex(receiver, rx, &at);
+  ListAppend(path, ItemCreate(PathAntenna(RPP_RECEIVER, rx, &at)));
+
+  SkipOptionalToken(TOKEN_RBRACE);
+  return !Failed();
+}
+
+}  // namespace
+
+int ReadPath(TDList* list, TDCity* city, int binary) {
+  if ((binary != 0) != (IsBinaryFileFormatIn() != 0)) ZuErrorHandler(ERR_FATAL, "in ReadPath(): file format?");
+  path_binary = binary != 0;
+  TDList* path = ListCreate();
+  if (!ReadPathRecord(path, city)) {
+    RayPathListDestroy(path);
+    return 0;
+  }
+  ListCat(list, path);
+  ListDestroy(path);
   return 1;
 }
 

@@ -1,7 +1,9 @@
 // The environment file reader: fills pcity from the current token input.
 #pragma once
 
+struct TDCity;
 struct TDEntity;
+struct TDList;
 struct TDTGround;
 
 // Largest node count of a terrain grid or mesh, and triangle count of a
@@ -33,6 +35,25 @@ int ReadTrunk(TDEntity* entity);
 int ReadTGround(TDEntity* entity);
 int ReadHeight(TDTGround* ground);
 int ReadMesh(TDTGround* ground);
+
+// Largest number of interaction points that a ray-path record may announce
+// (a search never comes near it; a larger count is a damaged file).
+constexpr int RAYPATH_MAX_POINTS = 1024;
+
+// One ray-path record, as the path-list writer wrote it, from the current
+// token input; binary (non-zero) must match the input's form, else fatal.
+// Appends the points to the end of `list` transmitter first: the
+// transmitter, the interaction points in record order, the receiver.  The
+// antenna positions come from the current sets `emitter` and `receiver`
+// (a transmitter set other than a location list is fatal); corners and
+// walls from the arrays of `city` by the record's indices.  A record of
+// size 0 whose closing number is 0 (a pair without a path) appends nothing.
+// The points are the caller's (RayPathListDestroy releases list and
+// points).  Returns 1, or 0 after the first error, reported at level 3 with
+// the line (the token library reports its own and leaves its number); the
+// list is then as it was.  A token error pending from before the call makes
+// it fail at once.
+int ReadPath(TDList* list, TDCity* city, int binary);
 
 // Conversions between degrees of latitude/longitude and metres.
 double LatLong2Meter(double x);
