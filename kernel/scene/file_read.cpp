@@ -691,6 +691,7 @@ bool ReadPathRecord(TDList* path, const TDCity* city) {
 }  // namespace
 
 int ReadPath(TDList* list, TDCity* city, int binary) {
+  if (!list) ZuErrorHandler(ERR_FATAL, "in ReadPath(): no list?");
   if ((binary != 0) != (IsBinaryFileFormatIn() != 0)) ZuErrorHandler(ERR_FATAL, "in ReadPath(): file format?");
   path_binary = binary != 0;
   TDList* path = ListCreate();

@@ -473,6 +473,8 @@ TEST_F(ReadPathDeathTest, TransmitterSetOtherThanAListIsFatal) {
               "(^|\n)in ReadPath\\(\\): transmitter type\\?");
   EXPECT_EXIT(ReadPath(list, &square.city, 0), testing::ExitedWithCode(255),
               "(^|\n)in ReadPath\\(\\): file format\\?");
+  EXPECT_EXIT(ReadPath(nullptr, &square.city, 1), testing::ExitedWithCode(255),
+              "(^|\n)in ReadPath\\(\\): no list\\?");
 }
 
 namespace {
