@@ -57,3 +57,71 @@ void AntennaField(const TDAntenna* a, TDField* f) {
   }
   cv2init5(0.0, im, 0.0, 0.0, &f->field);
 }
+
+double AntennaRxSqrtDirectivity(const TDAntenna* a, const TDField* f) {
+  const double st = f->rxsintheta;
+  const double ct = f->rxcostheta;
+  const double kl = a->wavenumber * a->length;
+  const bool st_nonzero = std::fabs(st) > kEps;
+  switch (a->type) {
+    case ANTENNA_ISOTROPIC:
+      return 1.0;
+    case ANTENNA_DIPOLE:
+      return st_nonzero ? (std::cos(kl / 2.0 * ct) - std::cos(kl / 2.0)) / st : 0.0;
+    case ANTENNA_SHORTDIPOLE:
+      return st;
+    // The length of a monopole is its height above the ground plane, so by
+    // its image it receives like a dipole of twice that length: k L, the
+    // same shape as its transmit pattern (reciprocity).
+    case ANTENNA_MONOPOLE:
+      return ct > 0.0 && st_nonzero ? (std::cos(kl * ct) - std::cos(kl)) / st : 0.0;
+    // A grazing ray (theta exactly 90 degrees) still reaches the wire.
+    case ANTENNA_SHORTMONOPOLE:
+      return ct >= 0.0 ? st : 0.0;
+    default:
+      ZuErrorHandler(ERR_FATAL, "in AntennaRxSqrtDirectivity(): type?");
+      return 0.0;
+  }
+}
+
+void AntennaVoltage(const TDAntenna* a, TDField* f) {
+  const TDComplex et = f->field.first;
+  const TDComplex ep = f->field.second;
+  switch (a->type) {
+    case ANTENNA_ISOTROPIC:
+      switch (a->polarisation) {
+        case POLARISATION_VERTICAL:
+          f->voltage = et;
+          return;
+        case POLARISATION_HORIZONTAL:
+          f->voltage = ep;
+          return;
+        // By reciprocity the receive weights are the antenna's own transmit
+        // pair, applied without conjugation: right-hand (1, -j) / sqrt 2.
+        // The arrival frame's phi runs the other way round the wave than
+        // the departure frame's (the line-of-sight update negates E-phi),
+        // so a right-hand wave arrives as (1, +j) / sqrt 2 and gives full
+        // voltage here, a left-hand one (1, -j) / sqrt 2 gives none.  These
+        // are also the application's circular receive weights.
+        case POLARISATION_RHCP:
+          cinit3(kInvSqrt2 * (et.re + ep.im), kInvSqrt2 * (et.im - ep.re), &f->voltage);
+          return;
+        case POLARISATION_LHCP:
+          cinit3(kInvSqrt2 * (et.re - ep.im), kInvSqrt2 * (et.im + ep.re), &f->voltage);
+          return;
+        default:
+          ZuErrorHandler(ERR_FATAL, "in AntennaVoltage(ISO): not implemented");
+          return;
+      }
+    case ANTENNA_DIPOLE:
+    case ANTENNA_SHORTDIPOLE:
+    case ANTENNA_MONOPOLE:
+    case ANTENNA_SHORTMONOPOLE:
+      // Vertical wires: the phi component induces nothing.
+      crmul3(AntennaRxSqrtDirectivity(a, f), &et, &f->voltage);
+      return;
+    default:
+      ZuErrorHandler(ERR_FATAL, "in AntennaVoltage(): type?");
+      return;
+  }
+}

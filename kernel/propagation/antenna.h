@@ -1,4 +1,4 @@
-// Transmit pattern of the kernel antenna (the record is in
+// Transmit and receive patterns of the kernel antenna (the record is in
 // kernel/scene/antenna.h).
 #pragma once
 #include "kernel/propagation/field.h"
@@ -11,3 +11,15 @@
 // exp(-j k r): a right-hand circular antenna radiates (A, -j A) / sqrt 2.
 // An unknown type or isotropic polarisation is fatal.
 void AntennaField(const TDAntenna* antenna, TDField* field);
+
+// Signed receive field pattern for the arrival direction whose sine and
+// cosine of theta the field record holds: 1 for isotropic, the wire
+// antenna's field pattern otherwise (the transmit shape without the factor
+// j A).  An unknown type is fatal.
+double AntennaRxSqrtDirectivity(const TDAntenna* antenna, const TDField* field);
+// Writes into the record's voltage the open-circuit voltage that its
+// arrival field pair (E-theta, E-phi) induces in the receiving antenna:
+// isotropic vertical E-theta, horizontal E-phi, circular (E-theta -+ j
+// E-phi) / sqrt 2 for right-/left-hand; wire types E-theta times the receive
+// pattern.  An unknown type or isotropic polarisation is fatal.
+void AntennaVoltage(const TDAntenna* antenna, TDField* field);

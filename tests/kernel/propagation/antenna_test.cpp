@@ -109,6 +109,121 @@ TEST(AntennaField, CircularLinksMatchTheReceiveAntennas) {
   AntennaDestroy(a);
 }
 
+namespace {
+// A field record that arrives from (st, ct); the departure angles point
+// elsewhere so that a pattern read from them would show.
+TDField ArrivalAt(double st, double ct) {
+  TDField f;
+  std::memset(&f, 0, sizeof f);
+  f.rxsintheta = st;
+  f.rxcostheta = ct;
+  f.txsintheta = 0.0;
+  f.txcostheta = -1.0;
+  return f;
+}
+}  // namespace
+
+// Half-wave wires (k L = pi).  The dipole is cos(pi/2 cos t) / sin t; the
+// monopole of that height is, by its image, the full-wave dipole
+// (cos(pi cos t) + 1) / sin t above the ground plane.  Near the axis the
+// dipole tends to a sin(a) sin(t) / 2 with a = k L / 2.
+TEST(AntennaRx, SqrtDirectivityAgainstClosedForms) {
+  const double s60 = std::sin(kPi / 3), c60 = std::cos(kPi / 3);
+  const double s30 = std::sin(kPi / 6), c30 = std::cos(kPi / 6);
+  struct Row { int type; double st, ct, expected, tol; } rows[] = {
+      {1, s60, c60, 1.0, 0},
+      {1, 0.0, -1.0, 1.0, 0},
+      {2, 1.0, 0.0, 1.0, 1e-15},
+      {2, s60, c60, std::cos(kPi / 2 * c60) / s60, 1e-12},
+      {2, s30, -c30, std::cos(kPi / 2 * c30) / s30, 1e-12},
+      {2, 1e-7, 1.0, 0.0, 0},  // on the axis by the 1e-7 rule
+      {2, -1e-7, -1.0, 0.0, 0},
+      {2, 1e-6, std::sqrt(1.0 - 1e-12), kPi / 2 * 1e-6 / 2, 1e-9},
+      {3, s60, c60, s60, 0},
+      {3, s30, -c30, s30, 0},
+      {3, 0.0, 1.0, 0.0, 0},
+      {4, s60, c60, (std::cos(kPi * c60) + 1.0) / s60, 1e-12},
+      {4, s30, c30, (std::cos(kPi * c30) + 1.0) / s30, 1e-12},
+      {4, 1.0, 1e-9, 2.0, 1e-12},  // just above the horizon
+      {4, 1.0, 0.0, 0.0, 0},       // on it: nothing
+      {4, s60, -c60, 0.0, 0},
+      {4, 1e-7, 1.0, 0.0, 0},
+      {5, s60, c60, s60, 0},
+      {5, 1.0, 0.0, 1.0, 0},  // on the horizon it still receives
+      {5, 1.0, -1e-9, 0.0, 0},
+      {5, s30, -c30, 0.0, 0},
+  };
+  TDAntenna* a = AntennaCreate(ANTENNA_RECEIVING);
+  a->amplitude = 3.0;  // the receive pattern carries no amplitude
+  a->wavelength = 1.0;
+  a->wavenumber = 2 * kPi;
+  a->length = 0.5;
+  for (const Row& r : rows) {
+    a->type = r.type;
+    const TDField f = ArrivalAt(r.st, r.ct);
+    EXPECT_NEAR(AntennaRxSqrtDirectivity(a, &f), r.expected, r.tol)
+        << "type " << r.type << " st " << r.st << " ct " << r.ct;
+  }
+  AntennaDestroy(a);
+}
+
+// Every isotropic polarisation sends over a line of sight (amplitude 1,
+// E-phi negated on arrival) to every isotropic polarisation: the voltages
+// are the plain projections, full for matched circular hands and none for
+// crossed ones.
+TEST(AntennaRx, IsotropicVoltagesOverALineOfSight) {
+  const double r = 0.7071067811865476;
+  struct V { double re, im; };
+  // [transmit polarisation][receive polarisation]: V, H, RHCP, LHCP
+  const V expected[4][4] = {
+      {{1, 0}, {0, 0}, {r, 0}, {r, 0}},
+      {{0, 0}, {-1, 0}, {0, r}, {0, -r}},
+      {{r, 0}, {0, r}, {1, 0}, {0, 0}},
+      {{r, 0}, {0, -r}, {0, 0}, {1, 0}},
+  };
+  TDAntenna* tx = AntennaCreate(ANTENNA_TRANSMITTING);
+  TDAntenna* rx = AntennaCreate(ANTENNA_RECEIVING);
+  tx->type = rx->type = ANTENNA_ISOTROPIC;
+  tx->amplitude = 1.0;
+  rx->amplitude = 5.0;
+  for (int p = 0; p < 4; ++p) {
+    tx->polarisation = p;
+    TDField f = PatternAt(tx, 90.0);
+    f.field.second.re = -f.field.second.re;
+    f.field.second.im = -f.field.second.im;
+    f.rxsintheta = 1.0;
+    for (int q = 0; q < 4; ++q) {
+      rx->polarisation = q;
+      AntennaVoltage(rx, &f);
+      EXPECT_NEAR(f.voltage.re, expected[p][q].re, 1e-15) << "tx " << p << " rx " << q;
+      EXPECT_NEAR(f.voltage.im, expected[p][q].im, 1e-15) << "tx " << p << " rx " << q;
+    }
+  }
+  AntennaDestroy(tx);
+  AntennaDestroy(rx);
+}
+
+// Wire receivers take E-theta times the pattern and ignore E-phi.
+TEST(AntennaRx, WireVoltageIsThetaFieldTimesPattern) {
+  const double s60 = std::sin(kPi / 3), c60 = std::cos(kPi / 3);
+  TDAntenna* a = AntennaCreate(ANTENNA_RECEIVING);
+  a->type = ANTENNA_DIPOLE;
+  a->wavenumber = 2 * kPi;
+  a->length = 0.5;
+  TDField f = ArrivalAt(s60, c60);
+  cv2init5(1.0, 2.0, 7.0, -3.0, &f.field);
+  AntennaVoltage(a, &f);
+  const double g = std::cos(kPi / 2 * c60) / s60;
+  EXPECT_NEAR(f.voltage.re, g, 1e-12);
+  EXPECT_NEAR(f.voltage.im, 2.0 * g, 1e-12);
+  a->type = ANTENNA_SHORTMONOPOLE;
+  f.rxcostheta = -c60;
+  AntennaVoltage(a, &f);
+  EXPECT_EQ(f.voltage.re, 0.0);
+  EXPECT_EQ(f.voltage.im, 0.0);
+  AntennaDestroy(a);
+}
+
 TEST(AntennaSet, WireTypesForceVerticalAndAnglesInRadians) {
   std::memset(&uidata, 0, sizeof uidata);
   uidata.antennatype = 2;
@@ -153,6 +268,13 @@ TEST(AntennaDeath, UnknownTypeOrPolarisationIsFatal) {
   a->polarisation = 4;
   EXPECT_EXIT(AntennaField(a, &f), testing::ExitedWithCode(255),
               "in AntennaField\\(ISO\\): not implemented");
+  EXPECT_EXIT(AntennaVoltage(a, &f), testing::ExitedWithCode(255),
+              "in AntennaVoltage\\(ISO\\): not implemented");
+  a->type = 0;
+  EXPECT_EXIT(AntennaVoltage(a, &f), testing::ExitedWithCode(255),
+              "in AntennaVoltage\\(\\): type\\?");
+  EXPECT_EXIT(AntennaRxSqrtDirectivity(a, &f), testing::ExitedWithCode(255),
+              "in AntennaRxSqrtDirectivity\\(\\): type\\?");
   std::memset(&uidata, 0, sizeof uidata);
   uidata.antennatype = 7;
   EXPECT_EXIT(AntennaSet(a), testing::ExitedWithCode(255), "in AntennaSet\\(\\): antenna type\\?");
