@@ -63,26 +63,26 @@ bool ReadF64(TDTokenStream* s, double* v) {
 
 // ---- ASCII input
 
+// The text of the next number, or of the value of a defined $ variable;
+// null after reporting any other token.
+const char* NumberText() {
+  int code = NextToken();
+  if (code == TOKEN_NUMBER) return ZuGetToken();
+  if (code == TOKEN_VARIABLE) {
+    const char* text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
+    if (!text) UnDefinedVarToken();
+    return text;
+  }
+  if (code == TOKEN_EOF) UnExpectedEof();
+  else UnExpectedToken();
+  return nullptr;
+}
+
 // Reads a number or a defined $ variable as an integer in [low, high].
 bool ReadIntegerToken(long long low, long long high, long long* value) {
   *value = 0;
-  int code = NextToken();
-  const char* text = nullptr;
-  if (code == TOKEN_NUMBER) {
-    text = ZuGetToken();
-  } else if (code == TOKEN_VARIABLE) {
-    text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
-    if (!text) {
-      UnDefinedVarToken();
-      return false;
-    }
-  } else if (code == TOKEN_EOF) {
-    UnExpectedEof();
-    return false;
-  } else {
-    UnExpectedToken();
-    return false;
-  }
+  const char* text = NumberText();
+  if (!text) return false;
   if (!Str2IntRange(text, low, high, value)) {
     UnExpectedToken();
     return false;
@@ -92,23 +92,8 @@ bool ReadIntegerToken(long long low, long long high, long long* value) {
 
 bool ReadRealToken(double* value) {
   *value = 0.0;
-  int code = NextToken();
-  const char* text = nullptr;
-  if (code == TOKEN_NUMBER) {
-    text = ZuGetToken();
-  } else if (code == TOKEN_VARIABLE) {
-    text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
-    if (!text) {
-      UnDefinedVarToken();
-      return false;
-    }
-  } else if (code == TOKEN_EOF) {
-    UnExpectedEof();
-    return false;
-  } else {
-    UnExpectedToken();
-    return false;
-  }
+  const char* text = NumberText();
+  if (!text) return false;
   if (!Str2Double(text, value)) {
     UnExpectedToken();
     return false;
