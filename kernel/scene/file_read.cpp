@@ -258,19 +258,26 @@ int ReadHeight(TDTGround* g) {
   return 1;
 }
 
+// Reads the node or triangle count of a mesh, refused outside 1..max
+// before anything is allocated for it.
+bool MeshCount(int* n, int max) {
+  if (!Int(n, TK_NUMBER)) return false;
+  if (*n <= 0) {
+    LineError("Ground mesh without nodes or triangles.");
+    return false;
+  }
+  if (*n > max) {
+    LineError("Ground grid or mesh is too large.");
+    return false;
+  }
+  return true;
+}
+
 int ReadMesh(TDTGround* g) {
-    g->kind = TGROUND_MESH;
+  g->kind = TGROUND_MESH;
   SkipOptionalToken(TK_POINT);
   int n;
-  if (!Int(&n, TK_NUMBER)) return 0;
-  if (n <= 0) {
-    LineError("Ground mesh without nodes or triangles.");
-    return 0;
-  }
-  if (n > TGROUND_MAX_NODES) {
-    LineError("Ground grid or mesh is too large.");
-    return 0;
-  }
+  if (!MeshCount(&n, TGROUND_MAX_NODES)) return 0;
   g->nodes = static_cast<TDVector3*>(ZuMemAllocArray(size_t(n), sizeof(TDVector3)));
   g->nnodes = n;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
@@ -289,15 +296,7 @@ int ReadMesh(TDTGround* g) {
 
   SkipOptionalToken(TK_TRIANGLE);
   int t;
-  if (!Int(&t, TK_NUMBER)) return 0;
-  if (t <= 0) {
-    LineError("Ground mesh without nodes or triangles.");
-    return 0;
-  }
-  if (t > TGROUND_MAX_TRIANGLES) {
-    LineError("Ground grid or mesh is too large.");
-    return 0;
-  }
+  if (!MeshCount(&t, TGROUND_MAX_TRIANGLES)) return 0;
   g->triangles = static_cast<int*>(ZuMemAllocArray(3 * size_t(t), sizeof(int)));
   g->ntriangles = t;
   for (int i = 0; i < 3 * t; ++i) {
