@@ -8,11 +8,18 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 
-// (a - b) / (a + b): the common shape of both Fresnel coefficients.
+// (a - b) / (a + b): the common shape of both Fresnel coefficients.  The
+// sum vanishes only where the numerator does too (eps 1 at grazing
+// incidence, a surface that is no interface, or eps 0 head-on): that 0 / 0
+// is taken as nothing reflected rather than a division by zero.
 void Ratio(const TDComplex* a, const TDComplex* b, TDComplex* out) {
   TDComplex num, den;
   csub3(a, b, &num);
   cadd3(a, b, &den);
+  if (cnull1(&den)) {
+    cinit2(0.0, out);
+    return;
+  }
   cdiv3(&num, &den, out);
 }
 

@@ -7,7 +7,8 @@
 // sine and cosine of the grazing angle (ray to surface), h the rms roughness
 // value (used without a wavelength: h = 0 means smooth), eps the complex
 // relative permittivity epsr - j epsi.  Perfect conductors are not passed
-// here: callers use -1 and +1 directly.
+// here: callers use -1 and +1 directly.  Where a coefficient is 0 / 0
+// (eps 1 at grazing incidence) it is 0.
 void ReflexCoef(double s, double c, double h, const TDComplex* eps, TDComplex* rperp,
                 TDComplex* rpar);
 

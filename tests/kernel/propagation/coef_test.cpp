@@ -118,3 +118,15 @@ TEST(TransCoef, SlabAgainstTransferMatrix) {
   EXPECT_NEAR(std::abs(C(tperp)), 0.0, 1e-12);
   EXPECT_NEAR(std::abs(C(tpar)), 0.0, 1e-12);
 }
+
+// A permittivity of 1 is no interface: at grazing incidence both
+// coefficients are 0 / 0, taken as nothing reflected (never a fatal
+// division by zero); just off grazing they are 0 by the formula itself.
+TEST(ReflexCoef, NoInterfaceReflectsNothing) {
+  TDComplex air = {1.0, 0.0}, rperp, rpar;
+  for (double s : {0.0, 0.3}) {
+    ReflexCoef(s, std::sqrt(1.0 - s * s), 0.0, &air, &rperp, &rpar);
+    EXPECT_NEAR(std::abs(C(rperp)), 0.0, 1e-15) << s;
+    EXPECT_NEAR(std::abs(C(rpar)), 0.0, 1e-15) << s;
+  }
+}
