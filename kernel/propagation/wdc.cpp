@@ -75,7 +75,9 @@ void ftf(double x, TDComplex* out) {
 void wdc(double L, double phi, double phip, double sin2beta, double n, double lambda, double s0,
          double c0, double sn, double cn, double epsr, double epsi, double h, TDComplex* dsoft,
          TDComplex* dhard) {
-  if (std::fabs(n - 0.5) < 0.001) {
+  // A ray along the edge (sin2beta 0, or a hair below from rounding) has no
+  // diffraction cone: the prefactor would be infinite and the terms NaN.
+  if (std::fabs(n - 0.5) < 0.001 || !(sin2beta > 0.0)) {
     cinit2(0.0, dsoft);
     cinit2(0.0, dhard);
     return;

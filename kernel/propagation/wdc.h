@@ -15,7 +15,8 @@ double ssign(double a, double b);
 // the angle between incident ray and edge, lambda the wavelength in m,
 // (s0, c0) and (sn, cn) the grazing sine and cosine on face 0 and face n,
 // epsr (-1: perfect conductor), epsi and h the wedge material.  A wedge of
-// index 0.5 gives zeros.  No allocation: one call per diffraction point.
+// index 0.5, or a ray along the edge (sin2beta not above 0), gives zeros.
+// No allocation: one call per diffraction point.
 void wdc(double L, double phi, double phip, double sin2beta, double n, double lambda, double s0,
          double c0, double sn, double cn, double epsr, double epsi, double h, TDComplex* dsoft,
          TDComplex* dhard);

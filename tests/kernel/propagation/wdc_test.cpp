@@ -111,6 +111,21 @@ TEST(Wdc, HalfWedgeIndexGivesZero) {
   EXPECT_EQ(h, cd(0, 0));
 }
 
+// A ray along the edge (sin2beta 0, or slightly below from a rounded unit
+// vector) has no diffraction cone: zeros, not an infinite prefactor times a
+// vanishing term (NaN).
+TEST(Wdc, RayAlongTheEdgeGivesZero) {
+  for (double sin2b : {0.0, -1e-17}) {
+    for (double epsr : {-1.0, 5.0}) {
+      cd s, h;
+      Wdc(0.0, 1.0, 0.5, sin2b, 1.5, 0.3, epsr, 0.1, 0.5, std::sqrt(0.75), 0.5, std::sqrt(0.75), &s,
+          &h);
+      EXPECT_EQ(s, cd(0, 0)) << sin2b << " " << epsr;
+      EXPECT_EQ(h, cd(0, 0)) << sin2b << " " << epsr;
+    }
+  }
+}
+
 TEST(Wdc, PerfectConductorAgainstTextbook) {
   struct Case { double L, phi_deg, phip_deg, sinb, n, lambda; };
   const Case cases[] = {{5.0, 100, 30, 1.0, 1.5, 0.3},  {5.0, 200, 30, 1.0, 1.5, 0.3},
