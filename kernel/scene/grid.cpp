@@ -1,5 +1,6 @@
 #include "kernel/scene/grid.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -34,11 +35,13 @@ TDGrid* GridDestroy(TDGrid* g) {
 
 void GridCopy(const TDGrid* source, TDGrid* target) { *target = *source; }
 
+// A refused grid is left exactly as it came: only an accepted one is
+// normalised.
 int GridCheck(TDGrid* g) {
+  if (!(std::fabs(g->xmax - g->xmin) > 1e-7) || !(std::fabs(g->ymax - g->ymin) > 1e-7)) return 0;
+  if (g->nx <= 1 || g->ny <= 1 || !(g->height >= 0.0)) return 0;
   if (g->xmin > g->xmax) std::swap(g->xmin, g->xmax);
   if (g->ymin > g->ymax) std::swap(g->ymin, g->ymax);
-  if (!(g->xmax - g->xmin > 1e-7) || !(g->ymax - g->ymin > 1e-7)) return 0;
-  if (g->nx <= 1 || g->ny <= 1 || g->height < 0.0) return 0;
   g->dx = (g->xmax - g->xmin) / (g->nx - 1);
   g->dy = (g->ymax - g->ymin) / (g->ny - 1);
   return 1;
