@@ -16,6 +16,7 @@ TDReceiver* receiver = nullptr;
 namespace {
 // The one saved iteration state (visibility-graph nesting needs one level).
 struct TDReceiverIter {
+  const TDReceiver* set;  // the set whose state is held; null when none
   TDItem* iter;
   int iterindex;
   TDItem* node;
@@ -114,6 +115,8 @@ TDReceiver* ReceiverCreate() {
 }
 
 void ReceiverClear(TDReceiver* s) {
+  // The saved state points into what is released here.
+  if (r_hack.set == s) r_hack.set = nullptr;
   s->insidebits = BarrayDestroy(s->insidebits);
   s->regionmask = BarrayDestroy(s->regionmask);
   s->trajectory = TrajectoryDestroy(s->trajectory);
@@ -347,6 +350,7 @@ TDAposition* ReceiverNextIn(TDReceiver* s, TDAposition* pos) {
 
 void ReceiverPushIterator(TDReceiver* s) {
   if (!Known(s, "in ReceiverPushIterator(): type?")) return;
+  r_hack.set = s;
   if (s->loclist) {
     r_hack.iter = s->loclist->iter;
     r_hack.iterindex = s->loclist->iterindex;
@@ -366,6 +370,9 @@ void ReceiverPushIterator(TDReceiver* s) {
 
 void ReceiverPopIterator(TDReceiver* s) {
   if (!Known(s, "in ReceiverPopIterator(): type?")) return;
+  // Restoring a state saved from another set, or from none, would leave
+  // the iterators on foreign or released items.
+  if (r_hack.set != s) ZuErrorHandler(ERR_FATAL, "in ReceiverPopIterator(): nothing pushed?");
   if (s->loclist) {
     s->loclist->iter = r_hack.iter;
     s->loclist->iterindex = r_hack.iterindex;

@@ -65,7 +65,9 @@ TDAposition* ReceiverNext(TDReceiver* set, TDAposition* pos);
 TDAposition* ReceiverFirstIn(TDReceiver* set, TDAposition* pos);
 TDAposition* ReceiverNextIn(TDReceiver* set, TDAposition* pos);
 // Save the iteration state in one global slot and rewind; restore it.  One
-// level only: a second push overwrites the first.
+// level only: a second push overwrites the first.  Popping a set whose
+// state the slot does not hold (none pushed, another set's, or the set
+// cleared since) is a fatal internal error.
 void ReceiverPushIterator(TDReceiver* set);
 void ReceiverPopIterator(TDReceiver* set);
 

@@ -337,3 +337,76 @@ TEST_F(ReceiverTest, BadInputIsRefused) {
   EXPECT_EQ(ReceiverFirst(receiver, &pos), nullptr);
   EXPECT_EQ(ReceiverNumber(receiver), 0);
 }
+
+// A refused grid is left as it came; an accepted one gets ordered bounds
+// and its spacing.
+TEST_F(ReceiverTest, GridCheckRefusesOrNormalises) {
+  TDGrid* g = GridCreate();
+  struct Case { double x0, x1, y0, y1, height; int nx, ny, ok; } cases[] = {
+      {10, 0, 8, 2, 1.0, 3, 4, 1},   // both axes reversed: put in order
+      {10, 0, 8, 2, 1.0, 1, 4, 0},   // one column
+      {10, 0, 8, 2, -0.5, 3, 4, 0},  // below the datum
+      {5, 5 + 1e-8, 0, 1, 1.0, 3, 4, 0},  // no width
+      {0, 1, 3, 3, 1.0, 3, 4, 0},         // no height
+  };
+  for (const Case& c : cases) {
+    g->xmin = c.x0, g->xmax = c.x1, g->ymin = c.y0, g->ymax = c.y1;
+    g->height = c.height, g->nx = c.nx, g->ny = c.ny;
+    g->dx = g->dy = -1.0;
+    EXPECT_EQ(GridCheck(g), c.ok) << c.x0 << " " << c.nx << " " << c.height;
+    if (c.ok) {
+      EXPECT_EQ(g->xmin, 0.0);
+      EXPECT_EQ(g->xmax, 10.0);
+      EXPECT_EQ(g->ymin, 2.0);
+      EXPECT_EQ(g->ymax, 8.0);
+      EXPECT_EQ(g->dx, 5.0);
+      EXPECT_EQ(g->dy, 2.0);
+    } else {
+      EXPECT_EQ(g->xmin, c.x0);
+      EXPECT_EQ(g->xmax, c.x1);
+      EXPECT_EQ(g->ymin, c.y0);
+      EXPECT_EQ(g->ymax, c.y1);
+      EXPECT_EQ(g->dx, -1.0);
+    }
+  }
+  g = GridDestroy(g);
+  EXPECT_EQ(g, nullptr);
+}
+
+// A polyline still present is reported and replaced; only x and y are taken.
+TEST_F(ReceiverTest, PolylineReplacesLeftPoints) {
+  TDTrajectory* t = TrajectoryCreate();
+  TDTraPoint q = {7, 8, 9, 0, 0};
+  TrajectoryAppend(t, &q);
+  TDVector3 v[2] = {{1, 2, 3}, {4, 5, 6}};
+  TDList* l = ListCreate();
+  for (TDVector3& x : v) ListAppend(l, ItemCreate(&x));
+  testing::internal::CaptureStderr();
+  TrajectoryPolyline(t, l);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("in TrajectoryPolyline(): still points?"),
+            std::string::npos);
+  ASSERT_EQ(t->points->count, 2);
+  const TDTraPoint* p = TrajectoryFirst(t);
+  EXPECT_EQ(p->x, 1.0);
+  EXPECT_EQ(p->y, 2.0);
+  EXPECT_EQ(p->z, 0.0);
+  p = TrajectoryNext(t);
+  EXPECT_EQ(p->x, 4.0);
+  EXPECT_EQ(TrajectoryNext(t), nullptr);
+  ListDestroy(l);
+  TrajectoryDestroy(t);
+}
+
+// Popping restores only the state this set pushed.
+TEST_F(ReceiverTest, PopWithoutPushIsFatal) {
+  BuildRoute(2.0);
+  EXPECT_EXIT(ReceiverPopIterator(receiver), testing::ExitedWithCode(255),
+              "in ReceiverPopIterator\\(\\): nothing pushed\\?");
+  // A set destroyed after its push: its successor (maybe at the same
+  // address) has nothing to pop.
+  ReceiverPushIterator(receiver);
+  ReceiverDestroyAtExit();
+  BuildGrid(3, 3);
+  EXPECT_EXIT(ReceiverPopIterator(receiver), testing::ExitedWithCode(255),
+              "in ReceiverPopIterator\\(\\): nothing pushed\\?");
+}
