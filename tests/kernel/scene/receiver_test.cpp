@@ -190,8 +190,12 @@ TEST_F(ReceiverTest, SkippingIteratorsPassMarkedSamples) {
   const std::vector<Sample> all = All(false);
   EXPECT_EQ(all[0].inside, 1);
   EXPECT_EQ(all[9].inside, 1);
-  // Cached: a second call answers without tracing.
+  // Cached: a second call answers without tracing, even through a city
+  // with no scene at all.
   EXPECT_EQ(ReceiverInsideOutside(receiver, &c.city), 4);
+  TestCity open({}, false);
+  EXPECT_EQ(ReceiverInsideOutside(receiver, &open.city), 4);
+  EXPECT_EQ(ReceiverInsideIndoor(receiver, &open.city), 4);
 }
 
 // Push and pop save one iteration level: an inner full iteration in the
