@@ -146,7 +146,8 @@ TEST_F(ErrTest, CloseFileAndReplacedFileGetClosingLine) {
 }
 
 // Log file, error socket and standard error all written into one file, so
-// the file shows the order of the sinks; the message carries '%'.
+// the file shows the order of the sinks; the first message carries '%',
+// the second is too long for any sink.
 TEST_F(ErrTest, SinksInOrderWithLiteralPercent) {
   const std::string path = TempPath("err_order");
   int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_APPEND);
@@ -158,6 +159,8 @@ TEST_F(ErrTest, SinksInOrderWithLiteralPercent) {
   dup2(fd, 2);
   ErrorInit(1, ERR_SINK_STDERR | ERR_SINK_SYSLOG | ERR_SINK_FILE | ERR_SINK_SOCKET, sock, log);
   ZuErrorHandler(ERR_WARNING, "reading %s", "a%d%s.dat");
+  const std::string longer(200, 'y');
+  ZuErrorHandler(ERR_WARNING, "%s", longer.c_str());  // every sink gets the first 79
   ErrorFinish();
   fflush(stderr);
   dup2(saved, 2);
@@ -165,7 +168,9 @@ TEST_F(ErrTest, SinksInOrderWithLiteralPercent) {
   close(sock);
   close(fd);
   const std::string msg = "reading a%d%s.dat";
-  const std::string body = msg + "\n{D,S,00,00," + msg + "}" + msg + "\n";
+  const std::string cut(79, 'y');
+  const std::string body = msg + "\n{D,S,00,00," + msg + "}" + msg + "\n" + cut +
+                           "\n{D,S,00,00," + cut + "}" + cut + "\n";
   const std::string text = ReadFile(path);
   EXPECT_TRUE(Matches(text, kOpening + Lit(body) + kClosing)) << text;
   unlink(path.c_str());

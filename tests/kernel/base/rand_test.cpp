@@ -41,6 +41,52 @@ TEST(Rand, RestartGivesTheSameSequence) {
   EXPECT_NE(RandReal(-2), a[0]);
 }
 
+// The subtractive generator step by step, kept apart from the module so
+// that a changed constant, index or order in either shows up: the table
+// seeded from 161803398 - |seed| by the stride 21, four mixing rounds at
+// distance 31, then one subtraction per draw.
+class SubtractiveReference {
+ public:
+  explicit SubtractiveReference(int seed) {
+    const int big = 1000000000;
+    int mj = (161803398 - (seed < 0 ? -seed : seed)) % big;
+    t_[55] = mj;
+    int mk = 1;
+    for (int i = 1; i <= 54; ++i) {
+      int ii = (21 * i) % 55;
+      t_[ii] = mk;
+      mk = mj - mk;
+      if (mk < 0) mk += big;
+      mj = t_[ii];
+    }
+    for (int round = 0; round < 4; ++round)
+      for (int i = 1; i <= 55; ++i) {
+        t_[i] -= t_[1 + (i + 30) % 55];
+        if (t_[i] < 0) t_[i] += big;
+      }
+  }
+  float Next() {
+    if (++next_ == 56) next_ = 1;
+    if (++next31_ == 56) next31_ = 1;
+    int mj = t_[next_] - t_[next31_];
+    if (mj < 0) mj += 1000000000;
+    t_[next_] = mj;
+    return float(mj * 1e-9);
+  }
+
+ private:
+  int t_[56] = {};
+  int next_ = 0, next31_ = 31;
+};
+
+TEST(Rand, SequenceFollowsTheSubtractiveSteps) {
+  for (int seed : {1, 2, 12345, 161803398}) {
+    SubtractiveReference ref(seed);
+    EXPECT_EQ(RandReal(-seed), double(ref.Next())) << seed;
+    for (int i = 1; i < 500; ++i) ASSERT_EQ(RandReal(1), double(ref.Next())) << seed << " draw " << i;
+  }
+}
+
 TEST(Rand, LargeSeedsStayInTheUnitInterval) {
   for (int seed : {-161803399, -255679248, -294554002, -1000000000, -2000000000, INT_MIN}) {
     double u = RandReal(seed);
