@@ -376,8 +376,10 @@ int GetPosInt16() {
   if (Binary(s)) return GetInt16();
   long long v;
   if (!ReadIntegerToken(INT32_MIN, INT32_MAX, &v)) return 0;
+  // a negative text is refused before the cut, which could make it look
+  // positive (-65536 cuts to 0); a cut that comes out negative is refused too
   int16_t cut = static_cast<int16_t>(static_cast<uint16_t>(v));
-  if (cut < 0) {
+  if (v < 0 || cut < 0) {
     UnExpectedToken();
     return 0;
   }

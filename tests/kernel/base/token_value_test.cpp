@@ -321,6 +321,7 @@ TEST_F(Values, ReadsTextAsValues) {
       {"$n", GetPosInt, 0, 5},
       {"70000", GetInt16, 4464, 0},
       {"-1", GetPosInt16, 0, 5},
+      {"-65536", GetPosInt16, 0, 5},
       {"40000", GetPosInt16, 0, 5},
       {"on", GetOnOff, 1, 0},
       {"off", GetOnOff, 0, 0},
