@@ -469,6 +469,8 @@ using ValuesDeath = TokenLib;
 TEST_F(ValuesDeath, MisuseEndsTheProcess) {
   Out();
   EXPECT_EXIT(PutToken(1, 0), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
+  EXPECT_EXIT(PutToken(1, -188), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
+  EXPECT_EXIT(PutToken(1, INT32_MIN), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
   SetBinaryFileFormatOut(0);
   EXPECT_EXIT(PutToken(1, TOKEN_END), ::testing::ExitedWithCode(255),
               "in PutToken\\(\\): binary but required token: end\\?");
