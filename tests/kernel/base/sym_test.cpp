@@ -48,8 +48,11 @@ TEST_F(Symbols, DetectsEveryDuplicateWhateverTheOrder) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::shuffle(names.begin(), names.end(), std::mt19937(5));
   std::vector<int> values(names.size());
+  testing::internal::CaptureStderr();
   for (size_t i = 0; i < names.size(); ++i)
     SymbolInsert(1, &values[i], names[i].c_str(), static_cast<int>(names[i].size()));
+  // names that begin one another are distinct: no message
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
   int other = 0;
   for (size_t i = 0; i < names.size(); ++i) {
