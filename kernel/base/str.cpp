@@ -49,7 +49,10 @@ int Str2IntRange(const char* text, long long low, long long high, long long* val
     magnitude = magnitude * 10 + static_cast<unsigned long long>(*p - '0');
     if (magnitude > limit) return 0;
   }
-  *value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  long long v = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  // the magnitude limit bounds only the far side of zero
+  if (v < low || v > high) return 0;
+  *value = v;
   return 1;
 }
 

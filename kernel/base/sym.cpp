@@ -1,8 +1,8 @@
 // Symbols and texts are never freed one by one, only with the whole pool,
 // so texts are cut from 1 KiB blocks downwards and the records come from
 // one slot class.  A block's head holds a pointer-sized link to the next
-// block and the block's size (a text longer than a block gets a block of
-// its own size, so no name can overrun).
+// block.  A text longer than a block's room gets an allocation of its own,
+// kept on a separate list with its size, so no name can overrun.
 #include "kernel/base/sym.h"
 
 #include <cstdint>
@@ -16,10 +16,14 @@ namespace {
 
 struct TDTextBlock {
   TDTextBlock* next;
-  size_t bytes;  // size of the whole block, head included
 };
-static_assert(sizeof(TDTextBlock) <= SYM_BLOCK_BYTES - SYM_BLOCK_TEXT);
-constexpr size_t kBlockHead = SYM_BLOCK_BYTES - SYM_BLOCK_TEXT;
+static_assert(sizeof(TDTextBlock) == SYM_BLOCK_BYTES - SYM_BLOCK_TEXT);
+
+// One text too long for a block.
+struct TDBigText {
+  TDBigText* next;
+  size_t bytes;  // size of the whole allocation, head included
+};
 
 struct TDSymbolPool {
   TDSymbol* chains[256];
@@ -28,6 +32,7 @@ struct TDSymbolPool {
   TDTextBlock* current;
   char* write;             // texts go just below this position
   TDSymbol* unlinked;      // duplicates handed out but kept off the chains
+  TDBigText* big;          // texts longer than a block's room
 };
 
 TDSymbolPool* pool = nullptr;
@@ -50,16 +55,22 @@ unsigned Hash(const char* name) {
 
 // Reserves bytes (text plus terminator) and returns where they start.
 char* TakeText(size_t bytes) {
+  if (bytes > static_cast<size_t>(SYM_BLOCK_TEXT)) {
+    size_t size = sizeof(TDBigText) + bytes;
+    TDBigText* big = static_cast<TDBigText*>(ZuMemAlloc(size));
+    big->next = pool->big;
+    big->bytes = size;
+    pool->big = big;
+    return reinterpret_cast<char*>(big + 1);
+  }
   if (pool->current == nullptr || static_cast<size_t>(pool->free_bytes) < bytes) {
-    size_t size = bytes <= static_cast<size_t>(SYM_BLOCK_TEXT) ? SYM_BLOCK_BYTES : kBlockHead + bytes;
-    TDTextBlock* block = static_cast<TDTextBlock*>(ZuMemAlloc(size));
+    TDTextBlock* block = static_cast<TDTextBlock*>(ZuMemAlloc(SYM_BLOCK_BYTES));
     block->next = nullptr;
-    block->bytes = size;
     if (pool->current) pool->current->next = block;
     else pool->first = block;
     pool->current = block;
-    pool->free_bytes = static_cast<int>(size - kBlockHead);
-    pool->write = reinterpret_cast<char*>(block) + size;
+    pool->free_bytes = SYM_BLOCK_TEXT;
+    pool->write = reinterpret_cast<char*>(block) + SYM_BLOCK_BYTES;
   }
   pool->write -= bytes;
   pool->free_bytes -= static_cast<int>(bytes);
@@ -99,6 +110,11 @@ void SymbolPoolDestroy() {
   }
   for (TDTextBlock* b = pool->first; b;) {
     TDTextBlock* next = b->next;
+    ZuMemFree(b, SYM_BLOCK_BYTES);
+    b = next;
+  }
+  for (TDBigText* b = pool->big; b;) {
+    TDBigText* next = b->next;
     ZuMemFree(b, b->bytes);
     b = next;
   }

@@ -12,9 +12,10 @@ struct TDSymbol {
 };
 
 // Bytes of text one pool block holds (a block is 1024 bytes; its head is
-// the link to the next block).  A text takes its characters plus 1.
+// the pointer-sized link to the next block).  A text takes its characters
+// plus 1.
 constexpr int SYM_BLOCK_BYTES = 1024;
-constexpr int SYM_BLOCK_TEXT = SYM_BLOCK_BYTES - 16;
+constexpr int SYM_BLOCK_TEXT = SYM_BLOCK_BYTES - static_cast<int>(sizeof(void*));
 
 // Lifecycle
 // A second creation is the fatal "in SymbolPoolCreate(): pool created?".

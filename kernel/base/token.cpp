@@ -230,7 +230,7 @@ TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, 
 void TokenSetErrorNumber(int number) { token_error = number; }
 
 const char* TokenCodeText(int code) {
-  if (code < 0 && -code <= key_number) return key_str[-code - 1];
+  if (code < 0 && code >= -key_number) return key_str[-code - 1];
   if (code >= 1 && code <= default_number) return default_str[code - 1];
   return nullptr;
 }

@@ -27,8 +27,8 @@ int token_precision = 6;
 
 // ---- binary input
 
-// Reads n bytes; a short read is error 2 at level 1, the bytes missing read
-// as 0.
+// Reads n bytes; a short read is error 2 at level 1 and the value read is
+// then 0, whatever part of it was there.
 bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
   size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
   if (got == n) return true;
@@ -327,7 +327,7 @@ int GetInt() {
   TDTokenStream* s = In("GetInt");
   if (Binary(s)) {
     uint32_t v;
-    ReadU32(s, &v);
+    if (!ReadU32(s, &v)) return 0;
     return static_cast<int32_t>(v);
   }
   long long v;
@@ -363,7 +363,7 @@ int GetInt16() {
   TDTokenStream* s = In("GetInt16");
   if (Binary(s)) {
     unsigned char b[2];
-    ReadBytes(s, b, 2);
+    if (!ReadBytes(s, b, 2)) return 0;
     return static_cast<int16_t>(static_cast<uint16_t>(LoadLE(b, 2)));
   }
   long long v;
@@ -376,8 +376,10 @@ int GetPosInt16() {
   if (Binary(s)) return GetInt16();
   long long v;
   if (!ReadIntegerToken(INT32_MIN, INT32_MAX, &v)) return 0;
+  // a negative text is refused before the cut, which could make it look
+  // positive (-65536 cuts to 0); a cut that comes out negative is refused too
   int16_t cut = static_cast<int16_t>(static_cast<uint16_t>(v));
-  if (cut < 0) {
+  if (v < 0 || cut < 0) {
     UnExpectedToken();
     return 0;
   }
@@ -388,7 +390,7 @@ uint32_t GetUInt32() {
   TDTokenStream* s = In("GetUInt32");
   if (Binary(s)) {
     uint32_t v;
-    ReadU32(s, &v);
+    if (!ReadU32(s, &v)) return 0;
     return v;
   }
   long long v;
@@ -414,7 +416,7 @@ float GetFloat() {
   TDTokenStream* s = In("GetFloat");
   if (Binary(s)) {
     uint32_t bits;
-    ReadU32(s, &bits);
+    if (!ReadU32(s, &bits)) return 0.0f;
     float f;
     memcpy(&f, &bits, 4);
     return f;
@@ -484,7 +486,7 @@ unsigned char GetByte() {
   TDTokenStream* s = In("GetByte");
   if (!Binary(s)) ZuErrorHandler(ERR_FATAL, "in GetByte(): file format?");
   unsigned char b = 0;
-  ReadBytes(s, &b, 1);
+  if (!ReadBytes(s, &b, 1)) return 0;
   return b;
 }
 
@@ -515,7 +517,7 @@ int GetOnOff() {
   TDTokenStream* s = In("GetOnOff");
   if (Binary(s)) {
     unsigned char b = 0;
-    ReadBytes(s, &b, 1);
+    if (!ReadBytes(s, &b, 1)) return 0;
     return b != 0;
   }
   int code = NextToken();

@@ -34,6 +34,9 @@ TEST(Str, ConvertsIntegers) {
   EXPECT_EQ(w, 4294967295LL);
   EXPECT_EQ(Str2IntRange("-1", 0, 10, &w), 0);
   EXPECT_EQ(Str2IntRange("-0", 0, 10, &w), 1);
+  EXPECT_EQ(Str2IntRange("0", 1, 10, &w), 0);
+  EXPECT_EQ(Str2IntRange("-0", 1, 10, &w), 0);
+  EXPECT_EQ(w, 0);
 }
 
 TEST(Str, ConvertsReals) {

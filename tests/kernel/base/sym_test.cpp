@@ -48,8 +48,11 @@ TEST_F(Symbols, DetectsEveryDuplicateWhateverTheOrder) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::shuffle(names.begin(), names.end(), std::mt19937(5));
   std::vector<int> values(names.size());
+  testing::internal::CaptureStderr();
   for (size_t i = 0; i < names.size(); ++i)
     SymbolInsert(1, &values[i], names[i].c_str(), static_cast<int>(names[i].size()));
+  // names that begin one another are distinct: no message
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
   int other = 0;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -66,6 +69,8 @@ TEST_F(Symbols, DetectsEveryDuplicateWhateverTheOrder) {
 }
 
 TEST_F(Symbols, FillsTextBlocksExactly) {
+  // a 1024-byte block less its link to the next block holds text
+  EXPECT_EQ(SYM_BLOCK_TEXT, 1024 - static_cast<int>(sizeof(void*)));
   // two texts that take the whole block; the third starts a new block
   std::string half(SYM_BLOCK_TEXT / 2 - 1, 'h');
   TDSymbol* a = SymbolInsert(1, nullptr, half.c_str(), static_cast<int>(half.size()));
@@ -78,6 +83,9 @@ TEST_F(Symbols, FillsTextBlocksExactly) {
   std::string big(3000, 'x');
   TDSymbol* d = SymbolInsert(1, nullptr, big.c_str(), static_cast<int>(big.size()));
   EXPECT_EQ(std::string(d->name), big);
+  // ... and the current block goes on where it stood
+  TDSymbol* g = SymbolInsert(1, nullptr, "g", 1);
+  EXPECT_EQ(c->name - g->name, 2);
   // a quoted name's length counts one more than its characters: one byte spare
   TDSymbol* e = SymbolInsert(1, nullptr, "quoted", 7);
   TDSymbol* f = SymbolInsert(1, nullptr, "next", 4);

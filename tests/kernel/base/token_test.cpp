@@ -104,9 +104,9 @@ TEST_F(Lexer, CutsBracesAndQuotedStrings) {
 }
 
 TEST_F(Lexer, WordsEndAtTheCommentCharacter) {
-  In("zzz*def ghi\n\"\" {}x\n");
+  In("abc*def ghi\n\"\" {}x\n");
   EXPECT_EQ(NextToken(), TOKEN_WORD);
-  EXPECT_STREQ(ZuGetToken(), "zzz");
+  EXPECT_STREQ(ZuGetToken(), "abc");
   EXPECT_EQ(GetLinenum(), 1);
   EXPECT_EQ(NextToken(), TOKEN_USR);  // rest of line 1 was a comment
   EXPECT_STREQ(ZuGetToken(), "");
@@ -308,6 +308,8 @@ TEST_F(Lexer, TokenCrcCountsTokenCharactersOnly) {
   // characters count before lower-casing; a changed word changes the stamp
   EXPECT_NE(CrcOfFile(this, "SCENE { box 1.5 \"Hello World\" $v }\n"), expected);
   EXPECT_NE(CrcOfFile(this, "scene { box 1.6 \"Hello World\" $v }\n"), expected);
+  // a quoted string counts with its two quotes: 13 characters for Hello World
+  EXPECT_EQ(CrcOfFile(this, "\"Hello World\"\n"), BitwiseCrc(0, "\"Hello World\""));
   // a pushed-back token is not counted twice
   EXPECT_EQ(CrcOfFile(this, "box\n"), BitwiseCrc(0, "box"));
 }

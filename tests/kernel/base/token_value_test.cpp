@@ -321,6 +321,7 @@ TEST_F(Values, ReadsTextAsValues) {
       {"$n", GetPosInt, 0, 5},
       {"70000", GetInt16, 4464, 0},
       {"-1", GetPosInt16, 0, 5},
+      {"-65536", GetPosInt16, 0, 5},
       {"40000", GetPosInt16, 0, 5},
       {"on", GetOnOff, 1, 0},
       {"off", GetOnOff, 0, 0},
@@ -401,7 +402,7 @@ TEST_F(Values, BadBinaryInputIsReportedNotFatal) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unexpected value <-1> in binary file r.bin\n");
   EXPECT_EQ(TokenError(), 9);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(GetInt(), 0x0201);  // short read: the missing bytes read as 0
+  EXPECT_EQ(GetInt(), 0);  // short read: the value is 0, not the bytes that were there
   EXPECT_EQ(GetReal(), 0.0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "cannot read from binary file: No data available\n"
@@ -409,6 +410,31 @@ TEST_F(Values, BadBinaryInputIsReportedNotFatal) {
   EXPECT_EQ(TokenError(), 2);
   EXPECT_EQ(GetBit(), 0);
   EXPECT_EQ(TokenError(), 2);
+}
+
+// Every binary reader given fewer bytes than its value needs: error 2 and
+// the result 0.
+TEST_F(Values, ShortBinaryReadsGiveZero) {
+  struct { const char* name; double (*read)(); int have; } rows[] = {
+      {"GetInt", [] { return double(GetInt()); }, 3},
+      {"GetPosInt", [] { return double(GetPosInt()); }, 3},
+      {"GetInt16", [] { return double(GetInt16()); }, 1},
+      {"GetPosInt16", [] { return double(GetPosInt16()); }, 1},
+      {"GetUInt32", [] { return double(GetUInt32()); }, 3},
+      {"GetReal", [] { return GetReal(); }, 7},
+      {"GetFloat", [] { return double(GetFloat()); }, 3},
+      {"GetByte", [] { return double(GetByte()); }, 0},
+      {"GetOnOff", [] { return double(GetOnOff()); }, 0},
+      {"GetBit", [] { return double(GetBit()); }, 3},
+  };
+  for (auto& r : rows) {
+    In(std::string(static_cast<size_t>(r.have), '\x11'), "s.bin");
+    SetBinaryFileFormatIn(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.read(), 0.0) << r.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot read from binary file: No data available\n") << r.name;
+    EXPECT_EQ(TokenError(), 2) << r.name;
+  }
 }
 
 TEST_F(Values, FailedWritesAreErrorOne) {
@@ -443,6 +469,8 @@ using ValuesDeath = TokenLib;
 TEST_F(ValuesDeath, MisuseEndsTheProcess) {
   Out();
   EXPECT_EXIT(PutToken(1, 0), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
+  EXPECT_EXIT(PutToken(1, -188), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
+  EXPECT_EXIT(PutToken(1, INT32_MIN), ::testing::ExitedWithCode(255), "in PutToken\\(\\): any token\\?");
   SetBinaryFileFormatOut(0);
   EXPECT_EXIT(PutToken(1, TOKEN_END), ::testing::ExitedWithCode(255),
               "in PutToken\\(\\): binary but required token: end\\?");
