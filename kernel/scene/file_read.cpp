@@ -151,7 +151,7 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
 }
 
 int ReadGeoinfo(TDEntity* entity) {
-    SkipOptionalToken(TOKEN_LBRACE);
+  SkipOptionalToken(TOKEN_LBRACE);
   int n;
   if (!Int(&n, TK_NUMBER)) return 0;
   if (n < 2) {
@@ -177,7 +177,7 @@ namespace {
 // [{] [point] x y [radius] r [height] h: the common start of the
 // vegetation objects.
 bool ReadVegetation(double pos[3], double* radius) {
-    SkipOptionalToken(TOKEN_LBRACE);
+  SkipOptionalToken(TOKEN_LBRACE);
   return ReadXY(&pos[0], &pos[1]) && Real(radius, TK_RADIUS) && Real(&pos[2], TK_HEIGHT);
 }
 
@@ -215,7 +215,7 @@ int ReadTrunk(TDEntity* entity) {
 }
 
 int ReadHeight(TDTGround* g) {
-    SkipOptionalToken(TK_HEIGHT);
+  SkipOptionalToken(TK_HEIGHT);
   int ncols, nrows;
   if (!Int(&ncols, TK_NUMBER) || !Int(&nrows, TK_NUMBER)) return 0;
   // the bilinear placement divides by columns - 1 and rows - 1
@@ -329,7 +329,7 @@ int ReadTGround(TDEntity* entity) {
 }
 
 int ReadCityFile() {
-    CityClear();
+  CityClear();
   TokenError();  // a number left from before this read is not this file's
   int form = ReadHeader(KIND_SCENE);
   if (form == 0) {

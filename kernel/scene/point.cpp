@@ -89,6 +89,7 @@ double Area(const TDPoint* a, const TDPoint* b, const TDPoint* c) {
 
 int OrientationList(const TDList* list) {
   const TDItem* first = list->first;
+  if (!first) return 1;  // nothing to turn
   const TDPoint* p0 = static_cast<const TDPoint*>(first->data);
   double sum = 0.0;
   for (const TDItem* k = first->succ; k && k->succ; k = k->succ)

@@ -223,6 +223,19 @@ TEST(ModelDeath, UnknownEntityTypeIsFatal) {
       ::testing::ExitedWithCode(255), "in CleanupCity\\(\\): entity type\\?");
 }
 
+void BoxOfAnUnknownEntityType() {
+  SceneKernelUp();
+  CityClear();
+  pcity->entities = ListCreate1(nullptr);
+  TDEntity* e = EntityCreate(3);
+  ListAppend(pcity->entities, ItemCreate(e));
+  CitySetBox(pcity);
+}
+
+TEST(ModelDeath, BoxOfAnUnknownEntityTypeIsFatal) {
+  EXPECT_EXIT(BoxOfAnUnknownEntityType(), ::testing::ExitedWithCode(255), "in CitySetBox\\(\\): obj type\\?");
+}
+
 void CheckTwoEqualSegments() {
   SceneKernelUp();
   TDPoint a{}, b{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 
 #include "kernel/base/zumem.h"
 #include "tests/kernel/scene/scene_test_util.h"
@@ -70,6 +71,65 @@ TEST_F(Settings, EffectiveDefaults) {
   EXPECT_EQ(uidata.fileformat, 1);
   EXPECT_EQ(uidata.inpoints, nullptr);
   EXPECT_EQ(uidata.outpoints, nullptr);
+}
+
+// UiInit sets every field, whatever the record held before.
+TEST_F(Settings, UiInitSetsEveryDefault) {
+  UiDestroyAtExit();
+  std::memset(static_cast<void*>(&uidata), 0x5a, sizeof uidata);
+  uidata.inpoints = nullptr;
+  uidata.outpoints = nullptr;
+  uidata.outtypes = nullptr;
+  UiInit();
+  const TDUidata& u = uidata;
+  struct IntField { const char* name; int value, want; };
+  const IntField ints[] = {
+      {"doptype", u.doptype, 0},           {"dopmethod", u.dopmethod, 0},
+      {"dopdelta", u.dopdelta, 0},         {"interactions", u.interactions, 1},
+      {"maxreflections", u.maxreflections, 1}, {"maxvdiffractions", u.maxvdiffractions, 1},
+      {"maxinteractions", u.maxinteractions, 1}, {"countground", u.countground, 1},
+      {"diffreflection", u.diffreflection, 0}, {"matchnumber", u.matchnumber, 0},
+      {"antennarole", u.antennarole, 2},   {"antennatype", u.antennatype, 1},
+      {"polarisation", u.polarisation, 0}, {"patternrows", u.patternrows, 1},
+      {"patterncols", u.patterncols, 1},   {"sinn", u.sinn, 2},
+      {"cosn", u.cosn, 2},                 {"leafsegments", u.leafsegments, 100},
+      {"depth", u.depth, 100},             {"force2d", u.force2d, 0},
+      {"rxkind", u.rxkind, 0},             {"txindex", u.txindex, 0},
+      {"nx", u.nx, 10},                    {"ny", u.ny, 10},
+      {"ninpoints", u.ninpoints, 0},       {"noutpoints", u.noutpoints, 0},
+      {"scatterers", u.scatterers, 0},     {"drawpaths", u.drawpaths, 1},
+      {"fileformat", u.fileformat, 1},     {"progresstotal", u.progresstotal, 0},
+      {"progress", u.progress, 0},         {"pathcount", u.pathcount, 0},
+      {"runflags", u.runflags, 0},
+  };
+  for (const IntField& f : ints) EXPECT_EQ(f.value, f.want) << f.name;
+  struct RealField { const char* name; double value, want; };
+  const RealField reals[] = {
+      {"maxpathlength", u.maxpathlength, 0.0}, {"shadowboundary", u.shadowboundary, 20.0},
+      {"orientation0", u.orientation[0], 0.0}, {"orientation1", u.orientation[1], 0.0},
+      {"antparams0", u.antparams[0], 0.0},     {"antparams1", u.antparams[1], 0.0},
+      {"antparams2", u.antparams[2], 0.0},     {"antparams3", u.antparams[3], 3.0},
+      {"antparams4", u.antparams[4], 2.0},     {"radius", u.radius, 0.1},
+      {"biconic", u.biconic, 40.0},            {"length", u.length, 0.5},
+      {"power", u.power, 1.0},                 {"frequency", u.frequency, 900000000.0},
+      {"wavevalues0", u.wavevalues[0], 0.0},   {"wavevalues1", u.wavevalues[1], 0.0},
+      {"wavevalues2", u.wavevalues[2], 0.0},   {"edgelength", u.edgelength, 0.02},
+      {"diffheight", u.diffheight, 0.02},      {"reflheight", u.reflheight, 0.02},
+      {"minpower", u.minpower, -240.0},        {"maxfresnelradius", u.maxfresnelradius, 0.0},
+      {"fresnelzone", u.fresnelzone, 0.0},     {"rxheight", u.rxheight, 3.0},
+      {"speed", u.speed, 10.0},                {"spacing", u.spacing, 1.0},
+      {"txheight", u.txheight, 20.0},          {"rxxmin", u.rxxmin, 0.0},
+      {"rxymin", u.rxymin, 0.0},               {"rxxmax", u.rxxmax, 1.0},
+      {"rxymax", u.rxymax, 1.0},               {"envbox0", u.envbox[0], -1.0},
+      {"envbox1", u.envbox[1], -1.0},          {"envbox2", u.envbox[2], -1.0},
+      {"envbox3", u.envbox[3], -1.0},
+  };
+  for (const RealField& f : reals) EXPECT_EQ(f.value, f.want) << f.name;
+  EXPECT_EQ(u.regionmask, nullptr);
+  EXPECT_EQ(u.gridheights, nullptr);
+  EXPECT_EQ(u.inpoints, nullptr);
+  EXPECT_EQ(u.outpoints, nullptr);
+  EXPECT_EQ(u.outtypes, nullptr);
 }
 
 TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
