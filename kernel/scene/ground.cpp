@@ -118,6 +118,9 @@ struct Fill {
 
 void TGroundRandomize(TDTGround* g) {
   if (!g || g->kind != TGROUND_GRID || !g->nodes || g->ncols < 2 || g->nrows < 2) return;
+  const int corners[4] = {0, g->ncols - 1, g->nnodes - g->ncols, g->nnodes - 1};
+  for (int i : corners)
+    if (g->nodes[i].z == TGROUND_UNSET) g->nodes[i].z = 0.0;
   Fill f{g};
   f.Line(0, g->ncols - 1, true);
   f.Line(0, g->nrows - 1, false);

@@ -32,9 +32,9 @@ void TGroundGridPlace(TDTGround* g, int ncols, int nrows);
 
 // Fill
 // Gives every grid node still at -1.0 a height by random midpoint
-// displacement from nodes set before it.  The four corner nodes of the grid
-// are never computed: a corner left out of the file keeps the mark and
-// enters its neighbours' heights as -1.0.
+// displacement from nodes set before it.  The displacement starts from the
+// four corner nodes; a corner left out of the file stands at ground level 0
+// (it would otherwise enter every height as -1.0), so no node keeps the mark.
 void TGroundRandomize(TDTGround* g);
 // out.z = (a.z + b.z) / 2 + N (a.z - b.z) factor, N standard normal.
 void v3rndmid4(double factor, const TDVector3* a, const TDVector3* b, TDVector3* out);

@@ -324,7 +324,8 @@ TEST_F(CityFile, GridForms) {
   EXPECT_EQ(g->rms, 0.0);
   o = Read(kHead + "1\nground 2 2 0 0 1 0 1 1 0 1 material 0\nend\n");
   ASSERT_EQ(o.result, 1) << o.messages;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(pcity->ground->nodes[i].z, TGROUND_UNSET) << i;
+  // its corners stand at ground level
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pcity->ground->nodes[i].z, 0.0) << i;
 }
 
 TEST_F(CityFile, Mesh) {

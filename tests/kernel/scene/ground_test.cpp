@@ -87,6 +87,32 @@ TEST(Terrain, FillLeavesNoUnsetNodeOnAnyGridSize) {
     }
 }
 
+// Corners left unset start the fill at ground level: a grid given no
+// heights at all and no spread is flat at 0, with no node keeping the mark.
+TEST(Terrain, UnsetCornersStandAtGroundLevel) {
+  for (int n : {2, 3, 6, 9}) {
+    TDTGround* g = TGroundCreate();
+    g->corner[1] = {10, 0};
+    g->corner[2] = {10, 10};
+    g->corner[3] = {0, 10};
+    TGroundGridPlace(g, n, n);
+    TGroundRandomize(g);
+    for (int i = 0; i < g->nnodes; ++i) EXPECT_EQ(g->nodes[i].z, 0.0) << n << " node " << i;
+    TGroundDestroy(g);
+  }
+  // one corner given: the others are 0, the midpoints their plain means
+  TDTGround* g = TGroundCreate();
+  g->corner[1] = {2, 0};
+  g->corner[2] = {2, 2};
+  g->corner[3] = {0, 2};
+  TGroundGridPlace(g, 3, 3);
+  g->nodes[8].z = 8.0;
+  TGroundRandomize(g);
+  const double want[9] = {0, 0, 0, 0, 2, 4, 0, 4, 8};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(g->nodes[i].z, want[i]) << i;
+  TGroundDestroy(g);
+}
+
 TEST(Terrain, GivenHeightsAreKept) {
   TDTGround* g = Grid(5, 5, 1, 2, 3, 4, 0.7);
   g->nodes[2].z = 100.0;       // where the first row's midpoint falls
