@@ -30,6 +30,7 @@
 #include "kernel/scene/int.h"
 #include "kernel/scene/plane.h"
 #include "kernel/scene/point.h"
+#include "kernel/scene/qzinit.h"
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/robj.h"
 #include "kernel/scene/rtime.h"
@@ -117,20 +118,12 @@ const City& GetCity(int which) {
 
 // ---- our engine ------------------------------------------------------
 
+// The kernel start-up, engine included, once per process.
 void EngineUp() {
   static bool up = false;
   if (up) return;
   up = true;
-  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
-  ZuMemoryInit();
-  InitTime();
-  InitBv();
-  InitHis();
-  InitPlaneTraversal();
-  ControlRayoCreate();
-  InitIntersect();
-  InitHitCalc();
-  InitSubdiv();
+  QZInit(ERR_SINK_STDERR, 4);
 }
 
 // The city as the kernel's environment: one flattop entity per building

@@ -1,5 +1,6 @@
 // Helpers of the ray-engine tests: engine start-up and object builders.
 #pragma once
+#include "scene_test_util.h"
 #include <cfloat>
 
 #include "kernel/base/err.h"
@@ -17,22 +18,8 @@
 #include "kernel/scene/trace.h"
 #include "kernel/scene/uni.h"
 
-// The engine start-up in the order the kernel runs it, once per process.
-inline void EngineUp() {
-  static bool up = false;
-  if (up) return;
-  up = true;
-  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
-  ZuMemoryInit();
-  InitTime();
-  InitBv();
-  InitHis();
-  InitPlaneTraversal();
-  ControlRayoCreate();
-  InitIntersect();
-  InitHitCalc();
-  InitSubdiv();
-}
+// The kernel start-up, engine included, once per process.
+inline void EngineUp() { SceneKernelUp(); }
 
 inline TDObject* AddWall(TDUnivers* u, double x0, double y0, double x1, double y1, double z0, double h) {
   TDObject* o = CreateObject(nullptr);

@@ -1,16 +1,18 @@
-// Helpers of the scene tests: the parts of the kernel start-up that the
-// environment model and its reader need.
+// Helpers of the scene tests: the kernel start-up.
 #pragma once
 #include "kernel/base/err.h"
-#include "kernel/base/sym.h"
-#include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/qzinit.h"
 
-// Error messages to standard error, the allocator, the symbol pool and an
-// environment record, each once.
+// The kernel start-up as the program runs it, once per process; later
+// calls switch standard error on again and recreate an environment record
+// that a test released.
 inline void SceneKernelUp() {
+  static bool up = false;
+  if (!up) {
+    up = true;
+    QZInit(ERR_SINK_STDERR, 4);
+  }
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
-  if (!ZuHaveMemory()) ZuMemoryInit();
-  if (!SymbolPoolExists()) SymbolPoolCreate();
   if (!pcity) CityCreate();
 }

@@ -1,6 +1,7 @@
 // Helpers of the transmitter and receiver set tests: settings, a small
 // city of rectangular flattops and a ray-engine scene of their roofs.
 #pragma once
+#include "scene_test_util.h"
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -27,21 +28,8 @@
 #include "kernel/scene/ui.h"
 #include "kernel/scene/uni.h"
 
-// The engine start-up as the kernel runs it, once per process.
-inline void SetsEngineUp() {
-  static bool up = false;
-  if (up) return;
-  up = true;
-  ZuMemoryInit();
-  InitTime();
-  InitBv();
-  InitHis();
-  InitPlaneTraversal();
-  ControlRayoCreate();
-  InitIntersect();
-  InitHitCalc();
-  InitSubdiv();
-}
+// The kernel start-up, engine included, once per process.
+inline void SetsEngineUp() { SceneKernelUp(); }
 
 // Input points of uidata: n points of (x, y, z).
 inline void SetInputPoints(std::initializer_list<double> xyz) {
