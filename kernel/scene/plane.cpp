@@ -326,8 +326,10 @@ static int Walk(TDMacro* m, TDHNode* h, TDRNode* r) {
       else ax = t[0] < t[1] ? 0 : 1;
     }
     for (;;) {
-      // cross the next plane
-      if (limit <= t[ax]) break;
+      // cross the next plane; an axis without candidate (a zero or NaN
+      // direction component) is never crossed, and a NaN parameter or
+      // limit (a NaN origin or length) ends the walk
+      if (!c[ax] || !(t[ax] < limit)) break;
       TDPlaneEntry* e = c[ax];
       if ((bits[e->id] ^= static_cast<unsigned char>(1 << ax)) == 0) {
         // entered a box

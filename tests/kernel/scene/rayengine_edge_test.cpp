@@ -372,6 +372,35 @@ TEST_F(Engine, HistoryAndMeterPrints) {
                                                " *[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3}  step\n"));
 }
 
+// A ray with a NaN origin, direction or length, or a zero direction, meets
+// nothing and ends: no crash, no endless walk.
+TEST_F(Engine, NaNAndZeroRaysEndClear) {
+  TDMacro* m = NewScene();
+  for (int i = 0; i < 14; ++i) AddWall(m->head, i, -10, i, 10, 0, 10);
+  AddSphere(m->head, {0, 0, 5}, 2);
+  PrepPlaneTraversal(m);
+  const double nan = std::nan("");
+  struct Case {
+    TDVector3 o, d;
+    double len;
+  };
+  const Case cases[] = {
+      {{-5, 0, 5}, {0, 0, 0}, nan},        {{-5, 0, 5}, {0, 0, 0}, DBL_MAX},   {{-5, 0, 5}, {0, 0, 0}, HUGE_VAL},
+      {{nan, 0, 5}, {1, 0, 0}, nan},       {{nan, 0, 5}, {1, 0, 0}, DBL_MAX},  {{nan, nan, nan}, {1, 1, 1}, 100},
+      {{-5, 0, 5}, {nan, 0, 0}, nan},      {{-5, 0, 5}, {nan, nan, nan}, 100}, {{-5, 0, 5}, {1, 0, 0}, nan},
+      {{-5, 0, 5}, {1, 0, 0}, -1},         {{-5, 0, 5}, {0, 1, 0}, HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    TDRay ray = MakeRay(c.o, c.d, c.len);
+    TDHit hit{0, 0, nullptr};
+    EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
+    EXPECT_EQ(hit.object, nullptr);
+    EXPECT_TRUE(hit.inside == 0 || std::isnan(hit.inside));
+    EXPECT_EQ(TraceFresnelRay(m, &ray, 0.3, 1), 1);
+  }
+  PostPlaneTraversal(m);
+}
+
 TEST_F(Engine, RayNumbersNeverWrapToZero) {
   uint64_t a = RayNumberNext(), b = RayNumberNext();
   EXPECT_NE(a, 0u);
