@@ -370,6 +370,12 @@ TEST_F(Engine, HistoryAndMeterPrints) {
   PrintTime(0, "nothing");
   EXPECT_TRUE(testing::internal::RE::FullMatch(testing::internal::GetCapturedStdout(),
                                                " *[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3}  step\n"));
+  testing::internal::CaptureStdout();
+  PrintTime(1, "total");
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      testing::internal::GetCapturedStdout(),
+      "# total\n *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>u   *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>s"
+      " *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>r\n"));
 }
 
 // A ray with a NaN origin, direction or length, or a zero direction, meets
@@ -614,6 +620,39 @@ TEST_F(Engine, StartCellsAreReusedUpToTheirUpperBound) {
     EXPECT_LE(m->cells, 2);
   }
   PostPlaneTraversal(m);
+}
+
+// In mode 4 every active object is tested even after one of them hit; the
+// walk then ends at the limit or at the next box whose test hits.
+TEST_F(Engine, AnyHitModeTestsEveryActiveObject) {
+  struct Case {
+    bool near_wall;  // a wall across the ray at x = 6
+    double length;
+    int hit;  // 0 far diagonal, 1 near diagonal, 2 the wall across
+  };
+  const Case cases[] = {{false, 3, 1}, {true, 1, 2}};
+  for (const Case& c : cases) {
+    TDMacro* m = NewScene();
+    TDObject* objs[3];
+    objs[1] = AddWall(m->head, 0, 8, 20, -12, 0, 10);   // meets the ray at x = 8
+    objs[0] = AddWall(m->head, 0, -10, 20, 10, 0, 10);  // at x = 10; heads the list, so tested first
+    objs[2] = c.near_wall ? AddWall(m->head, 6, -1, 6, 1, 0, 10) : nullptr;
+    PrepPlaneTraversal(m);
+    ray_number = 1;
+    TDHNode h{};
+    TDRNode r{};
+    h.ray = h.first = &r;
+    r.o = {5, 0, 5};  // inside the boxes of both diagonals
+    r.d = {1, 0, 0};
+    r.length = 100;
+    r.mode = RMODE_ANY;
+    DirCalc(&r);
+    PlaneTraversal(m, &h, &r);
+    EXPECT_EQ(r.hit, 1);
+    EXPECT_NEAR(r.length, c.length, 1e-12);
+    EXPECT_EQ(h.hitobj, objs[c.hit]);
+    PostPlaneTraversal(m);
+  }
 }
 
 // ---- fatal paths -----------------------------------------------------
