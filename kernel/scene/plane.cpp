@@ -326,10 +326,10 @@ static int Walk(TDMacro* m, TDHNode* h, TDRNode* r) {
       else ax = t[0] < t[1] ? 0 : 1;
     }
     for (;;) {
-      // cross the next plane; an axis without candidate (a zero or NaN
-      // direction component) is never crossed, and a NaN parameter or
-      // limit (a NaN origin or length) ends the walk
-      if (!c[ax] || !(t[ax] < limit)) break;
+      // cross the next plane; an axis without candidate (zero direction
+      // component) is chosen only when every axis lacks one, as for a zero
+      // direction, and is never crossed even under a NaN limit
+      if (!c[ax] || limit <= t[ax]) break;
       TDPlaneEntry* e = c[ax];
       if ((bits[e->id] ^= static_cast<unsigned char>(1 << ax)) == 0) {
         // entered a box

@@ -385,6 +385,12 @@ TEST_F(Engine, NaNAndZeroRaysEndClear) {
   for (int i = 0; i < 14; ++i) AddWall(m->head, i, -10, i, 10, 0, 10);
   AddSphere(m->head, {0, 0, 5}, 2);
   PrepPlaneTraversal(m);
+  TDMacro* f = NewScene();  // corner points and edges
+  for (int i = 0; i < 14; ++i) {
+    AddSphere(f->head, {double(i), -10, 10}, 0.5, RAYO_SOLID);
+    AddCylinder(f->head, {double(i), -10, 10}, {double(i), 10, 10}, 0.5);
+  }
+  PrepPPlaneTraversal(f);
   const double nan = std::nan("");
   struct Case {
     TDVector3 o, d;
@@ -402,9 +408,10 @@ TEST_F(Engine, NaNAndZeroRaysEndClear) {
     EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
     EXPECT_EQ(hit.object, nullptr);
     EXPECT_TRUE(hit.inside == 0 || std::isnan(hit.inside));
-    EXPECT_EQ(TraceFresnelRay(m, &ray, 0.3, 1), 1);
+    EXPECT_EQ(TraceFresnelRay(f, &ray, 0.3, 1), 1);
   }
   PostPlaneTraversal(m);
+  PostPlaneTraversal(f);
 }
 
 TEST_F(Engine, RayNumbersNeverWrapToZero) {
