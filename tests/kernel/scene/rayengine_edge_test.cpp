@@ -662,6 +662,43 @@ TEST_F(Engine, AnyHitModeTestsEveryActiveObject) {
   }
 }
 
+// A ground object (type 3) mirrors the ray at the hit point: the line on
+// standard output, a mirrored child with index 1 and z negated.
+TEST_F(Engine, GroundHitMirrorsTheRay) {
+  TDMacro* m = NewScene();
+  TDObject* g = AddTriangle(m->head, {-50, -50, 0}, {150, -50, 0}, {-50, 150, 0});
+  g->type = RAYO_GROUND;
+  AddWall(m->head, 20, -5, 20, 5, 0, 8);  // too low for the mirrored ray
+  PrepPlaneTraversal(m);
+  const double s = std::sqrt(0.5);
+  TDRay ray = MakeRay({0, 0, 10}, {s, 0, -s}, 40);
+  TDHit hit{0, 0, nullptr};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hitpoint with ground found\n");
+  EXPECT_EQ(hit.object, g);
+  EXPECT_NEAR(hit.distance, 10 / s, 1e-12);
+  TDHNode* c = history->mirror;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(history->pass, nullptr);
+  EXPECT_EQ(c->index, 1);
+  EXPECT_EQ(c->depth, 2);
+  EXPECT_EQ(c->start, g);
+  EXPECT_EQ(c->ray->mode, RMODE_NORMAL);
+  EXPECT_EQ(c->ray->d.z, s);
+  EXPECT_NEAR(c->seglen, 40 - 10 / s, 1e-12);
+  PostPlaneTraversal(m);
+}
+
+// A history tree that forks has no distance inside.
+TEST_F(Engine, ForkedHistoryTreeGivesMinusOne) {
+  TDHNode* root = GetHNode();
+  root->mirror = GetHNode();
+  root->pass = GetHNode();
+  EXPECT_EQ(TransDistance(root, 0), -1);
+  ReleaseHTree(root);
+}
+
 // ---- fatal paths -----------------------------------------------------
 
 using EngineDeath = Engine;
@@ -692,6 +729,35 @@ TEST_F(EngineDeath, FatalMessages) {
       ::testing::ExitedWithCode(255), "in BvPlane\\(\\): not implemented");
   EXPECT_EXIT(cone_test(),
       ::testing::ExitedWithCode(255), "xxx");
+  // normals and boxes of the kinds the program never traces
+  struct Case {
+    unsigned char kind;
+    const char* nor;  // null: a normal is computed
+    const char* bv;   // null: a box is computed
+  };
+  const Case cases[] = {
+      {KIND_MACRO, "in NorUnivers\\(\\)", nullptr},
+      {KIND_BOX, "in NorBox\\(\\)", "in BvBox\\(\\): not implemented"},
+      {KIND_PLANE, nullptr, "in BvPlane\\(\\): not implemented"},
+      {KIND_CIRCLE, nullptr, "in BvCircle\\(\\): not implemented"},
+      {KIND_CONE, "in NorCone\\(\\)", "in BvCone\\(\\): not implemented"},
+      {KIND_ECONE, "In NorECone\\(\\)", nullptr},
+      {KIND_OBJLIST, "in NorObjList\\(\\)", "in BvObjList\\(\\): not implemented"},
+      {KIND_MESH3, "in NorMesh3\\(\\)", "in BvMesh3\\(\\): not implemented"},
+      {KIND_THEIGHT, "in NorTHeight\\(\\)", "in BvTHeight\\(\\): not implemented"},
+  };
+  for (const Case& c : cases) {
+    TDObject o{};
+    o.kind = c.kind;
+    TDHNode h{};
+    if (c.nor) {
+      EXPECT_EXIT(NorCalc[c.kind](&h, &o), ::testing::ExitedWithCode(255), c.nor) << int(c.kind);
+    }
+    TDVector3 a, b;
+    if (c.bv) {
+      EXPECT_EXIT(BoundingVolume(0, &o, &a, &b), ::testing::ExitedWithCode(255), c.bv) << int(c.kind);
+    }
+  }
 }
 
 }  // namespace

@@ -315,4 +315,25 @@ TEST_F(CityFixture, FresnelSceneOfASquareHoldsTwelveObjects) {
   EXPECT_EQ(pcity->fresnelscene, nullptr);
 }
 
+using CityDeath = CityFixture;
+
+TEST_F(CityDeath, UnknownEntityAndNonFlattopWallOwnerAreFatal) {
+  auto unknown = [this] {
+    Flattop(kSquare, 0, 20);
+    ListAppend(pcity->entities, ItemCreate(EntityCreate(3)));
+    Derive();
+    RayoSceneCreate(pcity, 0);
+  };
+  auto wall_of_tree = [this] {
+    Flattop(kSquare, 0, 20);
+    TDEntity* t = Tree(30, 5, 6, 2);
+    Derive();
+    pcity->segments[0]->entity = t;
+    RayoSceneCreate(pcity, 0);
+  };
+  EXPECT_EXIT(unknown(), ::testing::ExitedWithCode(255), "in BuildRayoScene\\(\\): entity\\?");
+  EXPECT_EXIT(wall_of_tree(), ::testing::ExitedWithCode(255),
+              "in BuildRayoScene\\(\\): entity for roof_obj\\?");
+}
+
 }  // namespace
