@@ -18,9 +18,11 @@ static int Dominant(const TDVector3& c) {
 static int FillTriangle(TDTriangle* t) {
   TDVector3 c = RoCross(t->e1, t->e2);
   double l = std::sqrt(RoDot(c, c));
-  if (l <= 1e-7) return 0;
+  // NaN or infinite coordinates span no plane either
+  if (!(l > 1e-7) || !std::isfinite(l)) return 0;
   t->n = RoScale(1 / l, c);
   t->d = RoDot(t->n, t->p0);
+  if (!std::isfinite(t->d)) return 0;
   t->k = Dominant(c);
   double s = 1 / RoComp(c, t->k);
   if (t->k == 1) s = -s;
@@ -86,7 +88,7 @@ int RdPolygon(TDObject* obj, int n, TDVector3* v) {
   TDVector3 N;
   double l = 0;
   if (NormalVector(n, v, &N)) l = std::sqrt(RoDot(N, N));
-  if (l <= 1e-7) {
+  if (!(l > 1e-7) || !std::isfinite(l)) {
     ZuErrorHandler(ERR_WARNING, "no plane?");
     ZuMemFreeArray(v, n, sizeof(TDVector3));
     return 0;
@@ -104,7 +106,8 @@ int RdPolygon(TDObject* obj, int n, TDVector3* v) {
 }
 
 int RdSphere(TDObject* obj, const TDVector3* c, double r) {
-  if (std::fabs(r) <= 1e-7) {
+  // a NaN or infinite radius or centre is no sphere either
+  if (!(std::fabs(r) > 1e-7) || !std::isfinite(r) || !std::isfinite(RoDot(*c, *c))) {
     ZuErrorHandler(ERR_WARNING, "no sphere?");
     return 0;
   }
@@ -123,7 +126,8 @@ int RdSphere(TDObject* obj, const TDVector3* c, double r) {
 int RdCylinder(TDObject* obj, const TDVector3* p0, const TDVector3* p1, double r) {
   TDVector3 a = RoSub(*p1, *p0);
   double al = std::sqrt(RoDot(a, a));
-  if (r < 1e-7 || al < 1e-7) {
+  if (!(r >= 1e-7) || !(al >= 1e-7) || !std::isfinite(r) || !std::isfinite(al) ||
+      !std::isfinite(RoDot(*p0, *p0))) {
     ZuErrorHandler(ERR_WARNING, "no volume?");
     return 0;
   }

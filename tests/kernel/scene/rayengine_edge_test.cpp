@@ -82,6 +82,53 @@ TEST_F(Engine, DegenerateSetupsAreRefusedWithTheirMessage) {
          ReleaseObject(o);
          return r;
        }},
+      // non-finite geometry is refused with the same messages
+      {"NaN triangle vertex", "no plane?", [] {
+         TDTriangle* t = ZuNew<TDTriangle>();
+         *t = TDTriangle{};
+         t->p0 = {0, 0, 0};
+         t->e1 = {1, std::nan(""), 0};
+         t->e2 = {0, 1, 0};
+         return SetupTriangle(t);
+       }},
+      {"parallelogram at infinity", "no plane?", [] {
+         TDObject* o = CreateObject(nullptr);
+         TDVector3 p{HUGE_VAL, 0, 0}, a{1, 0, 0}, b{0, 0, 1};
+         int r = RdParallelo(o, &p, &a, &b);
+         ReleaseObject(o);
+         return r;
+       }},
+      {"NaN polygon vertex", "no plane?", [] {
+         TDVector3* v = static_cast<TDVector3*>(ZuMemAllocArray(3, sizeof(TDVector3)));
+         v[0] = {0, 0, 1};
+         v[1] = {1, 0, 1};
+         v[2] = {0, std::nan(""), 1};
+         TDObject* o = CreateObject(nullptr);
+         int r = RdPolygon(o, 3, v);
+         ReleaseObject(o);
+         return r;
+       }},
+      {"NaN sphere radius", "no sphere?", [] {
+         TDObject* o = CreateObject(nullptr);
+         TDVector3 c{1, 2, 3};
+         int r = RdSphere(o, &c, std::nan(""));
+         ReleaseObject(o);
+         return r;
+       }},
+      {"sphere centre at infinity", "no sphere?", [] {
+         TDObject* o = CreateObject(nullptr);
+         TDVector3 c{1, -HUGE_VAL, 3};
+         int r = RdSphere(o, &c, 2);
+         ReleaseObject(o);
+         return r;
+       }},
+      {"NaN cylinder radius", "no volume?", [] {
+         TDObject* o = CreateObject(nullptr);
+         TDVector3 p{1, 2, 3}, q{1, 2, 9};
+         int r = RdCylinder(o, &p, &q, std::nan(""));
+         ReleaseObject(o);
+         return r;
+       }},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
