@@ -294,6 +294,49 @@ TEST_F(Engine, EdgeHitsAndStartObjects) {
   PostPlaneTraversal(m);
 }
 
+// A cylinder of radius 1 along z from 0 to 10, as built and with the unit
+// axis and length of the Fresnel preparation.
+TEST_F(Engine, CylinderHitsAndNormals) {
+  for (bool prepared : {false, true}) {
+    TDMacro* m = NewScene();
+    TDObject* cyl = AddCylinder(m->head, {0, 0, 0}, {0, 0, 10}, 1);
+    if (prepared) {
+      TDECylinder* c = static_cast<TDECylinder*>(cyl->record);
+      c->a = {0, 0, 1};
+      c->len = 10;
+    }
+    struct Case {
+      const char* name;
+      TDVector3 o, d;
+      double t;  // -1: no hit
+      TDVector3 n;
+      TDObject* start;
+    };
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {"across the axis", {-5, 0, 5}, {1, 0, 0}, 4, {-1, 0, 0}, nullptr},
+        {"off the axis", {-5, 0.6, 5}, {1, 0, 0}, 4.2, {-0.8, 0.6, 0}, nullptr},
+        {"slanted, through the side", {-5, 0, 1}, {s, 0, s}, 4 / s, {-1, 0, 0}, nullptr},
+        {"above the top", {-5, 0, 11}, {1, 0, 0}, -1, {}, nullptr},
+        {"along the axis", {0, 0, -5}, {0, 0, 1}, -1, {}, nullptr},
+        {"tangent", {-5, 1, 5}, {1, 0, 0}, -1, {}, nullptr},
+        {"from inside", {0, 0, 5}, {1, 0, 0}, 1, {1, 0, 0}, nullptr},
+        {"starting on it", {-1, 0, 5}, {1, 0, 0}, -1, {}, cyl},
+    };
+    for (const Case& c : cases) {
+      TDHNode h{};
+      double t = Hit(cyl, c.o, c.d, RMODE_NORMAL, c.start, &h);
+      EXPECT_NEAR(t, c.t, 1e-12) << c.name << (prepared ? " (prepared)" : "");
+      if (c.t > 0) {
+        EXPECT_NEAR(h.normal.x, c.n.x, 1e-12) << c.name;
+        EXPECT_NEAR(h.normal.y, c.n.y, 1e-12) << c.name;
+        EXPECT_NEAR(h.normal.z, c.n.z, 1e-12) << c.name;
+      }
+    }
+    PostPlaneTraversal(m);
+  }
+}
+
 TEST_F(Engine, PolygonBoundaryFollowsTheQuadrantRule) {
   TDMacro* m = NewScene();
   const double sq[8] = {0, 0, 2, 0, 2, 2, 0, 2};
