@@ -231,15 +231,17 @@ const std::vector<Query>& Queries(int which, bool near) {
   return q;
 }
 
+// One occlusion query through our engine: 1 when the segment is clear.
+int OursClear(TDMacro* m, const Query& x) {
+  TDRay r{x.o, x.d, x.len, 1};
+  TDHit h{0, 0, nullptr};
+  return TraceRay(m, &r, &h);
+}
+
 // Runs queries [0, n) of the set; answers the number of clear ones.
 [[maybe_unused]] long OursBatch(TDMacro* m, const std::vector<Query>& q, size_t n) {
   long clear = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Query& x = q[i % q.size()];
-    TDRay r{x.o, x.d, x.len, 1};
-    TDHit h{0, 0, nullptr};
-    clear += TraceRay(m, &r, &h);
-  }
+  for (size_t i = 0; i < n; ++i) clear += OursClear(m, q[i % q.size()]);
   return clear;
 }
 
@@ -339,25 +341,27 @@ EmbreeScene& Embree(int which) {
   return it->second;
 }
 
+// One occlusion query through Embree: 1 when the segment is clear.
+int EmbreeClear(const EmbreeScene& e, RTCIntersectContext* ctx, const Query& x) {
+  RTCRay r{};
+  r.org_x = float(x.o.x);
+  r.org_y = float(x.o.y);
+  r.org_z = float(x.o.z);
+  r.dir_x = float(x.d.x);
+  r.dir_y = float(x.d.y);
+  r.dir_z = float(x.d.z);
+  r.tnear = 1e-4f;
+  r.tfar = float(x.len);
+  r.mask = 0xffffffff;
+  rtcOccluded1(e.scene, ctx, &r);
+  return r.tfar >= 0;  // tfar becomes -inf on a hit
+}
+
 long EmbreeBatch(const EmbreeScene& e, const std::vector<Query>& q, size_t n) {
   long clear = 0;
   RTCIntersectContext ctx;
   rtcInitIntersectContext(&ctx);
-  for (size_t i = 0; i < n; ++i) {
-    const Query& x = q[i % q.size()];
-    RTCRay r{};
-    r.org_x = float(x.o.x);
-    r.org_y = float(x.o.y);
-    r.org_z = float(x.o.z);
-    r.dir_x = float(x.d.x);
-    r.dir_y = float(x.d.y);
-    r.dir_z = float(x.d.z);
-    r.tnear = 1e-4f;
-    r.tfar = float(x.len);
-    r.mask = 0xffffffff;
-    rtcOccluded1(e.scene, &ctx, &r);
-    clear += r.tfar >= 0;  // tfar becomes -inf on a hit
-  }
+  for (size_t i = 0; i < n; ++i) clear += EmbreeClear(e, &ctx, q[i % q.size()]);
   return clear;
 }
 #endif
@@ -400,12 +404,7 @@ void BM_Occlusion(benchmark::State& st) {
   const std::vector<Query>& q = Queries(int(st.range(0)), st.range(1) != 0);
   size_t i = 0;
   long clear = 0;
-  for (auto _ : st) {
-    const Query& x = q[i++ % q.size()];
-    TDRay r{x.o, x.d, x.len, 1};
-    TDHit h{0, 0, nullptr};
-    clear += TraceRay(m, &r, &h);
-  }
+  for (auto _ : st) clear += OursClear(m, q[i++ % q.size()]);
   st.SetItemsProcessed(int64_t(st.iterations()));
   st.SetLabel(GetCity(int(st.range(0))).name + (st.range(1) ? " near" : " random"));
   st.counters["clear_fraction"] = double(clear) / double(st.iterations());
@@ -436,21 +435,7 @@ void BM_EmbreeOcclusion(benchmark::State& st) {
   rtcInitIntersectContext(&ctx);
   size_t i = 0;
   long clear = 0;
-  for (auto _ : st) {
-    const Query& x = q[i++ % q.size()];
-    RTCRay r{};
-    r.org_x = float(x.o.x);
-    r.org_y = float(x.o.y);
-    r.org_z = float(x.o.z);
-    r.dir_x = float(x.d.x);
-    r.dir_y = float(x.d.y);
-    r.dir_z = float(x.d.z);
-    r.tnear = 1e-4f;
-    r.tfar = float(x.len);
-    r.mask = 0xffffffff;
-    rtcOccluded1(e.scene, &ctx, &r);
-    clear += r.tfar >= 0;
-  }
+  for (auto _ : st) clear += EmbreeClear(e, &ctx, q[i++ % q.size()]);
   st.SetItemsProcessed(int64_t(st.iterations()));
   st.SetLabel(GetCity(int(st.range(0))).name + (st.range(1) ? " near" : " random"));
   st.counters["clear_fraction"] = double(clear) / double(st.iterations());
