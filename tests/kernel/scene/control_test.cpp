@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/base/zumem.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "scene_test_util.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 
@@ -29,29 +29,7 @@ void FieldW(TDField*) {}
 void Power(TDField*) {}
 
 TEST_F(Settings, EffectiveDefaults) {
-  EXPECT_EQ(control.fresnelzone, 1);
-  EXPECT_EQ(control.doptype, 1);  // the kernel's own default differs from uidata's 0
-  EXPECT_EQ(control.leafsegments, 100);
-  EXPECT_EQ(control.depth, 100);
-  EXPECT_EQ(control.pathlistfunc, nullptr);
-  EXPECT_EQ(control.fieldfunc, nullptr);
-  EXPECT_EQ(control.powerfunc, nullptr);
-  EXPECT_EQ(control.drawfunc, nullptr);
-  EXPECT_DOUBLE_EQ(tolerance.edgelength, 0.02);
-  EXPECT_DOUBLE_EQ(tolerance.diffheight, 0.02);
-  EXPECT_DOUBLE_EQ(tolerance.reflheight, 0.02);
-  EXPECT_DOUBLE_EQ(tolerance.minpower, -240.0);
-
-  EXPECT_EQ(tracecontrol.maxpathlength, DBL_MAX);
-  EXPECT_EQ(tracecontrol.raynumber, 1);
-  EXPECT_EQ(tracecontrol.maxvdiffractions, 1);
-  EXPECT_EQ(tracecontrol.maxreflections, 0);
-  EXPECT_EQ(tracecontrol.maxinteractions, 2);
-  EXPECT_EQ(tracecontrol.los, 1);
-  EXPECT_EQ(tracecontrol.vdiff, 1);
-  EXPECT_EQ(tracecontrol.reflection, 0);
-  EXPECT_EQ(tracecontrol.countground, 1);
-  EXPECT_EQ(tracecontrol.search2d, 1);
+  ExpectInitialRunRecords();
 
   EXPECT_EQ(uidata.interactions, 1);
   EXPECT_EQ(uidata.maxinteractions, 1);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/base/zumem.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "scene_test_util.h"
 #include "kernel/scene/ground.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/receiver.h"
+#include "scene_test_util.h"
 
 TEST(QZInit, StartsAnEmptyKernel) {
   QZInit(ERR_SINK_STDERR, 4);
@@ -27,40 +28,10 @@ TEST(QZInit, StartsAnEmptyKernel) {
   EXPECT_EQ(receiver, nullptr);
   EXPECT_EQ(ZuHaveMemory(), 1);
   EXPECT_EQ(SymbolPoolExists(), 1);
-  // initial values of the run records
-  EXPECT_EQ(control.maxfresnelradius, 0.0);
-  EXPECT_EQ(control.fresnelzone, 1);
-  EXPECT_EQ(control.leafsegments, 100);
-  EXPECT_EQ(control.depth, 100);
-  EXPECT_EQ(control.force2d, 0);
-  EXPECT_EQ(control.scatterers, 0);
-  EXPECT_EQ(control.runflags, 0);
-  EXPECT_EQ(control.dopmethod, 0);
-  EXPECT_EQ(control.doptype, 1);
-  EXPECT_EQ(control.dopdelta, 0);
-  EXPECT_EQ(control.pathlistfunc, nullptr);
-  EXPECT_EQ(control.fieldfunc, nullptr);
-  EXPECT_EQ(control.powerfunc, nullptr);
-  EXPECT_EQ(control.drawfunc, nullptr);
-  EXPECT_EQ(tolerance.diffheight, 0.02);
-  EXPECT_EQ(tolerance.reflheight, 0.02);
-  EXPECT_EQ(tracecontrol.shadowboundary, 0.0);
-  EXPECT_EQ(tracecontrol.txfirst, 0);
-  EXPECT_EQ(tracecontrol.maxvdiffractions, 1);
-  EXPECT_EQ(tracecontrol.maxreflections, 0);
-  EXPECT_EQ(tracecontrol.vdiff, 1);
-  EXPECT_EQ(tracecontrol.losground, 0);
-  EXPECT_EQ(tracecontrol.countground, 1);
+  ExpectInitialRunRecords();
   EXPECT_EQ(pcity->entities, nullptr);
   EXPECT_EQ(pcity->maxheight, -DBL_MAX);
   EXPECT_EQ(pcity->minheight, DBL_MAX);
-  EXPECT_EQ(tolerance.edgelength, 0.02);
-  EXPECT_EQ(tolerance.minpower, -240.0);
-  EXPECT_EQ(tracecontrol.maxpathlength, DBL_MAX);
-  EXPECT_EQ(tracecontrol.raynumber, 1);
-  EXPECT_EQ(tracecontrol.maxinteractions, 2);
-  EXPECT_EQ(tracecontrol.los, 1);
-  EXPECT_EQ(tracecontrol.search2d, 1);
   // four token files open at once, each in its own slot
   FILE* files[4];
   for (int i = 0; i < 4; ++i) {
