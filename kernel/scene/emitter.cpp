@@ -162,14 +162,18 @@ TDAposition* EmitterAposition(TDEmitter* s, int index) {
   return static_cast<TDAposition*>(l->items[index]->data);
 }
 
-int EmitterInsideIndoor(TDEmitter* s, const TDCity* city) {
+namespace {
+
+// Marks, once per set, every position of a location list for which
+// `inside` holds; later calls answer the cached count.
+int MarkInside(TDEmitter* s, const TDCity* city, bool (*inside)(const TDAposition*, const TDCity*)) {
   if (s->insidebits) return s->ninside;
   s->insidebits = BarrayCreate(EmitterNumber(s));
   s->ninside = 0;
   if (s->kind != EMITTER_LOCLIST || !s->loclist) return 0;
   for (TDItem* it = s->loclist->list->first; it; it = it->succ) {
     const TDAposition* p = static_cast<const TDAposition*>(it->data);
-    if (!ApositionIndoor(p, city)) {
+    if (inside(p, city)) {
       BarraySet(s->insidebits, p->index);
       ++s->ninside;
     }
@@ -177,17 +181,14 @@ int EmitterInsideIndoor(TDEmitter* s, const TDCity* city) {
   return s->ninside;
 }
 
+}  // namespace
+
+int EmitterInsideIndoor(TDEmitter* s, const TDCity* city) {
+  return MarkInside(s, city, [](const TDAposition* p, const TDCity* c) { return !ApositionIndoor(p, c); });
+}
+
 int EmitterInsideOutside(TDEmitter* s, const TDCity* city) {
-  if (s->insidebits) return s->ninside;
-  s->insidebits = BarrayCreate(EmitterNumber(s));
-  s->ninside = 0;
-  if (s->kind != EMITTER_LOCLIST || !s->loclist) return 0;
-  for (TDItem* it = s->loclist->list->first; it; it = it->succ) {
-    const TDAposition* p = static_cast<const TDAposition*>(it->data);
-    if (ApositionBlockedAbove(p, city, nullptr)) {
-      BarraySet(s->insidebits, p->index);
-      ++s->ninside;
-    }
-  }
-  return s->ninside;
+  return MarkInside(s, city, [](const TDAposition* p, const TDCity* c) {
+    return ApositionBlockedAbove(p, c, nullptr) != 0;
+  });
 }

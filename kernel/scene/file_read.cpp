@@ -60,6 +60,19 @@ bool Int(int* v, int label = 0) {
 // [point] x y
 bool ReadXY(double* x, double* y) { return Real(x, TK_POINT) && Real(y); }
 
+// Reads a point's x and y into a new cleared corner appended to `list`;
+// null when a value fails (nothing is appended then).
+TDPoint* ReadCorner(TDList* list) {
+  double x, y;
+  if (!ReadXY(&x, &y)) return nullptr;
+  TDPoint* p = PointCreate();
+  *p = TDPoint{};
+  p->x = x;
+  p->y = y;
+  ListAppend(list, ItemCreate(p));
+  return p;
+}
+
 // Optional "ground" and the foot height (0 when absent).
 bool ReadFoot(double* foot) {
   *foot = 0.0;
@@ -90,13 +103,8 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   }
 
   for (int i = 0; i < n; ++i) {
-    double x, y;
-    if (!ReadXY(&x, &y)) return 0;
-    TDPoint* p = PointCreate();
-    *p = TDPoint{};
-    p->x = x;
-    p->y = y;
-    ListAppend(f->corners, ItemCreate(p));
+    TDPoint* p = ReadCorner(f->corners);
+    if (!p) return 0;
     // diffraction value d: none (-1), nodiffraction (0) or given
     p->diffraction = -1.0;
     if (Accept(TK_NODIFFRACTION))
@@ -161,13 +169,7 @@ int ReadGeoinfo(TDEntity* entity) {
   TDGeoinfo* g = GeoinfoCreate();
   entity->object = g;
   for (int i = 0; i < n; ++i) {
-    double x, y;
-    if (!ReadXY(&x, &y)) return 0;
-    TDPoint* p = PointCreate();
-    *p = TDPoint{};
-    p->x = x;
-    p->y = y;
-    ListAppend(g->points, ItemCreate(p));
+    if (!ReadCorner(g->points)) return 0;
   }
   return 1;
 }

@@ -440,7 +440,11 @@ void ReceiverIndex(TDReceiver* s, int i, TDAposition* pos) {
   pos->index = i;
 }
 
-int ReceiverInsideIndoor(TDReceiver* s, const TDCity* city) {
+namespace {
+
+// Marks, once per set, every sample for which `inside` holds; later calls
+// answer the cached count.  Samples marked already are passed over.
+int MarkInside(TDReceiver* s, const TDCity* city, bool (*inside)(const TDAposition*, const TDCity*)) {
   if (s->insidebits) return s->ninside;
   s->insidebits = BarrayCreate(ReceiverNumber(s));
   s->ninside = 0;
@@ -448,7 +452,7 @@ int ReceiverInsideIndoor(TDReceiver* s, const TDCity* city) {
   std::memset(&pos, 0, sizeof pos);
   for (TDAposition* p = ReceiverFirst(s, &pos); p; p = ReceiverNext(s, &pos)) {
     if (p->inside) continue;
-    if (!ApositionIndoor(p, city)) {
+    if (inside(p, city)) {
       BarraySet(s->insidebits, p->index);
       ++s->ninside;
     }
@@ -456,19 +460,15 @@ int ReceiverInsideIndoor(TDReceiver* s, const TDCity* city) {
   return s->ninside;
 }
 
+}  // namespace
+
+int ReceiverInsideIndoor(TDReceiver* s, const TDCity* city) {
+  return MarkInside(s, city, [](const TDAposition* p, const TDCity* c) { return !ApositionIndoor(p, c); });
+}
+
 int ReceiverInsideOutside(TDReceiver* s, const TDCity* city) {
-  if (s->insidebits) return s->ninside;
-  s->insidebits = BarrayCreate(ReceiverNumber(s));
-  s->ninside = 0;
-  TDAposition pos;
-  std::memset(&pos, 0, sizeof pos);
-  for (TDAposition* p = ReceiverFirst(s, &pos); p; p = ReceiverNext(s, &pos)) {
-    if (p->inside) continue;
+  return MarkInside(s, city, [](const TDAposition* p, const TDCity* c) {
     double hit = 0.0;
-    if (ApositionBlockedAbove(p, city, &hit) && hit > p->z) {
-      BarraySet(s->insidebits, p->index);
-      ++s->ninside;
-    }
-  }
-  return s->ninside;
+    return ApositionBlockedAbove(p, c, &hit) && hit > p->z;
+  });
 }
