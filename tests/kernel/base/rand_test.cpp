@@ -187,15 +187,18 @@ TEST(Rand, FastGenerators) {
   FastRandRealInit(1, 0);
   FastRandReal();
   uint32_t state = 0;
+  double first = -1;
   for (int i = 0; i < 100; ++i) {
     state = state * 1664525u + 1013904223u;
     uint32_t bits = (state & 0x7fffffu) | 0x3f800000u;
     float f;
     memcpy(&f, &bits, sizeof f);
     double v = FastRandReal();
+    if (i == 0) first = v;
     ASSERT_EQ(v, double(f - 1.0f));
     ASSERT_GE(v, 0.0);
     ASSERT_LT(v, 1.0);
   }
-  EXPECT_EQ(double((1013904223u & 0x7fffffu) / 8388608.0), 7271263 / 8388608.0);
+  // From state 0 one step gives 1013904223, whose low 23 bits are 7271263.
+  EXPECT_EQ(first, 7271263 / 8388608.0);
 }
