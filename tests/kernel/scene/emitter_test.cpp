@@ -88,8 +88,11 @@ TEST_F(EmitterTest, InsideIndoorCountsRoomsAndCaches) {
   const int want[4] = {0, 0, 1, 1};
   TDAposition pos;
   int i = 0;
-  for (TDAposition* p = EmitterFirst(emitter, &pos); p; p = EmitterNext(emitter, &pos), ++i)
+  for (TDAposition* p = EmitterFirst(emitter, &pos); p; p = EmitterNext(emitter, &pos), ++i) {
+    ASSERT_LT(i, 4);
     EXPECT_EQ(p->inside, want[i]) << i;
+  }
+  EXPECT_EQ(i, 4);
   // The answer is kept: a changed city is not looked at again.
   c.city.maxheight = -DBL_MAX;
   EXPECT_EQ(EmitterInsideIndoor(emitter, &c.city), 2);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +50,26 @@ void BuildRoute(double spacing) {
   ReceiverSet(0);
 }
 
+// Every sample of the route, walked in order and asked for by index,
+// against its expected plan point, distance along the route and height.
+void ExpectRoute(const std::vector<std::array<double, 3>>& want, double z) {
+  const std::vector<Sample> s = All(false);
+  ASSERT_EQ(s.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(s[i].x, want[i][0], 1e-12) << i;
+    EXPECT_NEAR(s[i].y, want[i][1], 1e-12) << i;
+    EXPECT_EQ(s[i].index, int(i));
+    TDAposition pos;
+    std::memset(&pos, 0, sizeof pos);
+    ReceiverIndex(receiver, int(i), &pos);
+    EXPECT_NEAR(pos.x, want[i][0], 1e-12) << i;
+    EXPECT_NEAR(pos.y, want[i][1], 1e-12) << i;
+    EXPECT_NEAR(pos.distance, want[i][2], 1e-12) << i;
+    EXPECT_EQ(pos.z, z) << i;
+    EXPECT_EQ(pos.index, int(i));
+  }
+}
+
 class ReceiverTest : public testing::Test {
  protected:
   void SetUp() override { SetsUp(); }
@@ -72,26 +93,12 @@ TEST_F(ReceiverTest, ThreeLegRouteSamplesAndIndex) {
   EXPECT_EQ(nleg, (std::vector<int>{6, 3, 1}));
   EXPECT_EQ(ReceiverNumber(receiver), 10);
   EXPECT_EQ(ReceiverMaxHeight(receiver), 2.0);
-  const double want[10][3] = {{0, 0, 0},  {2, 0, 2},   {4, 0, 4},   {6, 0, 6},   {8, 0, 8},
-                              {10, 0, 10}, {10, 0, 10}, {10, 2, 12}, {10, 4, 14}, {10, 5, 15}};
+  const std::vector<std::array<double, 3>> want = {
+      {0, 0, 0},   {2, 0, 2},   {4, 0, 4},    {6, 0, 6},    {8, 0, 8},
+      {10, 0, 10}, {10, 0, 10}, {10, 2, 12}, {10, 4, 14}, {10, 5, 15}};
   for (int round = 0; round < 2; ++round) {
-    const std::vector<Sample> s = All(false);
-    ASSERT_EQ(s.size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-      EXPECT_NEAR(s[i].x, want[i][0], 1e-12) << i;
-      EXPECT_NEAR(s[i].y, want[i][1], 1e-12) << i;
-      EXPECT_EQ(s[i].index, i);
-    }
-  }
-  for (int i = 0; i < 10; ++i) {
-    TDAposition pos;
-    std::memset(&pos, 0, sizeof pos);
-    ReceiverIndex(receiver, i, &pos);
-    EXPECT_NEAR(pos.x, want[i][0], 1e-12) << i;
-    EXPECT_NEAR(pos.y, want[i][1], 1e-12) << i;
-    EXPECT_NEAR(pos.distance, want[i][2], 1e-12) << i;
-    EXPECT_EQ(pos.z, 2.0);
-    EXPECT_EQ(pos.index, i);
+    SCOPED_TRACE(round);
+    ExpectRoute(want, 2.0);
   }
 }
 
@@ -104,20 +111,9 @@ TEST_F(ReceiverTest, ThreeLegsOffTheSpacing) {
   SetInputPoints({0, 0, 0, 5, 0, 0, 5, 5, 0, 0, 5, 0});
   ReceiverSet(0);
   EXPECT_EQ(ReceiverNumber(receiver), 10);
-  const double want[10][3] = {{0, 0, 0}, {2, 0, 2}, {4, 0, 4},  {5, 0, 5},  {5, 2, 7},
-                              {5, 4, 9}, {5, 5, 10}, {3, 5, 12}, {1, 5, 14}, {0, 5, 15}};
-  const std::vector<Sample> s = All(false);
-  ASSERT_EQ(s.size(), 10u);
-  for (int i = 0; i < 10; ++i) {
-    TDAposition pos;
-    std::memset(&pos, 0, sizeof pos);
-    ReceiverIndex(receiver, i, &pos);
-    EXPECT_NEAR(s[i].x, want[i][0], 1e-12) << i;
-    EXPECT_NEAR(s[i].y, want[i][1], 1e-12) << i;
-    EXPECT_NEAR(pos.x, want[i][0], 1e-12) << i;
-    EXPECT_NEAR(pos.y, want[i][1], 1e-12) << i;
-    EXPECT_NEAR(pos.distance, want[i][2], 1e-12) << i;
-  }
+  ExpectRoute({{0, 0, 0}, {2, 0, 2}, {4, 0, 4}, {5, 0, 5}, {5, 2, 7},
+               {5, 4, 9}, {5, 5, 10}, {3, 5, 12}, {1, 5, 14}, {0, 5, 15}},
+              1.0);
 }
 
 // A repeated polyline point makes a leg of no length: one sample on it and
@@ -188,6 +184,7 @@ TEST_F(ReceiverTest, SkippingIteratorsPassMarkedSamples) {
   EXPECT_EQ(Indices(All(true)), (std::vector<int>{2, 3, 4, 5, 6, 7}));
   for (const Sample& s : All(true)) EXPECT_EQ(s.inside, 0);
   const std::vector<Sample> all = All(false);
+  ASSERT_EQ(all.size(), 10u);
   EXPECT_EQ(all[0].inside, 1);
   EXPECT_EQ(all[9].inside, 1);
   // Cached: a second call answers without tracing, even through a city
@@ -265,10 +262,12 @@ TEST_F(ReceiverTest, MaxHeightOfPerSampleHeights) {
   BuildGrid(2, 2);
   uidata.gridheights = nullptr;
   EXPECT_EQ(ReceiverMaxHeight(receiver), -1.0);
-  const std::vector<Sample> s = All(false);
-  TDAposition pos;
-  ReceiverIndex(receiver, 1, &pos);
-  EXPECT_EQ(pos.z, -1.0);
+  // Each sample stands at its own height, kept after the caller's array went.
+  for (int i = 0; i < 4; ++i) {
+    TDAposition pos;
+    ReceiverIndex(receiver, i, &pos);
+    EXPECT_EQ(pos.z, heights[i]) << i;
+  }
 }
 
 TEST_F(ReceiverTest, InsideIndoorExactlyOneRoom) {
@@ -279,6 +278,7 @@ TEST_F(ReceiverTest, InsideIndoorExactlyOneRoom) {
   ReceiverSet(0);
   EXPECT_EQ(ReceiverInsideIndoor(receiver, &c.city), 3);
   const std::vector<Sample> s = All(false);
+  ASSERT_EQ(s.size(), 5u);
   const int want[5] = {0, 0, 1, 1, 1};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(s[i].inside, want[i]) << i;
   EXPECT_EQ(Indices(All(true)), (std::vector<int>{0, 1}));
@@ -294,6 +294,7 @@ TEST_F(ReceiverTest, InsideOutsideComparesHitDistanceWithHeight) {
   ReceiverSet(0);
   EXPECT_EQ(ReceiverInsideOutside(receiver, &c.city), 1);
   const std::vector<Sample> s = All(false);
+  ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].inside, 1);
   EXPECT_EQ(s[1].inside, 0);
   EXPECT_EQ(s[2].inside, 0);
