@@ -92,6 +92,7 @@ TEST(Roots, CubicCases) {
 TEST(Roots, CubicAgainstKnownRoots) {
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(-10, 10), s(0.5, 5);
+  int checked = 0;
   for (int i = 0; i < 1000; ++i) {
     double r[3] = {u(gen), u(gen), u(gen)}, a = s(gen);
     std::sort(r, r + 3);
@@ -105,7 +106,9 @@ TEST(Roots, CubicAgainstKnownRoots) {
     const double d[4] = {a, -a * r[0], a, -a * r[0]};
     ASSERT_EQ(CubicRoot(d, out), 1);
     EXPECT_NEAR(out[0], r[0], 1e-9);
+    ++checked;
   }
+  EXPECT_GT(checked, 500);  // the separation rule skips only a few draws
 }
 
 TEST(Roots, Newton) {

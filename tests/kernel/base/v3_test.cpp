@@ -115,18 +115,24 @@ TEST(Vector3, BasisTransformGivesNegatedCoordinates) {
   EXPECT_NEAR(out6.y, 1.0, 1e-13);
   EXPECT_NEAR(out6.z, -0.5, 1e-13);
   TDVector2 o2;
+  // the plan forms give the first two coordinates, bit for bit the same
   v3btrans2D5(&q, &f1, &f2, &f3, &o2);
+  EXPECT_NEAR(o2.x, -2.0, 1e-15);
+  EXPECT_NEAR(o2.y, 1.0, 1e-15);
   EXPECT_EQ(o2.x, out.x);
   EXPECT_EQ(o2.y, out.y);
   v3btrans2D6(&o, &qo, &f1, &f2, &f3, &o2);
+  EXPECT_NEAR(o2.x, -2.0, 1e-13);
+  EXPECT_NEAR(o2.y, 1.0, 1e-13);
   EXPECT_EQ(o2.x, out6.x);
   EXPECT_EQ(o2.y, out6.y);
 }
 
 static void ExpectOrthonormalSystem(const TDVector3& n, const TDVector3& u, const TDVector3& w) {
-  TDVector3 nn = n;
-  v3l2norm1(&nn);
   auto dot = [](const TDVector3& a, const TDVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  // the unit direction, worked out here rather than by the module's own normaliser
+  const double len = std::sqrt(dot(n, n));
+  const TDVector3 nn = {n.x / len, n.y / len, n.z / len};
   EXPECT_NEAR(dot(u, u), 1.0, 1e-14);
   EXPECT_NEAR(dot(w, w), 1.0, 1e-14);
   EXPECT_NEAR(dot(nn, u), 0.0, 1e-14) << n.x << " " << n.y << " " << n.z;
