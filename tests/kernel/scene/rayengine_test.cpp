@@ -2,6 +2,7 @@
 // object kind, for fixed seeds, with and without subdivision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -129,6 +130,7 @@ RandomScene BuildScene(unsigned seed, int count) {
 struct Brute {
   double first = DBL_MAX;  // nearest hit of any object
   TDObject* firstobj = nullptr;
+  std::vector<TDObject*> tied;  // every object hit at exactly that distance
   double solid = DBL_MAX;  // nearest solid hit
   double inside = 0;       // chord lengths inside crowns within the ray's length
 };
@@ -149,6 +151,9 @@ Brute BruteForce(const RandomScene& s, const TDRay& ray) {
     if (r.length < b.first) {
       b.first = r.length;
       b.firstobj = o;
+      b.tied.assign(1, o);
+    } else if (r.length == b.first) {
+      b.tied.push_back(o);
     }
     if (o->type == RAYO_SOLID && r.length < b.solid) b.solid = r.length;
   }
@@ -224,7 +229,8 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
       EXPECT_EQ(clear, b.solid < len ? 0 : 1);
       if (b.firstobj) {
         EXPECT_EQ(hit.distance, b.first);
-        EXPECT_TRUE(hit.object == b.firstobj || hit.distance == b.first) << "different object at a tie only";
+        EXPECT_NE(std::find(b.tied.begin(), b.tied.end(), hit.object), b.tied.end())
+            << "different object at a tie only";
       } else {
         EXPECT_EQ(hit.distance, len);
         EXPECT_EQ(hit.object, nullptr);
