@@ -37,10 +37,8 @@ TEST_F(Header, ChecksTheHeaderLine) {
     ReadTokenFile(ReadHeaderBody);
     std::string msg = testing::internal::GetCapturedStderr();
     EXPECT_EQ(header_result, r.result) << r.text;
-    if (r.result == 0) {
-      EXPECT_EQ(msg, r.message) << r.text;
-      EXPECT_EQ(TokenError(), 5) << r.text;
-    }
+    EXPECT_EQ(msg, r.message) << r.text;  // an accepted header says nothing
+    EXPECT_EQ(TokenError(), r.result == 0 ? 5 : 0) << r.text;
     TearDown();
     files_.clear();
   }
