@@ -716,6 +716,7 @@ TEST_F(Engine, StartCellsAreReusedUpToTheirUpperBound) {
     TraceRay(m, &ray, &hit);
     EXPECT_LE(m->cells, 2);
   }
+  EXPECT_EQ(m->cells, 2);  // the cache did fill
   PostPlaneTraversal(m);
 }
 
