@@ -98,6 +98,8 @@ TEST(Complex, PolarProduct) {
   EXPECT_DOUBLE_EQ(cparg1(&out), 7 - 2 * M_PI);
   TDComplex t = b;
   cpmul2(&a, &t);
+  EXPECT_EQ(t.re, 6.0);
+  EXPECT_DOUBLE_EQ(t.im, 7 - 2 * M_PI);
   EXPECT_EQ(t.re, out.re);
   EXPECT_EQ(t.im, out.im);
   const TDComplex n1 = {1, -1}, n2 = {1, 0.5};

@@ -64,13 +64,16 @@ TEST(Str, ChangesCaseAndCopies) {
   StrNCopy(2, "hello", d);
   EXPECT_STREQ(d, "he");
   StrCopy("abc", d);
+  EXPECT_STREQ(d, "abc");
   EXPECT_EQ(StrLen(d), 3);
+  EXPECT_EQ(StrLen(""), 0);
   int words[3] = {1, 2, 3}, copy[3] = {0, 0, 0};
   CopyMem(words, copy, 2);
+  EXPECT_EQ(copy[0], 1);
   EXPECT_EQ(copy[1], 2);
   EXPECT_EQ(copy[2], 0);
   ClearMem(words, sizeof words);
-  EXPECT_EQ(words[2], 0);
+  for (int w : words) EXPECT_EQ(w, 0);
 }
 
 }  // namespace
