@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include "containers_testing.h"
 #include "kernel/base/barray.h"
 
@@ -50,7 +51,11 @@ TEST_F(BarrayTest, SetAndUnSetCountEachBitOnce) {
   EXPECT_EQ(BarraySize(copy), 70);
   EXPECT_EQ(copy->nset, 3);
   EXPECT_NE(copy->words, b->words);
-  for (int w = 0; w < 3; ++w) EXPECT_EQ(copy->words[w], b->words[w]);
+  const uint32_t bits[3] = {1u, 2u, 0x20u};  // bits 0, 33 and 69
+  for (int w = 0; w < 3; ++w) {
+    EXPECT_EQ(copy->words[w], bits[w]) << w;
+    EXPECT_EQ(copy->words[w], b->words[w]);
+  }
   BarrayClear(b);
   EXPECT_EQ(b->nset, 0);
   for (int w = 0; w < 3; ++w) EXPECT_EQ(b->words[w], 0u);
