@@ -385,12 +385,25 @@ TEST_F(ReadPathTest, DamagedAsciiRecordsAreRefused) {
 // A record cut short or holding a word for a number ends in the token
 // library's own report and error number.
 TEST_F(ReadPathTest, TruncatedRecordsLeaveTheTokenError) {
-  const char* cases[] = {"0 0 1 0.0 0 vd 1 15.0\n", "0 0 1 0.0 0 r 1.0\n", "0 0 1 height 0 gr 1 2\n", "0\n", ""};
-  for (const char* text : cases) {
-    EXPECT_EQ(ReadAscii(text), 0) << text;
-    EXPECT_NE(error, 0) << text;
-    EXPECT_NE(messages, "") << text;
-    EXPECT_EQ(list->count, 0) << text;
+  struct Case {
+    const char* text;
+    int error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0 0 1 0.0 0 vd 1 15.0\n", 3, "Line 2: Unexpected end-of-file, file p.dat.\n"},
+      {"0 0 1 0.0 0 r 1.0\n", 3, "Line 2: Unexpected end-of-file, file p.dat.\n"},
+      {"0 0 1 height 0 gr 1 2\n", 5, "Line 1: Unexpected token <height> in file p.dat.\n"},
+      {"0\n", 3, "Line 2: Unexpected end-of-file, file p.dat.\n"},
+      {"", 3, "Line 1: Unexpected end-of-file, file p.dat.\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAscii(c.text), 0) << c.text;
+    EXPECT_NE(error, 0) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_NE(messages, "") << c.text;
+    EXPECT_EQ(messages, c.message) << c.text;
+    EXPECT_EQ(list->count, 0) << c.text;
   }
 }
 
