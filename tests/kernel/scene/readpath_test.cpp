@@ -454,6 +454,9 @@ TEST_F(ReadPathTest, DamagedBinaryRecordsAreRefused) {
   SetBinaryFileFormatIn(0);
   EXPECT_EQ(Capture(1), 0);
   EXPECT_NE(error, 0);
+  EXPECT_EQ(error, 2);
+  // the system's text for the failure follows the report
+  EXPECT_EQ(messages.rfind("cannot read from binary file", 0), 0u) << messages;
   EXPECT_EQ(list->count, 0);
 }
 
