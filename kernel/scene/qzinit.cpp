@@ -17,6 +17,7 @@
 #include "kernel/scene/control.h"
 #include "kernel/scene/ctrl.h"
 #include "kernel/scene/emitter.h"
+#include "kernel/scene/file_write.h"
 #include "kernel/scene/his.h"
 #include "kernel/scene/hit.h"
 #include "kernel/scene/int.h"
@@ -57,6 +58,7 @@ void QZInit(unsigned sinks, int streams) {
   CityCreate();
   emitter = nullptr;
   receiver = nullptr;
+  FileWriteInit();
   if (!handlers_registered) {
     handlers_registered = true;
     std::atexit(ErrorFinish);
@@ -68,6 +70,7 @@ void QZInit(unsigned sinks, int streams) {
     std::atexit(CityDestroyAtExit);
     std::atexit(EmitterDestroyAtExit);
     std::atexit(ReceiverDestroyAtExit);
+    std::atexit(ResultFileDiscardAll);
     // Registered last so that it runs first: a fatal error raised by any
     // release above then ends the process without a second exit.
     ErrorExitGuard();
@@ -75,6 +78,7 @@ void QZInit(unsigned sinks, int streams) {
 }
 
 void QZFinish() {
+  ResultFileDiscardAll();
   ReceiverDestroyAtExit();
   EmitterDestroyAtExit();
   CityDestroyAtExit();
