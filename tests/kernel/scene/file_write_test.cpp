@@ -719,3 +719,28 @@ TEST(ResultFile, FatalExitDuringARunLeavesTheOldFile) {
   unlink(target.c_str());
   EXPECT_EQ(rmdir(dir), 0);
 }
+
+// The kernel start-up installs the header writers and the run writers.
+TEST(ResultFile, KernelStartUpInstallsTheWriters) {
+  EXPECT_EXIT(
+      {
+        controlhooks = TDControlHooks{};
+        QZInit(ERR_SINK_STDERR, 4);
+        bool ok = controlhooks.pathlistqz == WritePathListQZ && controlhooks.pathlistmcv == WritePathListMcv &&
+                  controlhooks.field == WriteFieldQZ && controlhooks.draw == RayPathDraw &&
+                  controlhooks.power == nullptr && controlhooks.insidepower == nullptr &&
+                  controlhooks.drawraypath == nullptr;
+        emitter = EmitterCreate();
+        EmitterLoclist(emitter, Positions({{1, 2, 3}}));
+        receiver = ReceiverCreate();
+        ReceiverLoclist(receiver, Positions({{4, 5, 6}}));
+        FILE* f = tmpfile();
+        TokenSetOut(0, f, "p.dat");
+        WriteHeader(KIND_PATH, HEADER_ASCII, 0);
+        ok = ok && ftell(f) > 60;  // the header line and the records
+        fclose(f);
+        QZFinish();
+        std::exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
