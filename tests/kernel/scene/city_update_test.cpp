@@ -18,7 +18,7 @@
 #include "kernel/scene/ground.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/rayo.h"
-#include "kernel/scene/trace.h"
+#include "kernel/scene/engine/trace.h"
 #include "kernel/scene/tree.h"
 #include "tests/kernel/scene/city_text.h"
 
