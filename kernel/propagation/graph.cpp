@@ -35,9 +35,17 @@ TDGraph* GraphCreate() {
 
 TDGraph* GraphDestroy(TDGraph* graph) {
   if (!graph) return nullptr;
-  // The corner edges go first, all at once: a node's destroy would otherwise
-  // look for edges into it that end at nodes already released.
-  while (graph->first[GRAPH_CORNER]) GraphEdgeDestroy(graph, graph->first[GRAPH_CORNER]);
+  // Nothing is released before every antenna edge of another graph that
+  // leads here has lost its target; then the edges go all at once, since a
+  // node-by-node release would follow edges into nodes already released.
+  for (TDNode* n = graph->firstnode; n; n = n->next)
+    for (int kind : {GRAPH_EMITTER, GRAPH_RECEIVER})
+      for (TDEdge* e = n->out[kind]; e; e = e->nextout)
+        if (e->to)
+          for (TDEdge* back = e->to->out[kind]; back; back = back->nextout)
+            if (back->to == n) back->to = nullptr;
+  for (int kind = 0; kind < GRAPH_KINDS; ++kind)
+    while (graph->first[kind]) GraphKindEdgeDestroy(graph, kind, graph->first[kind]);
   while (graph->firstnode) GraphNodeDestroy(graph, graph->firstnode);
   ZuDelete(graph);
   return nullptr;
@@ -83,7 +91,8 @@ TDNode* GraphNodeDestroy(TDGraph* graph, TDNode* node) {
     e = next;
   }
   while (node->out[GRAPH_CORNER]) GraphEdgeDestroy(graph, node->out[GRAPH_CORNER]);
-  // antenna edges: the partner edge in the other graph stays, targetless
+  // antenna edges: the partner edge in the other graph stays, targetless,
+  // and so does any edge of this graph that leads here
   for (int kind : {GRAPH_EMITTER, GRAPH_RECEIVER}) {
     while (TDEdge* e = node->out[kind]) {
       if (e->to)
@@ -91,6 +100,8 @@ TDNode* GraphNodeDestroy(TDGraph* graph, TDNode* node) {
           if (back->to == node) back->to = nullptr;
       GraphKindEdgeDestroy(graph, kind, e);
     }
+    for (TDEdge* e = graph->first[kind]; e; e = e->next)
+      if (e->to == node) e->to = nullptr;
   }
   if (node->prev)
     node->prev->next = node->next;
