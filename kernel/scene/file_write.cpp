@@ -99,7 +99,7 @@ TDReceiver* NeedReceiver(const char* caller) {
 // then the receiver grid without antenna and without height mark.
 void WriteCoverageSets(const char* caller) {
   TDEmitter* tx = NeedEmitter(caller);
-  if (tx->kind != EMITTER_LOCLIST) ZuErrorHandler(ERR_FATAL, "in %s(): emitter type?", caller);
+  if (tx->kind != EMITTER_LOCLIST || !tx->loclist) ZuErrorHandler(ERR_FATAL, "in %s(): emitter type?", caller);
   TDReceiver* rx = NeedReceiver(caller);
   if ((rx->kind != RECEIVER_GRID && rx->kind != RECEIVER_REGION) || !rx->grid)
     ZuErrorHandler(ERR_FATAL, "in %s(): receiver type?", caller);
