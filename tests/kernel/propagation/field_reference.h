@@ -229,7 +229,14 @@ inline C3 Diffracted(const Wedge& w, C3 ei, R3 sin, R3 sout, double sp, double s
   sin = Unit(sin);
   sout = Unit(sout);
   const R3 e = Cross(w.t0, w.y0);
-  const double phip = WedgeAngle(w, -sin), phi = WedgeAngle(w, sout);
+  double phip = WedgeAngle(w, -sin), phi = WedgeAngle(w, sout);
+  // face 0 is the face on the source's side (the finite-conductivity terms
+  // are not symmetric in the faces): measure from the other face when the
+  // source is nearer to it
+  if (phip > w.n * kPi / 2.0) {
+    phip = w.n * kPi - phip;
+    phi = w.n * kPi - phi;
+  }
   const double sinb = Norm(Cross(e, sin));
   const double L = s * sp / (s + sp) * sinb * sinb;
   const double kl = k * L, n = w.n;
