@@ -268,13 +268,10 @@ TEST_F(WedgeTest, DiffractionThenWallMatchesReferenceAndIsReciprocal) {
         const Pair2 want = Arrival(e, w - rx);
         EXPECT_LT(PairDiff(Pair(fwd, pol), want), 0.03 * PairNorm(want));
         ++compared;
-        // perfect conductors everywhere: the voltage of every pair of
-        // polarisations is the same both ways
-        if (g.material == 2) {
-          for (int rp = 0; rp < 4; ++rp) {
-            const cd there = Voltage(fwd, pol, rp), back = Voltage(rev, rp, pol);
-            EXPECT_LT(std::abs(there - back), 1e-9 * std::abs(there) + 1e-15) << "rx pol " << rp;
-          }
+        // the voltage of every pair of polarisations is the same both ways
+        for (int rp = 0; rp < 4; ++rp) {
+          const cd there = Voltage(fwd, pol, rp), back = Voltage(rev, rp, pol);
+          EXPECT_LT(std::abs(there - back), 1e-9 * std::abs(there) + 1e-15) << "rx pol " << rp;
         }
       }
     }
@@ -326,4 +323,17 @@ TEST_F(WedgeTest, WallReflectedRayBehindCornerIsContinuous) {
       EXPECT_LT(PairNorm(jump), 0.01 * jgo);
     }
   }
+}
+
+// An incident ray within 1e-4 of face 0 meets the face and its reflection
+// at once: both coefficients are halved.  The hard (horizontal) component
+// of a ray just inside the tolerance is half that of one just outside.
+TEST_F(WedgeTest, GrazingIncidenceOnFaceZeroHalvesTheCoefficients) {
+  const Scene s = Corner(kPi / 2, kPi / 4);
+  const R3 rx = s.At(5, 15, 0.9 * kPi);
+  auto hard = [&](double pp) {
+    const R3 tx = s.At(5, 20, pp);
+    return std::abs(Pair({Tx(tx), s.Diffraction(s.EdgePoint(tx, rx), 2), Rx(rx)}, 1).second);
+  };
+  EXPECT_NEAR(hard(5e-5) / hard(3e-4), 0.5, 2e-3);
 }
