@@ -147,6 +147,14 @@ void Fail(TDField* field, TDFieldInfo* info) {
   FieldInfoDestroy(info);
 }
 
+// A record from its slot class, zeroed.
+template <typename T>
+T* Zeroed() {
+  T* p = ZuNew<T>();
+  std::memset(p, 0, sizeof *p);
+  return p;
+}
+
 // Unfolded distance from the point of `it` to the next diffraction point
 // or the receiver.
 double Onward(const TDItem* it) {
@@ -157,22 +165,14 @@ double Onward(const TDItem* it) {
 }
 }  // namespace
 
-TDField* FieldCreate() {
-  TDField* f = ZuNew<TDField>();
-  std::memset(f, 0, sizeof *f);
-  return f;
-}
+TDField* FieldCreate() { return Zeroed<TDField>(); }
 
 TDField* FieldDestroy(TDField* field) {
   ZuDelete(field);
   return nullptr;
 }
 
-TDFieldInfo* FieldInfoCreate() {
-  TDFieldInfo* info = ZuNew<TDFieldInfo>();
-  std::memset(info, 0, sizeof *info);
-  return info;
-}
+TDFieldInfo* FieldInfoCreate() { return Zeroed<TDFieldInfo>(); }
 
 TDFieldInfo* FieldInfoDestroy(TDFieldInfo* info) {
   ZuDelete(info);

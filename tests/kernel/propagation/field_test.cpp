@@ -285,11 +285,7 @@ TEST_F(FieldTest, GrazingReflectionLeavesNoField) {
 // Paths without a field: the result is null, the messages exact, and no
 // path ends the program.
 TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
-  TDPoint corner;
-  std::memset(&corner, 0, sizeof corner);
-  corner.alpha = kPi / 2;
-  corner.wedge = 1.5;
-  corner.hvangle = kPi / 4;
+  TDPoint corner = CornerRecord(kPi / 2, kPi / 4);
   Pt vd{RPP_VDIFFRACTION, {0, 0, 10}};
   vd.corner = &corner;
   vd.material = 2;
@@ -317,6 +313,10 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
        "in HorizontalAnglesUpdate(): faces parallel?\n" + cannot},
       {"ray from inside the building", {Tx({0, -5, 5}), roof, Rx({0, 20, 3})}, 1,
        "ray from inside the building\n" + cannot},
+      // the source at (-5, -5) lies inside the walls: the ray arrives along
+      // the bisector (q = 0), so phip = q - a/2 = -pi/4
+      {"source inside the corner", {Tx({-5, -5, 10}), vd, Rx({10, 5, 10})}, 1,
+       "in UpdateFieldInfo(): phpr=-0.785398?\n" + cannot},
       {"two points at one place", {Tx({1, 1, 1}), Wall({1, 1, 1}, {1, 0, 0}), Rx({5, 1, 1})}, 1,
        "in UpdateFieldInfo(): direction?\nin FieldCompute(): cannot update Tx field?\n"},
   };
@@ -330,24 +330,6 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
     EXPECT_FALSE(has);
     EXPECT_EQ(got, c.messages);
   }
-}
-
-TEST_F(FieldTest, NegativeIncidentAngleIsReportedWithItsValue) {
-  TDPoint corner;
-  std::memset(&corner, 0, sizeof corner);
-  corner.alpha = kPi / 2;
-  corner.wedge = 1.5;
-  corner.hvangle = kPi / 4;
-  Pt vd{RPP_VDIFFRACTION, {0, 0, 10}};
-  vd.corner = &corner;
-  // the source at (-5, -5) lies inside the walls: the ray arrives along the
-  // bisector (q = 0), so phip = q - a/2 = -pi/4
-  testing::internal::CaptureStderr();
-  bool has = true;
-  Compute({Tx({-5, -5, 10}), vd, Rx({10, 5, 10})}, &has);
-  const std::string got = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(has);
-  EXPECT_EQ(got, "in UpdateFieldInfo(): phpr=-0.785398?\nin FieldCompute(): cannot update intermediate field?\n");
 }
 
 TEST(FieldRecord, CreateAndDestroy) {

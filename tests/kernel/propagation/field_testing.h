@@ -39,6 +39,19 @@ struct Pt {
 
 inline TDVector3 V(R3 a) { return {a.x, a.y, a.z}; }
 
+// A building corner record with interior angle alpha whose outward
+// bisector points at hv.
+inline TDPoint CornerRecord(double alpha, double hv) {
+  TDPoint c;
+  std::memset(&c, 0, sizeof c);
+  c.z = 30;
+  c.alpha = alpha;
+  c.wedge = 2 - alpha / fieldref::kPi;
+  c.hvangle = hv;
+  c.halfvector = {std::cos(hv), std::sin(hv), 0};
+  return c;
+}
+
 // Materials: 0 ground (and roofs where a test says so), 1 walls, 2 wedges.
 class FieldFixture : public ::testing::Test {
  protected:

@@ -96,12 +96,7 @@ Scene Corner(double alpha, double hv) {
   s.t0 = {std::cos(fb), std::sin(fb), 0};
   s.y0 = {std::cos(fb + kPi / 2), std::sin(fb + kPi / 2), 0};
   s.n = 2 - alpha / kPi;
-  std::memset(&s.corner, 0, sizeof s.corner);
-  s.corner.z = 30;
-  s.corner.alpha = alpha;
-  s.corner.wedge = s.n;
-  s.corner.hvangle = hv;
-  s.corner.halfvector = {std::cos(hv), std::sin(hv), 0};
+  s.corner = CornerRecord(alpha, hv);
   return s;
 }
 
