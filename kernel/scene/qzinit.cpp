@@ -12,18 +12,11 @@
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
-#include "kernel/scene/bv.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
-#include "kernel/scene/ctrl.h"
 #include "kernel/scene/emitter.h"
-#include "kernel/scene/his.h"
-#include "kernel/scene/hit.h"
-#include "kernel/scene/int.h"
-#include "kernel/scene/plane.h"
+#include "kernel/scene/engine/ctrl.h"
 #include "kernel/scene/receiver.h"
-#include "kernel/scene/rtime.h"
-#include "kernel/scene/subdiv.h"
 #include "kernel/scene/ui.h"
 
 namespace {
@@ -31,19 +24,12 @@ bool handlers_registered = false;
 }  // namespace
 
 void RayoInit() {
-  InitTime();
-  InitBv();
-  InitHis();
-  InitPlaneTraversal();
-  ControlRayoCreate();
-  InitIntersect();
-  InitHitCalc();
-  InitSubdiv();
+  EngineStart();
   SymbolPoolCreate();
 }
 
 void RayoFinish() {
-  ControlRayoDestroy();
+  EngineStop();
   SymbolPoolDestroy();
 }
 
