@@ -349,6 +349,11 @@ TDQuadtree* QuadtreeDestroy(TDQuadtree* tree) {
   return nullptr;
 }
 
+void QuadtreeHooksInstall() {
+  cityhooks.quadtreemake = QuadtreeMake;
+  cityhooks.quadtreedestroy = [](TDQuadtree* tree) { QuadtreeDestroy(tree); };
+}
+
 TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* p) {
   if (!node || !QuadtreeInside(node, p)) return nullptr;
   static const int kOrder[4] = {2, 3, 0, 1};  // lower-left, lower-right, upper-left, upper-right

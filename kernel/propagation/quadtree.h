@@ -61,6 +61,9 @@ struct TDQuadtree {
 void QuadtreeMake(TDCity* city);
 // Releases the whole tree; null is allowed; returns null.
 TDQuadtree* QuadtreeDestroy(TDQuadtree* tree);
+// Registers the build and the release with the environment record's hooks
+// (cityhooks), through which CityUpdate and CityClear reach this layer.
+void QuadtreeHooksInstall();
 
 // Queries
 // The leaf whose closed box holds the point (children tried lower-left,

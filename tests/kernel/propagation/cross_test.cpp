@@ -34,7 +34,7 @@ TEST(IntersectLine, EdgeCases) {
   struct Case {
     double dx, dy, px, py, qx, qy;
     int code;
-    double ox, oy;
+    double ox = 0, oy = 0;
   };
   const Case cases[] = {
       {0, 1, -1, 2, 1, 2, 2, 0, 2},

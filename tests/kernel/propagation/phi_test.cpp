@@ -13,8 +13,8 @@ struct Cell {
   int e, f;               // the codes the points must have
   double px, py, qx, qy;  // the wall, relative to the apex
   int result;
-  double ox, oy;          // the cut point (out1 for 2, out2 for 4); 6: out1
-  double o2x, o2y;        // 6: out2
+  double ox = 0, oy = 0;    // the cut point (out1 for 2, out2 for 4); 6: out1
+  double o2x = 0, o2y = 0;  // 6: out2
 };
 
 TDCone Cone(int kind, double rx, double ry, double sx, double sy) {
@@ -162,7 +162,7 @@ TEST(PhiInterval, ReflectionConeSeesOnlyBeyondTheMirror) {
   struct Case {
     double px, py, qx, qy;
     int result;
-    double ox, oy;
+    double ox = 0, oy = 0;
   };
   const Case cases[] = {
       {-0.5, 1, 0.5, 1, 0},       // in front, within the angles

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "kernel/propagation/quadtree.h"
+#include "tests/kernel/scene/city_text.h"
 #include "wallcity_testing.h"
 
 namespace {
@@ -337,4 +339,22 @@ TEST(Quadtree, EmptyEnvironmentIsOneLeaf) {
   EXPECT_EQ(root->nsegments, 0);
   EXPECT_EQ(root->segments, nullptr);
   EXPECT_EQ(QuadtreeDestroy(nullptr), nullptr);
+}
+
+TEST(Quadtree, BuiltAndReleasedWithTheEnvironment) {
+  const std::string body = "number 2\n" + FlattopText({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 12) +
+                           FlattopText({{30, 0}, {40, 0}, {40, 10}}, 8);
+  ASSERT_EQ(ReadCityText(body), 1);
+  const TDCityHooks saved = cityhooks;
+  QuadtreeHooksInstall();
+  testing::internal::CaptureStderr();
+  CityUpdate(0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(pcity->quadtree, nullptr);
+  EXPECT_EQ(pcity->quadtree->top, pcity->maxheight);
+  EXPECT_EQ(pcity->quadtree->xmin, pcity->xmin);
+  EXPECT_EQ(pcity->quadtree->nsegments, 7);  // the default leaf size keeps one leaf
+  CityClear();
+  EXPECT_EQ(pcity->quadtree, nullptr);
+  cityhooks = saved;
 }

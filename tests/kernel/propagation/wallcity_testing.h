@@ -17,15 +17,11 @@
 #include "kernel/scene/control.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/qzinit.h"
+#include "tests/kernel/scene/scene_test_util.h"
 
-// The kernel start-up, once per process.
-inline void PropagationKernelUp() {
-  static bool up = false;
-  if (!up) {
-    up = true;
-    QZInit(ERR_SINK_STDERR, 4);
-  }
-}
+// The kernel start-up, once per process (shared with the scene tests'
+// helpers, which the environment-reading tests use too).
+inline void PropagationKernelUp() { SceneKernelUp(); }
 
 // Walls and buildings with the fields the quadtree and the sweep read.
 // Owns its corners and segments; the quadtree it builds is released with it.
