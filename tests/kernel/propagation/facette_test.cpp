@@ -409,7 +409,9 @@ TEST(RayPathPoint, ReflectionBoundaries) {
     SCOPED_TRACE(k.in);
     EXPECT_NEAR(p->reflangle1, k.b1, 1e-12);
     EXPECT_EQ(p->twoboundaries, k.two);
-    if (k.two) EXPECT_NEAR(p->reflangle2, k.b2, 1e-12);
+    if (k.two) {
+      EXPECT_NEAR(p->reflangle2, k.b2, 1e-12);
+    }
   }
   p->corner = nullptr;
   RayPathPointDestroy(p);
