@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,15 +101,16 @@ Scene Corner(double alpha, double hv) {
   return s;
 }
 
-// The top edge of a wall at y = 0 (building at y > 0) of height 10, with
-// face 0 the wall and face n the roof.
-Scene RoofEdge() {
+// The top edge of a wall of height 10 through `base` whose outward normal
+// points at the azimuth az, with face 0 the wall and face n the roof; by
+// default the wall y = 0 of a building at y > 0.
+Scene RoofEdge(double az = -kPi / 2, R3 base = {0, 0, 10}) {
   Scene s;
   s.roof = true;
-  s.base = {0, 0, 10};
-  s.along = {1, 0, 0};
+  s.base = base;
   s.t0 = {0, 0, -1};
-  s.y0 = {0, -1, 0};
+  s.y0 = {std::cos(az), std::sin(az), 0};
+  s.along = Cross(s.t0, s.y0);
   s.n = 1.5;
   std::memset(&s.corner, 0, sizeof s.corner);
   return s;
@@ -189,6 +191,37 @@ TEST_F(WedgeTest, DiffractedFieldMatchesTheEdgeFixedReference) {
     }
   }
   EXPECT_GT(compared, 500);
+}
+
+// Seeded random wedges (corners of any convex angle and direction, roof
+// edges of any direction), positions and polarisations against the same
+// reference; perfect conductors oblique, lossy wedges across the edge.
+TEST_F(WedgeTest, RandomWedgesMatchTheEdgeFixedReference) {
+  std::mt19937 gen(1217);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int compared = 0;
+  while (compared < 300) {
+    const bool roof = u(gen) < 0.4;
+    const Scene s = roof ? RoofEdge(2 * kPi * u(gen), {10 * u(gen), 10 * u(gen), 10})
+                         : Corner((0.3 + 0.65 * u(gen)) * kPi, 2 * kPi * u(gen) - kPi);
+    const int material = u(gen) < 0.5 ? 1 : 2;
+    if (roof) UseWedgeMaterialForRoofs(1);
+    const double at = 12 * u(gen), ar = material == 1 ? at : 12 * u(gen);
+    const double top = s.n * kPi;
+    const double pp = 0.05 + (top - 0.1) * u(gen), p = 0.05 + (top - 0.1) * u(gen);
+    bool near = false;
+    for (double b : {pp + kPi, pp - kPi, kPi - pp, (2 * s.n - 1) * kPi - pp}) near = near || std::fabs(p - b) < 0.05;
+    if (near) continue;
+    const R3 tx = s.At(at, 5 + 35 * u(gen), pp), rx = s.At(ar, 5 + 35 * u(gen), p);
+    if (std::fabs(Unit(rx - s.EdgePoint(tx, rx)).z) > 0.999) continue;
+    const int pol = static_cast<int>(4 * u(gen));
+    SCOPED_TRACE(testing::Message() << "trial " << compared << (roof ? " roof" : " corner") << " n " << s.n
+                                    << " material " << material << " phip " << pp << " phi " << p);
+    const Pair2 got = Pair({Tx(tx), s.Diffraction(s.EdgePoint(tx, rx), material), Rx(rx)}, pol);
+    const Pair2 want = Reference(s, tx, rx, pol, material);
+    EXPECT_LT(PairDiff(got, want), 0.03 * PairNorm(want) + 1e-7);
+    ++compared;
+  }
 }
 
 // Total field at angles b -+ d, b -+ 2 d around a boundary b: the step
