@@ -1,9 +1,10 @@
 // Field of a ray path.
 //
 // Design note: the field is computed once for every accepted ray path
-// (typically 10^4 to 10^6 per run, 2 to 8 points each), so a computation
-// takes two allocator blocks (the result and the working record) and
-// otherwise works on locals.  The pair carried along the path means
+// (typically 10^4 to 10^6 per run, 2 to 8 points each; 0.2 us for a line
+// of sight to about 2 us for three interactions, bench/field_bench), so a
+// computation takes two allocator blocks (the result and the working
+// record) and otherwise works on locals.  The pair carried along the path means
 // E = first r + second (r x s), s the direction of travel and r the
 // reference in the working record.  Invariants between points: r is a unit
 // vector across the ray that leaves the current point, and the pair holds
