@@ -61,8 +61,8 @@ double AngleDiff(double a, double b) {
   return d;
 }
 
-// A stored unit direction, checked: a zero, non-finite or wildly
-// unnormalised vector (two points at one place) cannot carry a ray.
+// A stored direction, normalised; a zero or non-finite one (two points at
+// one place) cannot carry a ray.
 int Direction(const TDVector3& d, TDVector3* out) {
   const double len = EmLength(d);
   if (!std::isfinite(len) || !(len > kEps)) {
