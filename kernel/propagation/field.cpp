@@ -28,6 +28,7 @@
 #include "kernel/propagation/em_rot.h"
 #include "kernel/propagation/em_trans.h"
 #include "kernel/propagation/em_vec.h"
+#include "kernel/propagation/sweep.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/loclist.h"
@@ -48,17 +49,6 @@ const TDRayPathPoint* PointOf(const TDItem* it) {
 bool IsDiffraction(int type) {
   return type != RPP_REFLECTION && type != RPP_GROUND && type != RPP_CEILING &&
          type != RPP_TRANSMISSION;
-}
-
-// a - b brought once into (-pi, pi].  Local copy of the sweep's angle helper,
-// which lives with the search.
-double AngleDiff(double a, double b) {
-  double d = a - b;
-  if (d <= -kPi)
-    d += 2.0 * kPi;
-  else if (d > kPi)
-    d -= 2.0 * kPi;
-  return d;
 }
 
 // A stored direction, normalised; a zero or non-finite one (two points at
@@ -98,8 +88,8 @@ int VerticalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
   Material(info, point->material);
   info->sin2beta = 1.0 - in.z * in.z;
   const double a = corner->alpha;
-  const double q = AngleDiff(std::atan2(in.y, in.x), corner->hvangle);
-  const double q2 = AngleDiff(std::atan2(out.y, out.x), corner->hvangle);
+  const double q = AngleRotate(std::atan2(in.y, in.x), corner->hvangle);
+  const double q2 = AngleRotate(std::atan2(out.y, out.x), corner->hvangle);
   double phip, phi;
   if (q < 0.0) {
     phip = -q - a / 2.0;
