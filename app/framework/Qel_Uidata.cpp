@@ -171,14 +171,18 @@ bool Qel_Uidata::IsStorableText(const char* text) {
   return n <= static_cast<size_t>(TOKEN_TEXT_MAX);
 }
 
+bool Qel_Uidata::CheckStorable(const char* what, const leda::string& text) {
+  if (IsStorableText(text)) return true;
+  ErrorMessage(1, leda::string("The ") + what + " <" + text +
+                      "> cannot be stored in a configuration file (at most 126 characters, no "
+                      "double quote, no control character).");
+  return false;
+}
+
 namespace {
 
 bool RefuseUnstorable(const char* what, const leda::string& text) {
-  if (Qel_Uidata::IsStorableText(text)) return false;
-  ErrorMessage(1, leda::string("The ") + what + " <" + text +
-                      "> cannot be stored: at most 126 characters, no double quote, no control "
-                      "character.");
-  return true;
+  return !Qel_Uidata::CheckStorable(what, text);
 }
 
 }  // namespace

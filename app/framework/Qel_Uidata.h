@@ -130,6 +130,9 @@ class Qel_Uidata : private Qel_File {
   // Text that a configuration file can hold as a quoted string: at most
   // 126 characters, no double quote, no control character.
   static bool IsStorableText(const char* text);
+  // The same check for a writer: a value that is not storable is reported
+  // (naming it) and false tells the writer to leave its statement out.
+  static bool CheckStorable(const char* what, const leda::string& text);
   // The text a configuration file holds for a directory: its own name with
   // a trailing "/" ("./" for the working directory).
   static leda::string DirectoryText(const Qel_Filename& dir);

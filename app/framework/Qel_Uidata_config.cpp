@@ -12,6 +12,7 @@
 #include "app/framework/Qel_Legend.h"
 #include "app/framework/message.h"
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qz_token.h"
@@ -50,15 +51,10 @@ int Qel_Uidata::GetColor() {
 
 // ---- reading
 
-bool Qel_Uidata::Read(const leda::string& name) {
-  // a name that does not parse would leave the handle on the previous file
-  if (!Qel_Filename(name).IsValid()) {
-    ErrorMessage(1, leda::string("Cannot read file ") + name + ".");
-    return false;
-  }
+bool Qel_Uidata::Read(const leda::string& file) {
+  // an invalid name is refused rather than reading the previous file again
   rp = this;
-  SetName(name);
-  int result = OpenAndRead();
+  int result = OpenAndRead(file);
   rp = nullptr;
   return result != 0;
 }
@@ -557,18 +553,6 @@ void PutWords(const int* words) {
   for (; *words; ++words) PutToken(1, *words);
 }
 
-// A quoted value that the reader takes back: values the reader would
-// refuse are left out with a message, so the file stays readable whole.
-bool PutQuoted(const char* what, const leda::string& text) {
-  if (!Qel_Uidata::IsStorableText(text)) {
-    ErrorMessage(1, leda::string("Cannot store ") + what + " <" + text +
-                        "> in a configuration file: it is left out.");
-    return false;
-  }
-  PutUsrToken(text);
-  return true;
-}
-
 void PutRealStatement(std::initializer_list<int> words, double v) {
   for (int w : words) PutToken(1, w);
   PutDouble(v);
@@ -610,10 +594,7 @@ void Qel_Uidata::WriteAll() const {
   // 1-2: file names and directories
   for (const FileKey& f : kFileKeys) {
     leda::string name = (this->*f.member).Name();
-    if (!IsStorableText(name)) {
-      PutQuoted("the file name", name);
-      continue;
-    }
+    if (!CheckStorable("file name", name)) continue;
     PutToken(1, TK_FILE);
     PutToken(1, TK_NAME);
     PutToken(1, f.keyword);
@@ -623,10 +604,7 @@ void Qel_Uidata::WriteAll() const {
   Newline();
   for (const DirKey& d : kDirKeys) {
     leda::string text = DirectoryText(this->*d.member);
-    if (!IsStorableText(text)) {
-      PutQuoted("the directory", text);
-      continue;
-    }
+    if (!CheckStorable("directory", text)) continue;
     PutToken(1, TK_PATH);
     PutToken(1, TK_NAME);
     PutToken(1, d.keyword);
@@ -641,13 +619,10 @@ void Qel_Uidata::WriteAll() const {
     int keyword;
     const leda::string* text;
     const char* what;
-  } commands[] = {{TK_VRML, &vrml_command, "the VRML command"},
-                  {TK_EDITOR, &editor_command, "the editor command"}};
+  } commands[] = {{TK_VRML, &vrml_command, "VRML command"},
+                  {TK_EDITOR, &editor_command, "editor command"}};
   for (const auto& c : commands) {
-    if (!IsStorableText(*c.text)) {
-      PutQuoted(c.what, *c.text);
-      continue;
-    }
+    if (!CheckStorable(c.what, *c.text)) continue;
     PutToken(1, TK_COMMAND);
     PutToken(1, TK_NAME);
     PutToken(1, c.keyword);

@@ -149,7 +149,8 @@ void Qel_Wincoords::ZoomCenter(leda::window* w, double x, double y, int g) {
 
 void Qel_Wincoords::WriteConfigFile() const {
   current.WriteConfigFile();
-  for (entry it = areas.first(); it; it = areas.succ(it)) areas[it].WriteConfigFile();
+  for (entry it = areas.first(); it; it = areas.succ(it))
+    if (Qel_Uidata::CheckStorable("zoom area label", areas[it].label)) areas[it].WriteConfigFile();
 }
 
 bool Qel_Wincoords::ReadConfigFile(leda::window* main_window) {
