@@ -32,6 +32,13 @@ Outcome Reject() { return Outcome::kRejected; }
 
 void Newline() { PutToken(0, TOKEN_NEWLINE); }
 
+// Stores a value just read, unless reading it failed: the read then ends
+// at the next statement and the setting keeps its value.
+template <typename T, typename V>
+void Set(T& target, V value) {
+  if (!TokenErrorPeek()) target = static_cast<T>(value);
+}
+
 void SetBit(int bit, int on) {
   if (on) uidata.interactions |= bit;
   else uidata.interactions &= ~bit;
@@ -240,7 +247,7 @@ bool Qel_Uidata::ReadStatement(int code) {
         int k = NextToken();
         if (k == TK_LENGTH) {
           double v = Max(GetDouble(), 0.0);
-          uidata.maxpathlength = v == 0.0 ? DBL_MAX : v;
+          Set(uidata.maxpathlength, v == 0.0 ? DBL_MAX : v);
           return Outcome::kApplied;
         }
         if (k != TK_NAME) return Reject();
@@ -283,7 +290,7 @@ bool Qel_Uidata::ReadStatement(int code) {
           return Outcome::kApplied;
         }
         int role = c->role;
-        colors[role] = GetColor();
+        Set(colors[role], GetColor());
         return Outcome::kApplied;
       }
       case TK_THRESHOLD: {
@@ -293,10 +300,10 @@ bool Qel_Uidata::ReadStatement(int code) {
         if (TokenErrorPeek()) return Outcome::kApplied;
         int size = k == TK_POWER ? 3 : 2;
         if (i < 0 || i >= size) return Reject();
-        if (k == TK_POWER) power_thresh[i] = GetDouble();
-        else if (k == TK_DOP) dop_thresh[i] = GetDouble();
-        else if (k == TK_FRESNEL) fresnel_thresh[i] = GetDouble();
-        else mcv_thresh[i] = GetPosInt();
+        if (k == TK_POWER) Set(power_thresh[i], GetDouble());
+        else if (k == TK_DOP) Set(dop_thresh[i], GetDouble());
+        else if (k == TK_FRESNEL) Set(fresnel_thresh[i], GetDouble());
+        else Set(mcv_thresh[i], GetPosInt());
         return Outcome::kApplied;
       }
       case TK_USE: {
@@ -308,13 +315,13 @@ bool Qel_Uidata::ReadStatement(int code) {
                        : k == TK_MCV ? &use_mcv_thresh
                                      : nullptr;
         if (!target) return Reject();
-        *target = GetOnOff() != 0;
+        Set(*target, GetOnOff() != 0);
         return Outcome::kApplied;
       }
       case TK_FORMAT: {
         int k = NextToken();
         if (k == TK_VRML) {
-          vrml_format = Max(Min(GetPosInt(), 2), 1);
+          Set(vrml_format, Max(Min(GetPosInt(), 2), 1));
           return Outcome::kApplied;
         }
         if (k != TK_FILE) return Reject();
@@ -326,26 +333,26 @@ bool Qel_Uidata::ReadStatement(int code) {
       }
       case TK_ZOOM:
         SkipOptionalToken(TK_FACTOR);
-        zoom_factor = Max(Min(GetDouble(), 100.0), 1.0);
+        Set(zoom_factor, Max(Min(GetDouble(), 100.0), 1.0));
         return Outcome::kApplied;
       case TK_MOVE:
         SkipOptionalToken(TK_FACTOR);
-        move_factor = Max(Min(GetDouble(), 100.0), 0.0);
+        Set(move_factor, Max(Min(GetDouble(), 100.0), 0.0));
         return Outcome::kApplied;
       case TK_POSTSCRIPT: {
         int k = NextToken();
         double v;
         switch (k) {
-          case TK_WIDTH: v = GetDouble(); ps_width = v <= 0 ? 15.0 : v; break;
-          case TK_HEIGHT: v = GetDouble(); ps_height = v <= 0 ? 23.0 : v; break;
-          case TK_SCALE: v = GetDouble(); ps_scale = v <= 0 ? 1.0 : v; break;
+          case TK_WIDTH: v = GetDouble(); Set(ps_width, v <= 0 ? 15.0 : v); break;
+          case TK_HEIGHT: v = GetDouble(); Set(ps_height, v <= 0 ? 23.0 : v); break;
+          case TK_SCALE: v = GetDouble(); Set(ps_scale, v <= 0 ? 1.0 : v); break;
           case TK_MODE:
             k = NextToken();
             if (k == TK_COLOR) ps_mode = 0;
             else if (k == TK_MONO) ps_mode = 1;
             else return Reject();
             break;
-          case TK_BOX: ps_box = GetOnOff() != 0; break;
+          case TK_BOX: Set(ps_box, GetOnOff() != 0); break;
           default: return Reject();
         }
         return Outcome::kApplied;
@@ -354,11 +361,11 @@ bool Qel_Uidata::ReadStatement(int code) {
         int k = NextToken();
         if (k == TK_PATH) {
           int on = GetOnOff();
-          uidata.drawpaths = interactive ? on : 0;
+          Set(uidata.drawpaths, interactive ? on : 0);
           return Outcome::kApplied;
         }
         if (k == TK_RECEIVER && NextToken() == TK_POINT) {
-          draw_rx_points = GetOnOff() != 0;
+          Set(draw_rx_points, GetOnOff() != 0);
           return Outcome::kApplied;
         }
         return Reject();
@@ -368,15 +375,15 @@ bool Qel_Uidata::ReadStatement(int code) {
           UnExpectedToken();
           return Outcome::kApplied;
         }
-        if (GetOnOff()) WriteLogFile(true, false);
+        if (GetOnOff() && !TokenErrorPeek()) WriteLogFile(true, false);
         return Outcome::kApplied;
       }
       case TK_PRECISION:
-        precision = GetPosInt();
+        Set(precision, GetPosInt());
         return Outcome::kApplied;
-      case TK_MAXREFLECTIONS: uidata.maxreflections = GetPosInt(); return Outcome::kApplied;
-      case TK_MAXVDIFFRACTIONS: uidata.maxvdiffractions = GetPosInt(); return Outcome::kApplied;
-      case TK_MAXINTERACTIONS: uidata.maxinteractions = GetPosInt(); return Outcome::kApplied;
+      case TK_MAXREFLECTIONS: Set(uidata.maxreflections, GetPosInt()); return Outcome::kApplied;
+      case TK_MAXVDIFFRACTIONS: Set(uidata.maxvdiffractions, GetPosInt()); return Outcome::kApplied;
+      case TK_MAXINTERACTIONS: Set(uidata.maxinteractions, GetPosInt()); return Outcome::kApplied;
       case TK_LOS:
       case TK_REFLECTION:
       case TK_ATTENUATION:
@@ -386,36 +393,37 @@ bool Qel_Uidata::ReadStatement(int code) {
         const SwitchKey* sw = MatchKeywords(code, kSwitchKeys);
         if (!sw) return Reject();
         int on = GetOnOff();
+        if (TokenErrorPeek()) return Outcome::kApplied;
         if (sw->bit == kDiffReflection) uidata.diffreflection = on;
         else if (sw->bit != kIgnored) SetBit(sw->bit, on);
         return Outcome::kApplied;
       }
       case TK_SHADOWBOUNDARY:
-        uidata.shadowboundary = Max(GetDouble(), 0.0);
+        Set(uidata.shadowboundary, Max(GetDouble(), 0.0));
         return Outcome::kApplied;
       case TK_LEAFSEGMENTS:
-        uidata.leafsegments = Max(GetPosInt(), 4);
+        Set(uidata.leafsegments, Max(GetPosInt(), 4));
         return Outcome::kApplied;
       case TK_DEPTH:
-        uidata.depth = Min(GetPosInt(), 100);
+        Set(uidata.depth, Min(GetPosInt(), 100));
         return Outcome::kApplied;
       case TK_TOLERANCE: {
         if (NextToken() != TK_MINIMUM) return Reject();
         int k = NextToken();
         if (k == TK_POWER) {
-          uidata.minpower = GetDouble();
+          Set(uidata.minpower, GetDouble());
           return Outcome::kApplied;
         }
         int what = NextToken();
-        if (k == TK_DIFFRACTION && what == TK_LENGTH) uidata.edgelength = std::fabs(GetDouble());
-        else if (k == TK_DIFFRACTION && what == TK_HEIGHT) uidata.diffheight = std::fabs(GetDouble());
-        else if (k == TK_REFLECTION && what == TK_HEIGHT) uidata.reflheight = std::fabs(GetDouble());
+        if (k == TK_DIFFRACTION && what == TK_LENGTH) Set(uidata.edgelength, std::fabs(GetDouble()));
+        else if (k == TK_DIFFRACTION && what == TK_HEIGHT) Set(uidata.diffheight, std::fabs(GetDouble()));
+        else if (k == TK_REFLECTION && what == TK_HEIGHT) Set(uidata.reflheight, std::fabs(GetDouble()));
         else return Reject();
         return Outcome::kApplied;
       }
       case TK_FRESNEL:
         if (NextToken() != TK_ZONE) return Reject();
-        fresnel_zone = Max(Min(GetPosInt(), 5), 1);
+        Set(fresnel_zone, Max(Min(GetPosInt(), 5), 1));
         return Outcome::kApplied;
       case TK_DOP: {
         int k = NextToken();
@@ -437,7 +445,7 @@ bool Qel_Uidata::ReadStatement(int code) {
             uidata.dopmethod = (m == TK_MINIMUM ? 0 : 1) + (n == 2 ? 2 : 0);
             return Outcome::kApplied;
           }
-          case TK_DELTA: uidata.dopdelta = GetOnOff(); return Outcome::kApplied;
+          case TK_DELTA: Set(uidata.dopdelta, GetOnOff()); return Outcome::kApplied;
           case TK_OPTIMIZE: {
             int o = NextToken();
             if (o == TK_NELDERMEAD) dop_optimizer = 0;
@@ -459,7 +467,7 @@ bool Qel_Uidata::ReadStatement(int code) {
             dop_penalty = v;
             return Outcome::kApplied;
           }
-          case TK_NODOP: dop_nodop = GetDouble(); return Outcome::kApplied;
+          case TK_NODOP: Set(dop_nodop, GetDouble()); return Outcome::kApplied;
           case TK_TOLERANCE: {
             double v = GetDouble();
             if (TokenErrorPeek()) return Outcome::kApplied;
@@ -467,12 +475,12 @@ bool Qel_Uidata::ReadStatement(int code) {
             dop_tolerance = v;
             return Outcome::kApplied;
           }
-          case TK_EVALUATION: dop_evaluations = GetPosInt(); return Outcome::kApplied;
-          case TK_ITERATION: dop_iterations = GetPosInt(); return Outcome::kApplied;
+          case TK_EVALUATION: Set(dop_evaluations, GetPosInt()); return Outcome::kApplied;
+          case TK_ITERATION: Set(dop_iterations, GetPosInt()); return Outcome::kApplied;
           case TK_MAXIMUM: dop_maximum = true; return Outcome::kApplied;
           case TK_MINIMUM: dop_maximum = false; return Outcome::kApplied;
-          case TK_RANDOM: dop_random = GetOnOff() != 0; return Outcome::kApplied;
-          case TK_SMOOTH: dop_smooth = GetOnOff() != 0; return Outcome::kApplied;
+          case TK_RANDOM: Set(dop_random, GetOnOff() != 0); return Outcome::kApplied;
+          case TK_SMOOTH: Set(dop_smooth, GetOnOff() != 0); return Outcome::kApplied;
           default: return Reject();
         }
       }
@@ -483,12 +491,12 @@ bool Qel_Uidata::ReadStatement(int code) {
         if (k == TK_DEFAULT) {
           k = NextToken();
           if (k == TK_HEIGHT) {
-            (tx ? tx_height : rx_height) = std::fabs(GetDouble());
+            Set(tx ? tx_height : rx_height, std::fabs(GetDouble()));
             return Outcome::kApplied;
           }
           if (!tx && k == TK_SAMPLINGRATE) {
             double v = std::fabs(GetDouble());
-            rx_rate = v == 0 ? 1.0 : v;
+            Set(rx_rate, v == 0 ? 1.0 : v);
             return Outcome::kApplied;
           }
           if (k != TK_ANTENNA) return Reject();

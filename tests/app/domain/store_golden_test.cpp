@@ -80,8 +80,10 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
     sections = Sections(s);
     ASSERT_EQ(s.Write(1), 1);
     text = ReadText("out.cnf");
-    std::string golden = ReadText(std::string(KOLV_SOURCE_DIR) + "/tests/app/domain/golden/store.cnf");
-    EXPECT_EQ(text, golden);
+    std::string golden_path = std::string(KOLV_SOURCE_DIR) + "/tests/app/domain/golden/store.cnf";
+    // KOLV_WRITE_GOLDEN=1 writes the golden file anew (to be reviewed by hand)
+    if (getenv("KOLV_WRITE_GOLDEN")) WriteText(golden_path, text);
+    EXPECT_EQ(text, ReadText(golden_path));
     ASSERT_EQ(s.Write(1), 1);
     EXPECT_EQ(ReadText("out.cnf"), text) << "a second write differs";
     ASSERT_EQ(s.Write(2), 1);
@@ -94,13 +96,13 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   bool ok = r.Read("out.cnf");
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ok) << err;
-  r.WriteLogFile(false, false);
   EXPECT_EQ(Settings(r), settings);
   EXPECT_EQ(Sections(r), sections);
   EXPECT_EQ(r.tx_antenna->Type(), 2);
   EXPECT_EQ(r.env->TxNumber(), 2);
   ASSERT_EQ(r.Write(1), 1);
   EXPECT_EQ(ReadText("out.cnf"), text);
+  r.WriteLogFile(false, false);
 
   // the receiver and transmitter list files hold only their section and
   // replace only that part of a store

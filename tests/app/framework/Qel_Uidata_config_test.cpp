@@ -249,7 +249,7 @@ TEST_F(Config, RejectionsStopAtTheirStatement) {
     FreshKernelSettings();
     Qel_Legend::ResetColors();
     Qel_Uidata s(true);
-    ReadResult r = ReadBody(s, std::string("\nzoom 50\n") + c.body + "\nmove 33\n");
+    ReadResult r = ReadBody(s, std::string("zoom 50\n") + c.body + "\nmove 33\n");
     SCOPED_TRACE(c.body);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
@@ -322,10 +322,10 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ok) << err << first;
   EXPECT_EQ(Settings(r), expected);
-  r.WriteLogFile(false, false);
   // and writes the same text again
   ASSERT_EQ(r.Write(1), 1);
   EXPECT_EQ(ReadText(dir.File("out.cnf")), first);
+  r.WriteLogFile(false, false);
 }
 
 TEST_F(Config, DirectoriesSurviveTenRoundTrips) {

@@ -6,6 +6,7 @@
 
 #include "app/framework/Qel_Legend.h"
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/base/token.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 
@@ -97,6 +98,7 @@ inline void ChangeEverything(Qel_Uidata& s, const std::string& dir) {
   tolerance.reflheight = 1.25;
   tolerance.minpower = -180;
   s.precision = 8;
+  TokenSetPrecision(8);  // as the tolerance settings hand it over
   s.tx_height = 35;
   s.rx_height = 1.5;
   s.rx_rate = 20;
@@ -138,10 +140,12 @@ inline std::string Settings(const Qel_Uidata& s) {
     << s.dop_maximum << s.dop_random << s.dop_smooth << "\n";
   const TDTracecontrol& t = tracecontrol;
   o << "search " << s.fresnel_zone << " " << t.maxreflections << " " << t.maxvdiffractions << " "
-    << t.maxinteractions << " " << t.los << t.losground << t.vdiff << t.vdiffground << t.roofedge
-    << t.roofedgeground << t.reflection << t.reflectionground << t.diffreflection << t.adjvdiff
-    << t.adjvdiffground << t.attenuation << t.scatterer << " " << t.shadowboundary << " "
-    << t.maxpathlength << "\n";
+    << t.maxinteractions << " ";
+  for (int on : {t.los, t.losground, t.vdiff, t.vdiffground, t.roofedge, t.roofedgeground,
+                 t.reflection, t.reflectionground, t.diffreflection, t.adjvdiff, t.adjvdiffground,
+                 t.attenuation, t.scatterer})
+    o << (on != 0);
+  o << " " << t.shadowboundary << " " << t.maxpathlength << "\n";
   o << "tolerance " << tolerance.diffheight << " " << tolerance.edgelength << " "
     << tolerance.reflheight << " " << tolerance.minpower << " " << s.precision << "\n";
   o << "defaults " << s.tx_height << " " << s.rx_height << " " << s.rx_rate << "\n";
