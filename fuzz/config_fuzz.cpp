@@ -22,8 +22,10 @@ void Setup() {
   QZInit(0, 4);
   ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
   Qel_EnvInstallHooks();
-  char pattern[] = "/tmp/kolv_config_fuzz_XXXXXX";
-  if (!mkdtemp(pattern)) abort();
+  // a memory file system where there is one: every input is written and read twice
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kolv_config_fuzz_XXXXXX"
+                                                      : "/tmp/kolv_config_fuzz_XXXXXX";
+  if (!mkdtemp(pattern.data())) abort();
   scratch = pattern;
   atexit([] {
     unlink((scratch + "/in.cnf").c_str());
