@@ -198,6 +198,7 @@ bool ReadDefaultAntenna(Qel_Antenna*& slot, int role) {
 
 int Qel_Uidata::Read() {
   int form = ReadHeader(KIND_CONFIGURATION);
+  format = form;
   if (form == 0) {
     ErrorMessage(1, "Configuration file has unknown format.");
     return 0;
@@ -532,6 +533,7 @@ int Qel_Uidata::Write(int kind) {
   leda::string name = target->Name();
   if (!FileCanBeWritten(name)) return 0;
   write_kind = kind;
+  format = HEADER_ASCII;  // whatever form the last file read had
   SetName(name);
   rp = this;
   int result = OpenAndWrite();

@@ -285,6 +285,13 @@ TEST_F(Config, BadFilesAreRefusedWithTheirMessages) {
   EXPECT_EQ(messages.Texts()[0], "Cannot read file " + dir.File("none.cnf") + ".");
   EXPECT_EQ(messages.Texts()[1], "Only ASCII format is supported for configuration files.");
   EXPECT_EQ(messages.Texts()[2], "Configuration file has unknown format.");
+  // the store writes ASCII whatever form the last file read had
+  ASSERT_TRUE(s.SetFileName(s.config_file, dir.File("w.cnf").c_str()));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.Read(dir.File("bin.cnf").c_str()));
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(s.Write(1), 1);
+  EXPECT_NE(ReadText(dir.File("w.cnf")).find("configuration ascii \n"), std::string::npos);
 }
 
 TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
