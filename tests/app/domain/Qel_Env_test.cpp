@@ -1,6 +1,7 @@
 // The file sections of the domain classes that the configuration file
 // holds: antennas, the transmitter list and the receiver set-ups.
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,28 @@ TEST_F(Sections, ReceiverSectionsReadBackWhatTheyWrite) {
     EXPECT_EQ(Write([&] { b.RxWrite(); }), text);
     EXPECT_EQ(text.substr(text.size() - 5), "end \n") << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The store built before main holds an empty aggregate and the two default
+// antennas once this layer is linked.
+TEST(GlobalStore, HoldsTheDomainDefaults) {
+  ASSERT_NE(uidata_cpp.env, nullptr);
+  EXPECT_FALSE(uidata_cpp.HaveTx());
+  EXPECT_FALSE(uidata_cpp.HaveRx());
+  ASSERT_NE(uidata_cpp.rx_antenna, nullptr);
+  ASSERT_NE(uidata_cpp.tx_antenna, nullptr);
+  EXPECT_EQ(uidata_cpp.rx_antenna->Type(), 1);
+  EXPECT_EQ(uidata_cpp.rx_antenna->Role(), 1);
+  EXPECT_EQ(uidata_cpp.tx_antenna->Role(), 2);
+  EXPECT_EQ(uidata_cpp.tx_antenna->Power(), 1.0);
+  EXPECT_DOUBLE_EQ(uidata_cpp.tx_antenna->Frequency(), 900e6);
+  EXPECT_TRUE(uidata_cpp.interactive);
+  EXPECT_EQ(uidata_cpp.env->LowerLeft(), leda::point(0, 0));
+  EXPECT_EQ(uidata_cpp.env->UpperRight(), leda::point(100, 100));
 }
 
 }  // namespace
