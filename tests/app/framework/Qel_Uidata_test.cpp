@@ -146,6 +146,11 @@ TEST_F(Store, ValuesAConfigurationCannotHoldAreRefusedWhereTheyAreSet) {
   EXPECT_FALSE(Qel_Uidata::IsStorableText("a\tb"));
 }
 
+TEST_F(Store, WriteOfAnUnknownKindIsFatal) {
+  Qel_Uidata s(true);
+  EXPECT_EXIT(s.Write(4), testing::ExitedWithCode(255), "in Qel_Uidata::Write\\(\\): what\\?");
+}
+
 TEST_F(Store, WindowOperationsDoNothingWithoutAMainWindow) {
   Qel_Uidata s(true);
   s.wincoords.SetCurrent(0, 0, 10, 10);
