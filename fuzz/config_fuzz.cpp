@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.Write(1)) {
       Qel_Uidata back(false);
       back.logging = true;
-      back.Read(out.c_str());
+      // what the store wrote it must read back
+      if (!back.Read(out.c_str())) abort();
     }
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/base/err.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Qel_Antenna::SetFrequency(double hz) {
 
 bool Qel_Antenna::ReadFrequencyPower() {
   SkipOptionalToken(TK_FREQUENCY);
-  double mhz = GetDouble();
+  double mhz = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (mhz <= 0) {
     UnExpectedValue();
@@ -31,7 +32,7 @@ bool Qel_Antenna::ReadFrequencyPower() {
   SetFrequency(mhz * 1e6);
   if (role != 2) return true;
   SkipOptionalToken(TK_POWER);
-  double watts = GetDouble();
+  double watts = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (watts < 0) {
     UnExpectedValue();
@@ -95,7 +96,7 @@ void Qel_Antenna_Genpole::SetPolarisation(int) {
 
 bool Qel_Antenna_Genpole::Read() {
   SkipOptionalToken(TK_LENGTH);
-  double metres = GetDouble();
+  double metres = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (metres <= 0) {
     UnExpectedValue();

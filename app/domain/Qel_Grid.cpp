@@ -1,6 +1,7 @@
 #include "app/domain/Qel_Grid.h"
 
 #include "app/framework/message.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 
 Qel_Grid::Qel_Grid() : Qel_Grid(0, 1, 0, 1, 2, 2, 1) {}
@@ -30,25 +31,25 @@ bool Qel_Grid::Read() {
   nx = uint32_t(cx);
   ny = uint32_t(cy);
   SkipOptionalToken(TK_XMIN);
-  xmin = GetDouble();
+  xmin = GetFiniteDouble();
   SkipOptionalToken(TK_XMAX);
-  xmax = GetDouble();
+  xmax = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (!(xmax > xmin)) {
     ErrorMessage(1, "No valid x interval for grid specified in file.");
     return false;
   }
   SkipOptionalToken(TK_YMIN);
-  ymin = GetDouble();
+  ymin = GetFiniteDouble();
   SkipOptionalToken(TK_YMAX);
-  ymax = GetDouble();
+  ymax = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (!(ymax > ymin)) {
     ErrorMessage(1, "No valid y interval for grid specified in file.");
     return false;
   }
   SkipOptionalToken(TK_HEIGHT);
-  height = GetDouble();
+  height = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   Derive();
   return true;

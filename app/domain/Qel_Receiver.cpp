@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "app/framework/message.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 
 namespace {
@@ -22,10 +23,10 @@ leda::point Corner(const Points& points, Get get, bool lower) {
 // [point] x y [height] z
 bool ReadPointHeight(double& x, double& y, double& z) {
   SkipOptionalToken(TK_POINT);
-  x = GetDouble();
-  y = GetDouble();
+  x = GetFiniteDouble();
+  y = GetFiniteDouble();
   SkipOptionalToken(TK_HEIGHT);
-  z = GetDouble();
+  z = GetFiniteDouble();
   return TokenErrorPeek() == 0;
 }
 
@@ -183,7 +184,7 @@ leda::point Qel_Receiver_Tra::UpperRight() const {
 bool Qel_Receiver_Tra::Read() {
   SkipOptionalToken(TK_TRAJECTORY);
   SkipOptionalToken(TK_DELTA);
-  double d = GetDouble();
+  double d = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
   if (!(d > 0)) {
     ErrorMessage(1, "Negative step distance delta found for trajectory.");
@@ -251,8 +252,8 @@ bool Qel_Receiver_Region::Read() {
   polygon.clear();
   for (int k = 0; k < n; ++k) {
     SkipOptionalToken(TK_POINT);
-    double x = GetDouble();
-    double y = GetDouble();
+    double x = GetFiniteDouble();
+    double y = GetFiniteDouble();
     if (TokenErrorPeek()) return false;
     polygon.push_back(leda::point(x, y));
   }

@@ -1,5 +1,6 @@
 #include "app/domain/Qel_Transmitter.h"
 
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 
 Qel_Transmitter::Qel_Transmitter(int i) : index(i) {}
@@ -24,10 +25,10 @@ Qel_Transmitter_Point::Qel_Transmitter_Point(int i, double px, double py, double
 
 int Qel_Transmitter_Point::ReadPosition() {
   SkipOptionalToken(TK_POINT);
-  x = GetDouble();
-  y = GetDouble();
+  x = GetFiniteDouble();
+  y = GetFiniteDouble();
   SkipOptionalToken(TK_HEIGHT);
-  height = GetDouble();
+  height = GetFiniteDouble();
   return ReadAntenna();
 }
 
@@ -54,10 +55,10 @@ Qel_Transmitter_Area::Qel_Transmitter_Area(int i, double x0, double y0, double x
 
 int Qel_Transmitter_Area::Read() {
   SkipOptionalToken(TK_AREA);
-  xmin = GetDouble();
-  ymin = GetDouble();
-  xmax = GetDouble();
-  ymax = GetDouble();
+  xmin = GetFiniteDouble();
+  ymin = GetFiniteDouble();
+  xmax = GetFiniteDouble();
+  ymax = GetFiniteDouble();
   return ReadPosition();
 }
 

@@ -239,6 +239,12 @@ class Qel_Uidata : private Qel_File {
 
 extern Qel_Uidata uidata_cpp;
 
+// A real value of a configuration file (and of the sections it holds):
+// GetDouble, except that a value beyond the range of a double, which no
+// writer could write back, is reported as an unexpected value (the error
+// number ends the read) and 0 returned.
+double GetFiniteDouble();
+
 // The plain callbacks of the store's file handle.
 int Qel_Uidata_Read();
 void Qel_Uidata_Write();

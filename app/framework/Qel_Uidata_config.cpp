@@ -51,6 +51,13 @@ void Qel_Uidata_Write() {
   if (rp) rp->Write();
 }
 
+double GetFiniteDouble() {
+  double v = GetDouble();
+  if (TokenErrorPeek() || std::isfinite(v)) return v;
+  UnExpectedValue();
+  return 0;
+}
+
 int Qel_Uidata::GetColor() {
   int c = GetInt();
   return Max(Min(c, 16), -1);
@@ -247,7 +254,7 @@ bool Qel_Uidata::ReadStatement(int code) {
       case TK_PATH: {
         int k = NextToken();
         if (k == TK_LENGTH) {
-          double v = Max(GetDouble(), 0.0);
+          double v = Max(GetFiniteDouble(), 0.0);
           Set(uidata.maxpathlength, v == 0.0 ? DBL_MAX : v);
           return Outcome::kApplied;
         }
@@ -301,9 +308,9 @@ bool Qel_Uidata::ReadStatement(int code) {
         if (TokenErrorPeek()) return Outcome::kApplied;
         int size = k == TK_POWER ? 3 : 2;
         if (i < 0 || i >= size) return Reject();
-        if (k == TK_POWER) Set(power_thresh[i], GetDouble());
-        else if (k == TK_DOP) Set(dop_thresh[i], GetDouble());
-        else if (k == TK_FRESNEL) Set(fresnel_thresh[i], GetDouble());
+        if (k == TK_POWER) Set(power_thresh[i], GetFiniteDouble());
+        else if (k == TK_DOP) Set(dop_thresh[i], GetFiniteDouble());
+        else if (k == TK_FRESNEL) Set(fresnel_thresh[i], GetFiniteDouble());
         else Set(mcv_thresh[i], GetPosInt());
         return Outcome::kApplied;
       }
@@ -334,19 +341,19 @@ bool Qel_Uidata::ReadStatement(int code) {
       }
       case TK_ZOOM:
         SkipOptionalToken(TK_FACTOR);
-        Set(zoom_factor, Max(Min(GetDouble(), 100.0), 1.0));
+        Set(zoom_factor, Max(Min(GetFiniteDouble(), 100.0), 1.0));
         return Outcome::kApplied;
       case TK_MOVE:
         SkipOptionalToken(TK_FACTOR);
-        Set(move_factor, Max(Min(GetDouble(), 100.0), 0.0));
+        Set(move_factor, Max(Min(GetFiniteDouble(), 100.0), 0.0));
         return Outcome::kApplied;
       case TK_POSTSCRIPT: {
         int k = NextToken();
         double v;
         switch (k) {
-          case TK_WIDTH: v = GetDouble(); Set(ps_width, v <= 0 ? 15.0 : v); break;
-          case TK_HEIGHT: v = GetDouble(); Set(ps_height, v <= 0 ? 23.0 : v); break;
-          case TK_SCALE: v = GetDouble(); Set(ps_scale, v <= 0 ? 1.0 : v); break;
+          case TK_WIDTH: v = GetFiniteDouble(); Set(ps_width, v <= 0 ? 15.0 : v); break;
+          case TK_HEIGHT: v = GetFiniteDouble(); Set(ps_height, v <= 0 ? 23.0 : v); break;
+          case TK_SCALE: v = GetFiniteDouble(); Set(ps_scale, v <= 0 ? 1.0 : v); break;
           case TK_MODE:
             k = NextToken();
             if (k == TK_COLOR) ps_mode = 0;
@@ -400,7 +407,7 @@ bool Qel_Uidata::ReadStatement(int code) {
         return Outcome::kApplied;
       }
       case TK_SHADOWBOUNDARY:
-        Set(uidata.shadowboundary, Max(GetDouble(), 0.0));
+        Set(uidata.shadowboundary, Max(GetFiniteDouble(), 0.0));
         return Outcome::kApplied;
       case TK_LEAFSEGMENTS:
         Set(uidata.leafsegments, Max(GetPosInt(), 4));
@@ -412,13 +419,13 @@ bool Qel_Uidata::ReadStatement(int code) {
         if (NextToken() != TK_MINIMUM) return Reject();
         int k = NextToken();
         if (k == TK_POWER) {
-          Set(uidata.minpower, GetDouble());
+          Set(uidata.minpower, GetFiniteDouble());
           return Outcome::kApplied;
         }
         int what = NextToken();
-        if (k == TK_DIFFRACTION && what == TK_LENGTH) Set(uidata.edgelength, std::fabs(GetDouble()));
-        else if (k == TK_DIFFRACTION && what == TK_HEIGHT) Set(uidata.diffheight, std::fabs(GetDouble()));
-        else if (k == TK_REFLECTION && what == TK_HEIGHT) Set(uidata.reflheight, std::fabs(GetDouble()));
+        if (k == TK_DIFFRACTION && what == TK_LENGTH) Set(uidata.edgelength, std::fabs(GetFiniteDouble()));
+        else if (k == TK_DIFFRACTION && what == TK_HEIGHT) Set(uidata.diffheight, std::fabs(GetFiniteDouble()));
+        else if (k == TK_REFLECTION && what == TK_HEIGHT) Set(uidata.reflheight, std::fabs(GetFiniteDouble()));
         else return Reject();
         return Outcome::kApplied;
       }
@@ -455,22 +462,22 @@ bool Qel_Uidata::ReadStatement(int code) {
             return Outcome::kApplied;
           }
           case TK_WEIGHT: {
-            double v = GetDouble();
+            double v = GetFiniteDouble();
             if (TokenErrorPeek()) return Outcome::kApplied;
             if (v < 0 || v > 1) return Reject();
             dop_weight = v;
             return Outcome::kApplied;
           }
           case TK_PENALTY: {
-            double v = GetDouble();
+            double v = GetFiniteDouble();
             if (TokenErrorPeek()) return Outcome::kApplied;
             if (v < 0) return Reject();
             dop_penalty = v;
             return Outcome::kApplied;
           }
-          case TK_NODOP: Set(dop_nodop, GetDouble()); return Outcome::kApplied;
+          case TK_NODOP: Set(dop_nodop, GetFiniteDouble()); return Outcome::kApplied;
           case TK_TOLERANCE: {
-            double v = GetDouble();
+            double v = GetFiniteDouble();
             if (TokenErrorPeek()) return Outcome::kApplied;
             if (v <= 0) return Reject();
             dop_tolerance = v;
@@ -492,11 +499,11 @@ bool Qel_Uidata::ReadStatement(int code) {
         if (k == TK_DEFAULT) {
           k = NextToken();
           if (k == TK_HEIGHT) {
-            Set(tx ? tx_height : rx_height, std::fabs(GetDouble()));
+            Set(tx ? tx_height : rx_height, std::fabs(GetFiniteDouble()));
             return Outcome::kApplied;
           }
           if (!tx && k == TK_SAMPLINGRATE) {
-            double v = std::fabs(GetDouble());
+            double v = std::fabs(GetFiniteDouble());
             Set(rx_rate, v == 0 ? 1.0 : v);
             return Outcome::kApplied;
           }

@@ -163,7 +163,7 @@ bool Qel_Wincoords::ReadConfigFile(leda::window* main_window) {
   const int keys[4] = {TK_XMIN, TK_XMAX, TK_YMIN, TK_YMAX};
   for (int i = 0; i < 4; ++i) {
     SkipOptionalToken(keys[i]);
-    v[i] = GetDouble();
+    v[i] = GetFiniteDouble();
   }
   SkipOptionalToken(TOKEN_RBRACE);
   if (TokenErrorPeek()) return false;

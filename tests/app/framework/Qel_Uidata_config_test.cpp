@@ -244,6 +244,8 @@ TEST_F(Config, RejectionsStopAtTheirStatement) {
       // a value of the wrong form
       {"zoom factor big", "Line 3: Unexpected token <big> in file ", true},
       {"maxreflections -2", "", true},
+      // a value no writer could write back
+      {"dop nodop 1e999", "Line 3: Unexpected value <1e999> in file ", true},
   };
   for (const RejectCase& c : cases) {
     FreshKernelSettings();
