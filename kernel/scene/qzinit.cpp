@@ -16,6 +16,7 @@
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/engine/ctrl.h"
+#include "kernel/scene/file_write.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 
@@ -43,6 +44,7 @@ void QZInit(unsigned sinks, int streams) {
   CityCreate();
   emitter = nullptr;
   receiver = nullptr;
+  FileWriteInit();
   if (!handlers_registered) {
     handlers_registered = true;
     std::atexit(ErrorFinish);
@@ -54,6 +56,7 @@ void QZInit(unsigned sinks, int streams) {
     std::atexit(CityDestroyAtExit);
     std::atexit(EmitterDestroyAtExit);
     std::atexit(ReceiverDestroyAtExit);
+    std::atexit(ResultFileDiscardAll);
     // Registered last so that it runs first: a fatal error raised by any
     // release above then ends the process without a second exit.
     ErrorExitGuard();
@@ -61,6 +64,7 @@ void QZInit(unsigned sinks, int streams) {
 }
 
 void QZFinish() {
+  ResultFileDiscardAll();
   ReceiverDestroyAtExit();
   EmitterDestroyAtExit();
   CityDestroyAtExit();
