@@ -234,42 +234,48 @@ TEST_F(FileHandle, OpenToWriteReplacesTheOldFileOnlyWhenFinished) {
   std::string p = Path("qz.pth");
   Spit(p, "old");
   {
-    Qel_File f(p.c_str(), KIND_PATH, 1, nullptr);
+    Qel_File f(p.c_str(), KIND_SCENE, 1, nullptr);
     EXPECT_EQ(f.OpenToWrite(), 1);
     EXPECT_EQ(f.state, -1);
     EXPECT_EQ(f.index, 0);
     PutInt(3);
     EXPECT_EQ(Slurp(p), "old");  // still the old file while being written
   }  // the destructor finishes it
-  EXPECT_EQ(Slurp(p), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 path ascii \n3 \nend \n");
+  EXPECT_EQ(Slurp(p), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 scene ascii \n3 \nend \n");
 }
 
 TEST_F(FileHandle, ClosingOneOutputKeepsTheOtherCurrent) {
   std::string a = Path("a.fld"), b = Path("b.fld");
-  Qel_File fa(a.c_str(), KIND_FIELD, 1, nullptr), fb(b.c_str(), KIND_FIELD, 1, nullptr);
+  Qel_File fa(a.c_str(), KIND_SCENE, 1, nullptr), fb(b.c_str(), KIND_SCENE, 1, nullptr);
   ASSERT_EQ(fa.OpenToWrite(), 1);
   ASSERT_EQ(fb.OpenToWrite(), 1);
   EXPECT_EQ(fb.index, 1);
   EXPECT_EQ(fa.Close(), 1);
   PutInt(9);  // still goes to b
   EXPECT_EQ(fb.Close(), 1);
-  EXPECT_EQ(Slurp(a), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 field ascii \n\nend \n");
-  EXPECT_EQ(Slurp(b), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 field ascii \n9 \nend \n");
+  EXPECT_EQ(Slurp(a), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 scene ascii \n\nend \n");
+  EXPECT_EQ(Slurp(b), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 scene ascii \n9 \nend \n");
 }
 
 TEST_F(FileHandle, SlotsAreTakenLowestFirst) {
-  Qel_File a(Path("a").c_str(), KIND_FIELD, 1, nullptr), b(Path("b").c_str(), KIND_FIELD, 1, nullptr),
-      c(Path("c").c_str(), KIND_FIELD, 1, nullptr);
+  Qel_File a(Path("a").c_str(), KIND_SCENE, 1, nullptr), b(Path("b").c_str(), KIND_SCENE, 1, nullptr),
+      c(Path("c").c_str(), KIND_SCENE, 1, nullptr);
   ASSERT_EQ(a.OpenToWrite(), 1);
   ASSERT_EQ(b.OpenToWrite(), 1);
   ASSERT_EQ(c.OpenToWrite(), 1);
   EXPECT_EQ(b.Close(), 1);
-  Qel_File d(Path("d").c_str(), KIND_FIELD, 1, nullptr);
+  Qel_File d(Path("d").c_str(), KIND_SCENE, 1, nullptr);
   ASSERT_EQ(d.OpenToWrite(), 1);
   EXPECT_EQ(d.index, 1);
   std::ostringstream out;
   out << d;
-  EXPECT_EQ(out.str(), "Qel_File: type=6, index=1, name=" + Path("d") + "\n");
+  EXPECT_EQ(out.str(), "Qel_File: type=1, index=1, name=" + Path("d") + "\n");
+  Qel_File k(Path("k").c_str(), KIND_PATH, 1, nullptr);  // as if open in slot 0
+  k.index = 0;
+  out.str("");
+  out << k;
+  k.index = -1;
+  EXPECT_EQ(out.str(), "Qel_File: type=5, index=0, name=" + Path("k") + "\n");
   std::istringstream in("anything");
   in >> d;
   EXPECT_EQ(in.tellg(), 0);
@@ -300,12 +306,12 @@ TEST_F(FileHandle, CopiesOfClosedHandles) {
 
 TEST_F(FileHandle, FifthOpenFileIsFatal) {
   EXPECT_EXIT(
-      for (const char* n : {"1", "2", "3", "4", "5"})(new Qel_File(Path(n).c_str(), KIND_FIELD, 1, nullptr))->OpenToWrite(),
+      for (const char* n : {"1", "2", "3", "4", "5"})(new Qel_File(Path(n).c_str(), KIND_SCENE, 1, nullptr))->OpenToWrite(),
       testing::ExitedWithCode(255), "in AllocIndex\\(\\), file index");
 }
 
 TEST_F(FileHandle, RenamingAnOpenFileIsFatal) {
-  Qel_File f(Path("x").c_str(), KIND_FIELD, 1, nullptr);
+  Qel_File f(Path("x").c_str(), KIND_SCENE, 1, nullptr);
   ASSERT_EQ(f.OpenToWrite(), 1);
   EXPECT_EXIT(f.SetName("y"), testing::ExitedWithCode(255), "changing name of open file");
   EXPECT_EXIT({ Qel_File g; g = f; }, testing::ExitedWithCode(255), "copy of an open file");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 using namespace fieldtest;
 using fieldref::Arrival;
 using fieldref::C3;
+using fieldref::Cross;
 using fieldref::kJ;
 using fieldref::kPi;
 using fieldref::Medium;
@@ -231,6 +233,44 @@ TEST_F(FieldTest, GroundAndWallReflectionsSolveTheBoundaryConditions) {
   }
 }
 
+// Seeded random links reflected by one or two walls of random direction,
+// material and polarisation, against the same reference.
+TEST_F(FieldTest, RandomReflectionsSolveTheBoundaryConditions) {
+  std::mt19937 gen(20261217);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int compared = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    // walls of the plane (x, y) . n = c, the link on their inner side:
+    // a box corridor in x of width 30, the walls at its two sides
+    const int nwalls = 1 + trial % 2;
+    const double a = 2 * kPi * u(gen);
+    const R3 n0{std::cos(a), std::sin(a), 0};  // inward normal of the first wall
+    std::vector<Surface> walls;
+    std::vector<int> mats;
+    for (int w = 0; w < nwalls; ++w) {
+      // wall w has material w, or the conductor 2
+      const int m = u(gen) < 1.0 / 3.0 ? 2 : w;
+      if (m != 2) SetMaterial(m, 2 + 18 * u(gen), 0.1 * u(gen));
+      const R3 nw = w == 0 ? n0 : -n0;
+      walls.push_back({(w == 0 ? -15.0 : 15.0) * n0, nw, MediumOf(m)});
+      mats.push_back(m);
+    }
+    const R3 side = Cross(n0, R3{0, 0, 1});
+    auto inside = [&] {
+      return (20 * u(gen) - 10) * n0 + (60 * u(gen) - 30) * side + R3{0, 0, 0.5 + 30 * u(gen)};
+    };
+    const R3 tx = inside(), rx = inside();
+    const int pol = static_cast<int>(4 * u(gen));
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const GoPath g = Geometric(tx, walls, rx, pol, k(), kFreq);
+    const auto got = Pair(PathOf(tx, g, walls, std::vector<int>(nwalls, RPP_REFLECTION), mats, rx), pol);
+    const auto want = Arrival(g.e, g.back);
+    EXPECT_LT(PairDiff(got, want), 1e-9 * PairNorm(want));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 200);
+}
+
 TEST_F(FieldTest, NormalIncidenceEqualsTheRaysJustOffIt) {
   // Wall A (x = 0) is met head-on; in the second set a slanted wall B
   // follows.  The exact normal must agree with the geometry moved by 1 mm
@@ -291,6 +331,7 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
   vd.material = 2;
   Pt roof{RPP_ROOFEDGE, {0, 0, 10}, {0, 1, 0}, {0, 0, 1}};
   Pt flat{RPP_ROOFEDGE, {0, 0, 10}, {0, 1, 0}, {0, 1, 0}};
+  Pt bare{RPP_VDIFFRACTION, {0, 0, 10}};
   const std::string cannot = "in FieldCompute(): cannot update intermediate field?\n";
   struct Case {
     const char* name;
@@ -309,6 +350,15 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
        "in FieldCompute(): vertical ray at Rx?\n"},
       {"ray leaving along a vertical edge", {Tx({10, 5, 2}), vd, Rx({0, 0, 50})}, 1,
        "in UpdateFieldInfo(): ray along the edge?\n" + cannot},
+      {"ray leaving along a roof edge", {Tx({0, -20, 30}), roof, Rx({20, 0, 10})}, 1,
+       "in HorizontalAnglesUpdate(): ray along the edge?\n" + cannot},
+      {"corner point without corner", {Tx({10, 5, 2}), bare, Rx({-10, 5, 2})}, 1,
+       "in UpdateFieldInfo(): no corner?\n" + cannot},
+      {"wall point without normal", {Tx({10, 5, 2}), Wall({0, 0, 2}, {0, 0, 0}), Rx({10, -5, 2})}, 1,
+       "in UpdateFieldInfo(): wall normal?\n" + cannot},
+      {"one point", {Tx({0, 0, 10})}, 1, "in FieldCompute(): path of 1 points?\n"},
+      {"no receiver at the end", {Tx({0, 0, 10}), Wall({5, 0, 5}, {-1, 0, 0}), Tx({0, 1, 2})}, 1,
+       "in FieldCompute(): path ends?\n"},
       {"roof edge of parallel faces", {Tx({0, -20, 30}), flat, Rx({0, 20, 3})}, 1,
        "in HorizontalAnglesUpdate(): faces parallel?\n" + cannot},
       {"ray from inside the building", {Tx({0, -5, 5}), roof, Rx({0, 20, 3})}, 1,
