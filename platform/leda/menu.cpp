@@ -1,0 +1,150 @@
+// Menus: entries kept in a deque (stable addresses) and flattened into
+// FLTK's menu arrays when a menu bar is laid out or a popup opens. Labels
+// are stored by pointer in those arrays and never passed through add(), so
+// "/", "&" and "_" stay plain characters.
+#include "platform/leda/menu.h"
+
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+#include "platform/leda/window_impl.h"
+
+namespace leda {
+
+namespace {
+constexpr int kMaxDepth = 16;  // a menu nested in itself stops here
+int g_depth = 0;
+}  // namespace
+
+int menu::button(const std::string& label, int value, void (*cb)(int)) {
+  entry e;
+  e.label = label;
+  e.value = value;
+  e.cb = cb;
+  entries_.push_back(e);
+  return static_cast<int>(entries_.size()) - 1;
+}
+
+int menu::button(const std::string& label, void (*cb)(int)) {
+  return button(label, static_cast<int>(entries_.size()), cb);
+}
+
+int menu::button(const std::string& label, menu& sub) {
+  entry e;
+  e.label = label;
+  e.value = static_cast<int>(entries_.size());
+  e.sub = &sub;
+  entries_.push_back(e);
+  return static_cast<int>(entries_.size()) - 1;
+}
+
+void menu::separator() {
+  if (!entries_.empty()) entries_.back().separator_after = true;
+}
+
+void menu::clear() { entries_.clear(); }
+
+void menu_storage::run(Fl_Widget*, void* a) {
+  const action act = *static_cast<action*>(a);
+  if (act.cb) {
+    act.cb(act.value);
+  } else if (act.owner) {
+    queued_event e;
+    e.w = act.owner->self;
+    e.kind = panel_press_event;
+    e.val = act.value;
+    push_event(e);
+  }
+}
+
+void menu_storage::add_entries(const menu& m, window_impl* owner,
+                               std::vector<Fl_Menu_Item>& out) {
+  if (g_depth >= kMaxDepth) return;
+  ++g_depth;
+  for (const menu::entry& e : m.entries()) {
+    labels.push_back(literal_label(e.label, true));
+    Fl_Menu_Item it = {};
+    it.text = labels.back().c_str();
+    if (e.separator_after) it.flags |= FL_MENU_DIVIDER;
+    if (e.sub) {
+      it.flags |= FL_SUBMENU;
+      out.push_back(it);
+      add_entries(*e.sub, owner, out);
+      out.push_back(Fl_Menu_Item{});
+    } else {
+      actions.push_back(action{e.cb, e.value, owner});
+      it.callback_ = run;
+      it.user_data_ = &actions.back();
+      out.push_back(it);
+    }
+  }
+  --g_depth;
+}
+
+void menu_storage::build(const menu& m, window_impl* owner) {
+  labels.clear();
+  actions.clear();
+  items.clear();
+  add_entries(m, owner, items);
+  items.push_back(Fl_Menu_Item{});
+}
+
+void menu_storage::build_bar(const std::vector<button_desc>& buttons, window_impl* owner) {
+  labels.clear();
+  actions.clear();
+  items.clear();
+  for (const button_desc& b : buttons) {
+    labels.push_back(literal_label(b.label, true));
+    Fl_Menu_Item it = {};
+    it.text = labels.back().c_str();
+    if (b.sub) {
+      it.flags = FL_SUBMENU;
+      items.push_back(it);
+      add_entries(*b.sub, owner, items);
+      items.push_back(Fl_Menu_Item{});
+    } else {
+      actions.push_back(action{b.cb, b.value, owner});
+      it.callback_ = run;
+      it.user_data_ = &actions.back();
+      items.push_back(it);
+    }
+  }
+  items.push_back(Fl_Menu_Item{});
+}
+
+int menu::open(window& w, int px, int py) {
+  window_impl* d = w.impl();
+  if (!w.is_open() || d->anchor == nullptr || entries_.empty()) return -1;
+  flush_all_windows();
+  menu_storage storage;
+  storage.build(*this, d);
+  const Fl_Menu_Item* chosen =
+      storage.items[0].popup(std::max(0, px), std::max(0, py), nullptr, nullptr, d->anchor);
+  if (chosen == nullptr || chosen->callback_ == nullptr) return -1;
+  const action act = *static_cast<action*>(chosen->user_data_);
+  menu_storage::run(nullptr, const_cast<action*>(&act));  // may delete the window
+  return act.value;
+}
+
+int menu::width() const {
+  open_display();
+  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+  double w = 0;
+  bool subs = false;
+  for (const entry& e : entries_) {
+    w = std::max(w, fl_width(e.label.c_str()));
+    subs = subs || e.sub != nullptr;
+  }
+  return static_cast<int>(w) + 2 * 3 + 12 + (subs ? 14 : 0);
+}
+
+int menu::height() const {
+  open_display();
+  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+  int dividers = 0;
+  for (const entry& e : entries_) dividers += e.separator_after ? 1 : 0;
+  return static_cast<int>(entries_.size()) * (fl_height() + 4) + 2 * 3 + 2 * dividers;
+}
+
+}  // namespace leda
