@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/leda/window_impl.h"
@@ -35,6 +36,24 @@ void send_close(unsigned long xid) {
   ev.xclient.data.l[1] = CurrentTime;
   XSendEvent(fl_display, xid, False, NoEventMask, &ev);
   XFlush(fl_display);
+}
+
+bool wait_until(bool (*pred)(void*), void* arg, double timeout) {
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::duration<double>(timeout);
+  while (!pred(arg) && clock::now() < until) {
+    flush_all_windows();
+    Fl::wait(0.02);
+  }
+  return pred(arg);
+}
+
+void pump() {
+  flush_all_windows();
+  XSync(fl_display, False);
+  Fl::check();
+  flush_all_windows();
+  XSync(fl_display, False);
 }
 
 void after(double seconds, void (*f)(void*), void* arg) { Fl::add_timeout(seconds, f, arg); }

@@ -18,6 +18,12 @@ bool modal_open();
 // Sends WM_DELETE_WINDOW as a window manager does when its close box is hit.
 void send_close(unsigned long xid);
 
+// Processes events until pred(arg) holds or `timeout` seconds passed;
+// answers pred(arg) at the end.
+bool wait_until(bool (*pred)(void*), void* arg, double timeout = 10.0);
+// Processes the events that are pending now (drawing, redraws, input).
+void pump();
+
 // Runs f(arg) from inside the event loop after `seconds`.
 void after(double seconds, void (*f)(void*), void* arg);
 

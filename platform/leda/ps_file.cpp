@@ -22,7 +22,7 @@ constexpr double kPointsPerCm = 72.0 / 2.54;
 const char kProlog[] =
     "%%BeginProlog\n"
     "/KolvDict 40 dict def KolvDict begin\n"
-    "/ReEncode { exch findfont dup length dict begin { 1 index /FID ne { def } { pop pop }"
+    "/ReEncode { findfont dup length dict begin { 1 index /FID ne { def } { pop pop }"
     " ifelse } forall /Encoding ISOLatin1Encoding def currentdict end definefont pop } bind def\n"
     "/HelveticaLatin1 /Helvetica ReEncode\n"
     "/FS 10 def\n"
@@ -181,7 +181,6 @@ void ps_file::dev_circle(double cx, double cy, double r, bool fill) {
 void ps_file::dev_text(double x, double y, const std::string& s, bool centred,
                        unsigned bg_rgb, bool opaque) {
   const std::string lit = ps_string(s);
-  body_ += "KolvDict begin ";
   num(font_pt_);
   body_ += "SF ";
   // Upper-left anchoring puts the baseline 0.8 font sizes below y; centring
@@ -198,7 +197,7 @@ void ps_file::dev_text(double x, double y, const std::string& s, bool centred,
   body_ += lit + ' ';
   num(x);
   num(base);
-  body_ += centred ? "TC end\n" : "TL end\n";
+  body_ += centred ? "TC\n" : "TL\n";
 }
 
 double ps_file::dev_text_width(const std::string& s) {
@@ -264,14 +263,14 @@ bool ps_file::close() {
                 static_cast<int>(std::ceil(wpt_)), static_cast<int>(std::ceil(hpt_)));
   doc += buf;
   doc += kProlog;
-  doc += "%%Page: 1 1\n%%BeginPageSetup\nKolvDict begin 10 SF end\n%%EndPageSetup\n";
+  doc += "%%Page: 1 1\n%%BeginPageSetup\nKolvDict begin 10 SF\n%%EndPageSetup\n";
   doc += body_;
   if (draw_bb_) {
     doc += "gsave 0.5 setlinewidth 0 0 0 C newpath 0.25 0.25 " + fmt(wpt_ - 0.5) +
            fmt(hpt_ - 0.5) + "rectstroke grestore\n";
   }
   body_.clear();
-  doc += "showpage\n%%Trailer\n%%EOF\n";
+  doc += "end\nshowpage\n%%Trailer\n%%EOF\n";
 
   // Temporary file in the same directory, renamed over the target.
   std::string tmpl = name_ + ".XXXXXX";
