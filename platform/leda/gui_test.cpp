@@ -20,7 +20,7 @@ unsigned long canvas_xid(const window& w) { return leda::canvas_xid(w.impl()); }
 
 unsigned long modal_xid() {
   Fl_Window* m = Fl::modal();
-  if (!m) m = Fl::grab();
+  if (!m || !m->shown()) m = Fl::grab();
   return m && m->shown() ? fl_xid(m) : 0;
 }
 
@@ -54,6 +54,57 @@ void pump() {
   Fl::check();
   flush_all_windows();
   XSync(fl_display, False);
+}
+
+void wait(double seconds) {
+  flush_all_windows();
+  Fl::wait(seconds);
+  flush_all_windows();
+}
+
+bool modal_geometry(int& x, int& y, int& w, int& h) {
+  Fl_Window* m = Fl::modal();
+  if (!m || !m->shown()) m = Fl::grab();
+  if (!m || !m->shown()) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) return false;
+  x = m->x();
+  y = m->y();
+  w = m->w();
+  h = m->h();
+  return true;
+}
+
+bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
+  for (Fl_Window* m = Fl::first_window(); m; m = Fl::next_window(m)) {
+    if (!m->shown() || m->x() < min_x) continue;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) continue;
+    x = m->x();
+    y = m->y();
+    w = m->w();
+    h = m->h();
+    return true;
+  }
+  return false;
+}
+
+bool bar_entry_center(const window& win, int index, int& x, int& y) {
+  const window_impl* d = win.impl();
+  if (!d->bar || !d->top || !d->top->shown()) return false;
+  const Fl_Menu_Item* m = d->bar->menu();
+  int X = d->bar->x() + 6;
+  for (int i = 0; m && m->text; ++i) {
+    const int W = m->measure(nullptr, d->bar) + 16;
+    if (i == index) {
+      x = d->top->x() + X + W / 2;
+      y = d->top->y() + d->bar->y() + d->bar->h() / 2;
+      return true;
+    }
+    X += W;
+    m = m->next();
+  }
+  return false;
 }
 
 void after(double seconds, void (*f)(void*), void* arg) { Fl::add_timeout(seconds, f, arg); }

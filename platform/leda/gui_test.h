@@ -24,6 +24,16 @@ bool wait_until(bool (*pred)(void*), void* arg, double timeout = 10.0);
 // Processes the events that are pending now (drawing, redraws, input).
 void pump();
 
+// Waits at most `seconds` for events and processes them.
+void wait(double seconds);
+// Geometry of the modal or grabbing window (a panel, box or popup menu).
+bool modal_geometry(int& x, int& y, int& w, int& h);
+// Geometry of a shown window whose left edge is at or right of min_x (a
+// submenu beside its menu).
+bool window_right_of(int min_x, int& x, int& y, int& w, int& h);
+// Screen centre of the index-th top-level entry of a window's menu bar.
+bool bar_entry_center(const window& w, int index, int& x, int& y);
+
 // Runs f(arg) from inside the event loop after `seconds`.
 void after(double seconds, void (*f)(void*), void* arg);
 

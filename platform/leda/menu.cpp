@@ -127,24 +127,36 @@ int menu::open(window& w, int px, int py) {
   return act.value;
 }
 
-int menu::width() const {
+// The popup's size as FLTK lays out a menu window: the widest entry (plus
+// room for a submenu arrow), item height with 4 pixels of leading, and the
+// up box's border.
+static void popup_size(const menu& m, int& w, int& h) {
   open_display();
-  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-  double w = 0;
-  bool subs = false;
-  for (const entry& e : entries_) {
-    w = std::max(w, fl_width(e.label.c_str()));
-    subs = subs || e.sub != nullptr;
+  menu_storage storage;
+  storage.build(m, nullptr);
+  const int bw = Fl::box_dx(FL_UP_BOX);
+  int widest = 0, item_h = 0, n = 0;
+  for (const Fl_Menu_Item* it = storage.items.data(); it && it->text; it = it->next(), ++n) {
+    int hh = 0;
+    int w1 = it->measure(&hh, nullptr);
+    if (it->flags & FL_SUBMENU) w1 += FL_NORMAL_SIZE;
+    widest = std::max(widest, w1);
+    item_h = std::max(item_h, hh + 4);
   }
-  return static_cast<int>(w) + 2 * 3 + 12 + (subs ? 14 : 0);
+  w = widest + 2 * bw + 7;
+  h = (n ? item_h * n - 4 : 0) + 2 * bw + 3;
+}
+
+int menu::width() const {
+  int w, h;
+  popup_size(*this, w, h);
+  return w;
 }
 
 int menu::height() const {
-  open_display();
-  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-  int dividers = 0;
-  for (const entry& e : entries_) dividers += e.separator_after ? 1 : 0;
-  return static_cast<int>(entries_.size()) * (fl_height() + 4) + 2 * 3 + 2 * dividers;
+  int w, h;
+  popup_size(*this, w, h);
+  return h;
 }
 
 }  // namespace leda

@@ -701,6 +701,7 @@ void window::disable_panel(bool redraw) {
       m.flags |= FL_MENU_INACTIVE;
       m.labelcolor_ = fl_inactive(FL_FOREGROUND_COLOR);
     });
+    d_->bar->deactivate();  // ignores presses; the flags above grey the labels
     if (redraw) d_->bar->redraw();
   }
   for (item_desc& it : d_->items) d_->set_item_active(it, false);
@@ -715,6 +716,7 @@ void window::enable_panel() {
       m.flags &= ~FL_MENU_INACTIVE;
       m.labelcolor_ = FL_FOREGROUND_COLOR;
     });
+    d_->bar->activate();
     d_->bar->redraw();
   }
   for (item_desc& it : d_->items)

@@ -179,6 +179,20 @@ int Canvas::handle(int ev) {
     case FL_PUSH:
     case FL_RELEASE: {
       if (ev == FL_PUSH) take_focus();
+      // FLTK hands consolidated motion over after the other events of a
+      // batch; a press or release elsewhere than the last pointer event
+      // queues that motion first, so the order stays as it happened.
+      if (Fl::event_x() != d->last_ex || Fl::event_y() != d->last_ey) {
+        queued_event m;
+        m.w = self;
+        m.kind = motion_event;
+        m.state = modifier_state();
+        m.t = x_time();
+        world(m);
+        push_event(m);
+      }
+      d->last_ex = Fl::event_x();
+      d->last_ey = Fl::event_y();
       queued_event e;
       e.w = self;
       e.kind = ev == FL_PUSH ? button_press_event : button_release_event;
@@ -192,6 +206,9 @@ int Canvas::handle(int ev) {
     }
     case FL_MOVE:
     case FL_DRAG: {
+      if (Fl::event_x() == d->last_ex && Fl::event_y() == d->last_ey) return 1;
+      d->last_ex = Fl::event_x();
+      d->last_ey = Fl::event_y();
       queued_event e;
       e.w = self;
       e.kind = motion_event;

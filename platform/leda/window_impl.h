@@ -123,6 +123,7 @@ struct window_impl {
   bool waiting = false;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   int state = 0;  // modifiers of the last event read
+  int last_ex = -1, last_ey = -1;  // pixel of the last pointer event queued
 
   // Drawing
   unsigned long target() const { return buffering ? back : front; }
