@@ -178,6 +178,13 @@ bool set_item(window& p, item it, const std::string& value) {
   return false;
 }
 
+bool item_active(const window& p, item it) {
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size()) || d->items[it].widgets.empty())
+    return false;
+  return d->items[it].widgets[0]->active_r() != 0;
+}
+
 std::string item_text(const window& p, item it) {
   const window_impl* d = p.impl();
   if (it < 0 || it >= static_cast<int>(d->items.size())) return "";

@@ -45,6 +45,8 @@ bool button_center(const window& p, int index, int& x, int& y);
 // and int fields; "0"/"1" for switches; a choice's label; bit values "0101"
 // for multiple choices; a colour number for colour items.
 bool set_item(window& p, item it, const std::string& value);
+// Whether an item's widget takes input now.
+bool item_active(const window& p, item it);
 // The text an item's widget shows now.
 std::string item_text(const window& p, item it);
 

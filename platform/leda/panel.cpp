@@ -341,7 +341,11 @@ void window::make_menu_bar(int) {
 void window_impl::press_button(int index) {
   if (index < 0 || index >= static_cast<int>(buttons.size())) return;
   const button_desc b = buttons[index];
-  write_back();
+  // Every button but Cancel takes the entered values.
+  std::string plain;
+  for (char c : b.label)
+    if (c != '&') plain += c;
+  if (plain != "Cancel") write_back();
   if (b.cb) {
     std::shared_ptr<bool> still = alive;
     b.cb(b.value);  // may close or delete the panel
