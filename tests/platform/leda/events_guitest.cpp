@@ -43,7 +43,7 @@ Event Next(leda::window& w, std::vector<int> skip = {}) {
 
 std::string Id(unsigned long xid) { return std::to_string(xid); }
 
-class EventWindow : public ::testing::Test {
+class Events : public ::testing::Test {
  protected:
   void SetUp() override {
     w.init(-10, 20, 5);  // 10 pixels per unit; y from 5 to 25
@@ -55,7 +55,7 @@ class EventWindow : public ::testing::Test {
   std::string canvas;
 };
 
-TEST_F(EventWindow, ClicksOfEveryButtonArriveAtTheirUserCoordinates) {
+TEST_F(Events, ClicksOfEveryButtonArriveAtTheirUserCoordinates) {
   struct Click {
     int px, py, button, want;
   } clicks[] = {{30, 40, 1, leda::mouse_left}, {150, 100, 2, leda::mouse_middle},
@@ -84,7 +84,7 @@ TEST_F(EventWindow, ClicksOfEveryButtonArriveAtTheirUserCoordinates) {
   EXPECT_EQ(from, &w);
 }
 
-TEST_F(EventWindow, KeysGiveTheirCodesAndModifiers) {
+TEST_F(Events, KeysGiveTheirCodesAndModifiers) {
   Xdo("key a shift+a ctrl+g Left Right Up Down KP_Add plus alt+x Escape F3 Return BackSpace");
   struct Key {
     int code;
@@ -106,7 +106,7 @@ TEST_F(EventWindow, KeysGiveTheirCodesAndModifiers) {
   }
 }
 
-TEST_F(EventWindow, ADragGivesPressMotionAndReleaseWhereThePointerIs) {
+TEST_F(Events, ADragGivesPressMotionAndReleaseWhereThePointerIs) {
   Xdo("mousemove --window " + canvas + " 10 10 mousedown 1 mousemove --window " + canvas +
       " 40 50 mousemove --window " + canvas + " 60 80 mouseup 1");
   const Event press = Next(w, {leda::motion_event});
@@ -127,7 +127,7 @@ TEST_F(EventWindow, ADragGivesPressMotionAndReleaseWhereThePointerIs) {
   EXPECT_DOUBLE_EQ(e.y, 17);
 }
 
-TEST_F(EventWindow, MouseReadsWaitForAPressAndTheRubberBandEndsAtTheSecond) {
+TEST_F(Events, MouseReadsWaitForAPressAndTheRubberBandEndsAtTheSecond) {
   Xdo("mousemove --window " + canvas + " 100 100 click 3");
   double x, y;
   EXPECT_EQ(w.read_mouse(x, y), leda::mouse_right);
@@ -147,7 +147,7 @@ void OnClose(leda::window* w) {
   g_handler_window = w;
 }
 
-TEST_F(EventWindow, WindowManagerCloseCallsTheHandlerOrQueuesADestroyEvent) {
+TEST_F(Events, WindowManagerCloseCallsTheHandlerOrQueuesADestroyEvent) {
   leda::test::send_close(leda::test::frame_xid(w));
   const Event e = Next(w, {leda::motion_event});
   EXPECT_EQ(e.kind, leda::destroy_event);
