@@ -129,6 +129,10 @@ void ControlSet() {
   control.powerfunc = (flags & 0x8) ? controlhooks.power : nullptr;
 }
 
+void ControlMarkInsidePower(int rxindex) {
+  if (controlhooks.insidepower) controlhooks.insidepower(rxindex);
+}
+
 void TolerancesGet() {
   uidata.edgelength = tolerance.edgelength;
   uidata.diffheight = tolerance.diffheight;

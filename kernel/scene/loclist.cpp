@@ -10,9 +10,9 @@
 #include "kernel/base/v2.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/engine/trace.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"
-#include "kernel/scene/trace.h"
 
 namespace {
 void DestroyData(void* data) { ApositionDestroy(static_cast<TDAposition*>(data)); }

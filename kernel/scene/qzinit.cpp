@@ -12,18 +12,12 @@
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
-#include "kernel/scene/bv.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
-#include "kernel/scene/ctrl.h"
 #include "kernel/scene/emitter.h"
-#include "kernel/scene/his.h"
-#include "kernel/scene/hit.h"
-#include "kernel/scene/int.h"
-#include "kernel/scene/plane.h"
+#include "kernel/scene/engine/ctrl.h"
+#include "kernel/scene/file_write.h"
 #include "kernel/scene/receiver.h"
-#include "kernel/scene/rtime.h"
-#include "kernel/scene/subdiv.h"
 #include "kernel/scene/ui.h"
 
 namespace {
@@ -31,19 +25,12 @@ bool handlers_registered = false;
 }  // namespace
 
 void RayoInit() {
-  InitTime();
-  InitBv();
-  InitHis();
-  InitPlaneTraversal();
-  ControlRayoCreate();
-  InitIntersect();
-  InitHitCalc();
-  InitSubdiv();
+  EngineStart();
   SymbolPoolCreate();
 }
 
 void RayoFinish() {
-  ControlRayoDestroy();
+  EngineStop();
   SymbolPoolDestroy();
 }
 
@@ -57,6 +44,7 @@ void QZInit(unsigned sinks, int streams) {
   CityCreate();
   emitter = nullptr;
   receiver = nullptr;
+  FileWriteInit();
   if (!handlers_registered) {
     handlers_registered = true;
     std::atexit(ErrorFinish);
@@ -68,6 +56,7 @@ void QZInit(unsigned sinks, int streams) {
     std::atexit(CityDestroyAtExit);
     std::atexit(EmitterDestroyAtExit);
     std::atexit(ReceiverDestroyAtExit);
+    std::atexit(ResultFileDiscardAll);
     // Registered last so that it runs first: a fatal error raised by any
     // release above then ends the process without a second exit.
     ErrorExitGuard();
@@ -75,6 +64,7 @@ void QZInit(unsigned sinks, int streams) {
 }
 
 void QZFinish() {
+  ResultFileDiscardAll();
   ReceiverDestroyAtExit();
   EmitterDestroyAtExit();
   CityDestroyAtExit();

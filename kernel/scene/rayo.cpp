@@ -15,15 +15,15 @@
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/engine/obj.h"
+#include "kernel/scene/engine/robj.h"
+#include "kernel/scene/engine/subdiv.h"
+#include "kernel/scene/engine/uni.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"
 #include "kernel/scene/ground.h"
-#include "kernel/scene/obj.h"
 #include "kernel/scene/point.h"
-#include "kernel/scene/robj.h"
-#include "kernel/scene/subdiv.h"
 #include "kernel/scene/tree.h"
-#include "kernel/scene/uni.h"
 
 int ObjectInsert(TDUnivers* u, TDObject* obj) { return UniversInsert(u, obj); }
 
@@ -34,6 +34,8 @@ void SetRayNumberObject(TDObject* obj, uint64_t number) {
 void SetRayNumberSegment(TDSegment* seg, uint64_t number) {
   if (seg) SetRayNumberObject(seg->object, number);
 }
+
+uint64_t RayNumberSegment(const TDSegment* seg) { return seg && seg->object ? seg->object->raymark : 0; }
 
 void ResetRayNumber(TDMacro* scene) {
   for (TDUnivers* u = scene ? scene->head : nullptr; u; u = u->next) {

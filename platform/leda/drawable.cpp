@@ -26,13 +26,13 @@ void drawable::init(double x0, double x1, double y0, int grid, bool erase) {
   if (erase) clear();
 }
 
-int drawable::set_color(int c) {
+color drawable::set_color(color c) {
   const int old = fg_;
   if (c >= -1 && c < palette_size) fg_ = c;
   return old;
 }
 
-int drawable::set_bg_color(int c) {
+color drawable::set_bg_color(color c) {
   const int old = bg_;
   if (c >= -1 && c < palette_size) bg_ = c;
   return old;
@@ -80,15 +80,15 @@ void drawable::clip_device_rect(double& x, double& y, double& w, double& h) cons
 }
 
 // Resolves the colour argument; false when nothing is to be drawn.
-bool drawable::begin(int& col) {
+bool drawable::begin(int col) {
   if (col == default_color) col = fg_;
   if (col < 0 || col >= palette_size) return false;
   dev_begin(dev_rgb(col));
   return true;
 }
 
-void drawable::clear(int col) {
-  if (col == default_color) col = bg_;
+void drawable::clear(color c) {
+  int col = c == default_color ? bg_ : int(c);
   if (col < 0 || col >= palette_size) return;
   dev_erase(dev_rgb(col));
   if (grid_ > 0 && (x1_ - x0_) / grid_ < 400) {
@@ -98,13 +98,13 @@ void drawable::clear(int col) {
   }
 }
 
-void drawable::draw_pixel(double x, double y, int col) {
+void drawable::draw_pixel(double x, double y, color col) {
   if (!begin(col)) return;
   dev_rect(std::floor(tx(x)), std::floor(ty(y)), 1, 1, true);
   dev_end();
 }
 
-void drawable::draw_point(double x, double y, int col) {
+void drawable::draw_point(double x, double y, color col) {
   if (!begin(col)) return;
   const double px = tx(x), py = ty(y), d = 2;
   dev_line({px - d, px + d}, {py - d, py + d}, false);
@@ -112,13 +112,13 @@ void drawable::draw_point(double x, double y, int col) {
   dev_end();
 }
 
-void drawable::draw_segment(double x0, double y0, double x1, double y1, int col) {
+void drawable::draw_segment(double x0, double y0, double x1, double y1, color col) {
   if (!begin(col)) return;
   dev_line({tx(x0), tx(x1)}, {ty(y0), ty(y1)}, false);
   dev_end();
 }
 
-void drawable::draw_arrow(double x0, double y0, double x1, double y1, int col) {
+void drawable::draw_arrow(double x0, double y0, double x1, double y1, color col) {
   if (!begin(col)) return;
   const double ax = tx(x0), ay = ty(y0), bx = tx(x1), by = ty(y1);
   const double len = std::hypot(bx - ax, by - ay);
@@ -137,9 +137,8 @@ void drawable::draw_arrow(double x0, double y0, double x1, double y1, int col) {
 
 namespace {
 void to_device(const std::vector<double>& xs, const std::vector<double>& ys,
-               std::vector<double>& px, std::vector<double>& py, const drawable& d, double sx,
-               double sy, double x0, double y0, double h) {
-  (void)d;
+               std::vector<double>& px, std::vector<double>& py, double sx, double sy, double x0,
+               double y0, double h) {
   const size_t n = std::min(xs.size(), ys.size());
   px.resize(n);
   py.resize(n);
@@ -151,33 +150,62 @@ void to_device(const std::vector<double>& xs, const std::vector<double>& ys,
 }  // namespace
 
 void drawable::draw_polyline(const std::vector<double>& xs, const std::vector<double>& ys,
-                             int col) {
-  if (std::min(xs.size(), ys.size()) < 2 || !begin(col)) return;
+                             color col) {
+  if (std::min(xs.size(), ys.size()) < 2 ) return;
+  if (!begin(col)) return;
   std::vector<double> px, py;
-  to_device(xs, ys, px, py, *this, scale_, scale_, x0_, y0_, dev_height());
+  to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_line(px, py, false);
   dev_end();
 }
 
 void drawable::draw_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
-                            int col) {
-  if (std::min(xs.size(), ys.size()) < 2 || !begin(col)) return;
+                            color col) {
+  if (std::min(xs.size(), ys.size()) < 2 ) return;
+  if (!begin(col)) return;
   std::vector<double> px, py;
-  to_device(xs, ys, px, py, *this, scale_, scale_, x0_, y0_, dev_height());
+  to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_line(px, py, true);
   dev_end();
 }
 
 void drawable::draw_filled_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
-                                   int col) {
-  if (std::min(xs.size(), ys.size()) < 3 || !begin(col)) return;
+                                   color col) {
+  if (std::min(xs.size(), ys.size()) < 3 ) return;
+  if (!begin(col)) return;
   std::vector<double> px, py;
-  to_device(xs, ys, px, py, *this, scale_, scale_, x0_, y0_, dev_height());
+  to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_fill(px, py);
   dev_end();
 }
 
-void drawable::draw_rectangle(double x0, double y0, double x1, double y1, int col) {
+// Point lists as coordinate vectors.
+static void split(const list<point>& ps, std::vector<double>& xs, std::vector<double>& ys) {
+  for (list_item it = ps.first(); it; it = ps.succ(it)) {
+    xs.push_back(ps[it].xcoord());
+    ys.push_back(ps[it].ycoord());
+  }
+}
+
+void drawable::draw_polyline(const list<point>& ps, color col) {
+  std::vector<double> xs, ys;
+  split(ps, xs, ys);
+  draw_polyline(xs, ys, col);
+}
+
+void drawable::draw_polygon(const list<point>& ps, color col) {
+  std::vector<double> xs, ys;
+  split(ps, xs, ys);
+  draw_polygon(xs, ys, col);
+}
+
+void drawable::draw_filled_polygon(const list<point>& ps, color col) {
+  std::vector<double> xs, ys;
+  split(ps, xs, ys);
+  draw_filled_polygon(xs, ys, col);
+}
+
+void drawable::draw_rectangle(double x0, double y0, double x1, double y1, color col) {
   if (!begin(col)) return;
   const double l = tx(std::min(x0, x1)), r = tx(std::max(x0, x1));
   const double t = ty(std::max(y0, y1)), b = ty(std::min(y0, y1));
@@ -185,7 +213,7 @@ void drawable::draw_rectangle(double x0, double y0, double x1, double y1, int co
   dev_end();
 }
 
-void drawable::draw_box(double x0, double y0, double x1, double y1, int col) {
+void drawable::draw_box(double x0, double y0, double x1, double y1, color col) {
   if (!begin(col)) return;
   const double l = tx(std::min(x0, x1)), r = tx(std::max(x0, x1));
   const double t = ty(std::max(y0, y1)), b = ty(std::min(y0, y1));
@@ -193,49 +221,49 @@ void drawable::draw_box(double x0, double y0, double x1, double y1, int col) {
   dev_end();
 }
 
-void drawable::draw_circle(double x, double y, double r, int col) {
+void drawable::draw_circle(double x, double y, double r, color col) {
   if (!begin(col)) return;
   dev_circle(tx(x), ty(y), std::fabs(r) * scale_, false);
   dev_end();
 }
 
-void drawable::draw_disc(double x, double y, double r, int col) {
+void drawable::draw_disc(double x, double y, double r, color col) {
   if (!begin(col)) return;
   dev_circle(tx(x), ty(y), std::fabs(r) * scale_, true);
   dev_end();
 }
 
-void drawable::draw_text(double x, double y, const std::string& s, int col) {
-  if (s.empty() || !begin(col)) return;
-  dev_text(tx(x), ty(y), s, false, bg_ >= 0 ? dev_rgb(bg_) : 0xffffff,
+void drawable::draw_text(double x, double y, const string& s, color col) {
+  if (s.empty() ) return;
+  if (!begin(col)) return;
+  dev_text(tx(x), ty(y), s.std(), false, bg_ >= 0 ? dev_rgb(bg_) : 0xffffff,
            tmode_ == opaque && bg_ >= 0);
   dev_end();
 }
 
-void drawable::draw_ctext(double x, double y, const std::string& s, int col) {
-  if (s.empty() || !begin(col)) return;
-  dev_text(tx(x), ty(y), s, true, bg_ >= 0 ? dev_rgb(bg_) : 0xffffff,
+void drawable::draw_ctext(double x, double y, const string& s, color col) {
+  if (s.empty() ) return;
+  if (!begin(col)) return;
+  dev_text(tx(x), ty(y), s.std(), true, bg_ >= 0 ? dev_rgb(bg_) : 0xffffff,
            tmode_ == opaque && bg_ >= 0);
   dev_end();
 }
 
 void drawable::put_pixmap(double x, double y, const pixmap& p) {
   if (p.width() <= 0) return;
-  int col = 1;
-  if (!begin(col)) return;
+  if (!begin(1)) return;
   dev_pixmap(std::floor(tx(x)), std::floor(ty(y)) - p.height(), p);
   dev_end();
 }
 
 void drawable::center_pixmap(double x, double y, const pixmap& p) {
   if (p.width() <= 0) return;
-  int col = 1;
-  if (!begin(col)) return;
+  if (!begin(1)) return;
   dev_pixmap(std::floor(tx(x) - p.width() / 2.0), std::floor(ty(y) - p.height() / 2.0), p);
   dev_end();
 }
 
-double drawable::text_width(const std::string& s) { return dev_text_width(s) / scale_; }
-double drawable::text_height(const std::string&) { return dev_text_height() / scale_; }
+double drawable::text_width(const string& s) { return dev_text_width(s.std()) / scale_; }
+double drawable::text_height(const string&) { return dev_text_height() / scale_; }
 
 }  // namespace leda

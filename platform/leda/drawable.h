@@ -12,8 +12,12 @@
 // foreground colour.
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "platform/leda/color.h"
+#include "platform/leda/list.h"
+#include "platform/leda/point.h"
+#include "platform/leda/string.h"
 
 namespace leda {
 
@@ -23,8 +27,8 @@ enum line_style { solid = 0, dashed = 1, dotted = 2, dashed_dotted = 3 };
 enum text_mode { transparent = 0, opaque = 1 };
 enum drawing_mode { src_mode = 0, xor_mode = 1, or_mode = 2, and_mode = 3 };
 
+// Stands for the drawable's current foreground colour.
 constexpr int default_color = -2;
-constexpr int invisible = -1;
 
 class drawable {
  public:
@@ -48,10 +52,10 @@ class drawable {
   double real_to_pix(double d) const { return d * scale_; }
 
   // Attributes; each setter returns the previous value.
-  int set_color(int c);
-  int color() const { return fg_; }
-  int set_bg_color(int c);
-  int bg_color() const { return bg_; }
+  color set_color(color c);
+  color get_color() const { return fg_; }
+  color set_bg_color(color c);
+  color get_bg_color() const { return bg_; }
   int set_line_width(int w);
   int line_width() const { return lw_; }
   line_style set_line_style(line_style s);
@@ -62,39 +66,42 @@ class drawable {
   void reset_clipping();
 
   // Primitives
-  void clear(int col = default_color);  // fills the whole area, background colour by default
-  void draw_pixel(double x, double y, int col = default_color);
-  void draw_point(double x, double y, int col = default_color);  // a small cross
-  void draw_segment(double x0, double y0, double x1, double y1, int col = default_color);
-  void draw_arrow(double x0, double y0, double x1, double y1, int col = default_color);
+  void clear(color col = default_color);  // fills the whole area, background colour by default
+  void draw_pixel(double x, double y, color col = default_color);
+  void draw_point(double x, double y, color col = default_color);  // a small cross
+  void draw_segment(double x0, double y0, double x1, double y1, color col = default_color);
+  void draw_arrow(double x0, double y0, double x1, double y1, color col = default_color);
   void draw_polyline(const std::vector<double>& xs, const std::vector<double>& ys,
-                     int col = default_color);
+                     color col = default_color);
   void draw_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
-                    int col = default_color);
+                    color col = default_color);
   void draw_filled_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
-                           int col = default_color);
-  void draw_rectangle(double x0, double y0, double x1, double y1, int col = default_color);
-  void draw_box(double x0, double y0, double x1, double y1, int col = default_color);
+                           color col = default_color);
+  void draw_polyline(const list<point>& ps, color col = default_color);
+  void draw_polygon(const list<point>& ps, color col = default_color);
+  void draw_filled_polygon(const list<point>& ps, color col = default_color);
+  void draw_rectangle(double x0, double y0, double x1, double y1, color col = default_color);
+  void draw_box(double x0, double y0, double x1, double y1, color col = default_color);
   void draw_filled_rectangle(double x0, double y0, double x1, double y1,
-                             int col = default_color) {
+                             color col = default_color) {
     draw_box(x0, y0, x1, y1, col);
   }
-  void draw_circle(double x, double y, double r, int col = default_color);
-  void draw_disc(double x, double y, double r, int col = default_color);
-  void draw_filled_circle(double x, double y, double r, int col = default_color) {
+  void draw_circle(double x, double y, double r, color col = default_color);
+  void draw_disc(double x, double y, double r, color col = default_color);
+  void draw_filled_circle(double x, double y, double r, color col = default_color) {
     draw_disc(x, y, r, col);
   }
   // Text in UTF-8: draw_text puts the upper-left corner of the text at (x, y),
   // draw_ctext centres it on (x, y) in both directions.
-  void draw_text(double x, double y, const std::string& s, int col = default_color);
-  void draw_ctext(double x, double y, const std::string& s, int col = default_color);
+  void draw_text(double x, double y, const string& s, color col = default_color);
+  void draw_ctext(double x, double y, const string& s, color col = default_color);
   // A pixmap with its lower-left corner, respectively its centre, at (x, y).
   void put_pixmap(double x, double y, const pixmap& p);
   void center_pixmap(double x, double y, const pixmap& p);
 
   // Text metrics in user units (device font of the drawable).
-  double text_width(const std::string& s);
-  double text_height(const std::string& s);
+  double text_width(const string& s);
+  double text_height(const string& s);
 
  protected:
   // Device interface, in device units with y growing downwards (the derived
@@ -129,7 +136,7 @@ class drawable {
   text_mode textmode() const { return tmode_; }
 
  private:
-  bool begin(int& col);
+  bool begin(int col);
   double x0_ = 0, x1_ = 100, y0_ = 0, y1_ = 100, scale_ = 1;
   int grid_ = 0;
   int fg_ = 1, bg_ = 0, lw_ = 1;

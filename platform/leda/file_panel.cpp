@@ -10,29 +10,30 @@
 
 namespace leda {
 
-bool split_file_path(const std::string& path, std::string& dir, std::string& file) {
+bool split_file_path(const string& text, string& dir, string& file) {
+  const std::string& path = text.std();
   if (path.empty() || path.back() == '/') return false;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
-    dir.assign(1, '.');
-    file = path;
+    dir = string(".");
+    file = string(path);
     return true;
   }
   std::string d = path.substr(0, slash);
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   if (d.empty()) d.assign(1, '/');
-  dir = d;
-  file = path.substr(slash + 1);
+  dir = string(d);
+  file = string(path.substr(slash + 1));
   return true;
 }
 
 bool file_panel::open(window* parent) {
   open_display();
-  const std::string start_dir = dir_.empty() ? "." : dir_;
+  const std::string start_dir = dir_.empty() ? std::string(".") : dir_.std();
   Fl_File_Chooser fc(start_dir.c_str(), "*", load_ ? Fl_File_Chooser::SINGLE : Fl_File_Chooser::CREATE,
                      title_.c_str());
   fc.preview(0);
-  if (!file_.empty()) fc.value((start_dir + "/" + file_).c_str());
+  if (!file_.empty()) fc.value((start_dir + "/" + file_.std()).c_str());
   fc.show();
   // The chooser's own window is the newest shown; move it over the parent.
   if (Fl_Window* w = Fl::first_window()) {
@@ -51,8 +52,8 @@ bool file_panel::open(window* parent) {
   while (fc.shown()) Fl::wait();
   const char* v = fc.value();
   if (v == nullptr || fc.count() == 0) return false;
-  std::string d, f;
-  if (!split_file_path(v, d, f)) return false;
+  string d, f;
+  if (!split_file_path(string(v), d, f)) return false;
   dir_ = d;
   file_ = f;
   return true;

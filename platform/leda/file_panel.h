@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/leda/string.h"
+
 namespace leda {
 
 class window;
@@ -10,11 +12,11 @@ class window;
 class file_panel {
  public:
   // Lifecycle
-  file_panel(std::string& dir, std::string& file) : dir_(dir), file_(file) {}
+  file_panel(string& dir, string& file) : dir_(dir), file_(file) {}
 
   // Settings
   void set_load_mode(bool load) { load_ = load; }  // load: an existing file; save: any name
-  void set_title(const std::string& t) { title_ = t; }
+  void set_title(const string& t) { title_ = t.std(); }
 
   // Opens modally over the parent (or the screen centre), starting in the
   // directory with the file name preselected. True when a file was chosen:
@@ -24,14 +26,14 @@ class file_panel {
   bool open(window* parent = nullptr);
 
  private:
-  std::string& dir_;
-  std::string& file_;
+  string& dir_;
+  string& file_;
   std::string title_ = "File";
   bool load_ = true;
 };
 
 // Splits a chosen path into a directory and a file name as file_panel
 // reports them; false when the path names no file (empty, or ends in "/").
-bool split_file_path(const std::string& path, std::string& dir, std::string& file);
+bool split_file_path(const string& path, string& dir, string& file);
 
 }  // namespace leda

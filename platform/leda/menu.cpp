@@ -17,7 +17,7 @@ constexpr int kMaxDepth = 16;  // a menu nested in itself stops here
 int g_depth = 0;
 }  // namespace
 
-int menu::button(const std::string& label, int value, void (*cb)(int)) {
+int menu::button(const string& label, int value, void (*cb)(int)) {
   entry e;
   e.label = label;
   e.value = value;
@@ -26,11 +26,11 @@ int menu::button(const std::string& label, int value, void (*cb)(int)) {
   return static_cast<int>(entries_.size()) - 1;
 }
 
-int menu::button(const std::string& label, void (*cb)(int)) {
+int menu::button(const string& label, void (*cb)(int)) {
   return button(label, static_cast<int>(entries_.size()), cb);
 }
 
-int menu::button(const std::string& label, menu& sub) {
+int menu::button(const string& label, menu& sub) {
   entry e;
   e.label = label;
   e.value = static_cast<int>(entries_.size());
@@ -63,7 +63,7 @@ void menu_storage::add_entries(const menu& m, window_impl* owner,
   if (g_depth >= kMaxDepth) return;
   ++g_depth;
   for (const menu::entry& e : m.entries()) {
-    labels.push_back(literal_label(e.label, true));
+    labels.push_back(literal_label(e.label.std(), true));
     Fl_Menu_Item it = {};
     it.text = labels.back().c_str();
     if (e.separator_after) it.flags |= FL_MENU_DIVIDER;

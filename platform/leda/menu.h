@@ -7,7 +7,8 @@
 #pragma once
 
 #include <deque>
-#include <string>
+
+#include "platform/leda/string.h"
 
 namespace leda {
 
@@ -16,7 +17,7 @@ class window;
 class menu {
  public:
   struct entry {
-    std::string label;
+    string label;
     int value = 0;
     void (*cb)(int) = nullptr;
     menu* sub = nullptr;
@@ -29,9 +30,9 @@ class menu {
   menu& operator=(const menu&) = delete;
 
   // Entries; each answers the entry's number.
-  int button(const std::string& label, int value, void (*cb)(int));
-  int button(const std::string& label, void (*cb)(int));
-  int button(const std::string& label, menu& sub);
+  int button(const string& label, int value, void (*cb)(int));
+  int button(const string& label, void (*cb)(int));
+  int button(const string& label, menu& sub);
   void separator();  // a line after the last entry
   void clear();
 

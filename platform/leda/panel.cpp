@@ -27,6 +27,12 @@ namespace leda {
 
 namespace {
 
+std::vector<std::string> to_vector(const list<string>& l) {
+  std::vector<std::string> v;
+  for (list_item it = l.first(); it; it = l.succ(it)) v.push_back(l[it].std());
+  return v;
+}
+
 constexpr int kMargin = 10;
 constexpr int kRow = 30;
 constexpr int kTextRow = 18;
@@ -171,41 +177,41 @@ static item add_item(window_impl* d, item_desc it) {
   return static_cast<item>(d->items.size()) - 1;
 }
 
-item window::text_item(const std::string& s) {
+item window::text_item(const string& s) {
   item_desc it;
   it.kind = item_desc::text;
-  it.label = s;
+  it.label = s.std();
   return add_item(d_.get(), it);
 }
 
-item window::string_item(const std::string& label, std::string& s, void (*changed)(const char*)) {
-  return string_item(label, s, {}, 10, changed);
+item window::string_item(const string& label, string& s, void (*changed)(const char*)) {
+  return string_item(label, s, list<string>(), 10, changed);
 }
 
-item window::string_item(const std::string& label, std::string& s,
-                         const std::vector<std::string>& choices, int,
+item window::string_item(const string& label, string& s,
+                         const list<string>& choices, int,
                          void (*changed)(const char*)) {
   item_desc it;
   it.kind = item_desc::string;
-  it.label = label;
+  it.label = label.std();
   it.s = &s;
-  it.choices = choices;
+  it.choices = to_vector(choices);
   it.str_cb = changed;
   return add_item(d_.get(), it);
 }
 
-item window::real_item(const std::string& label, double& x) {
+item window::real_item(const string& label, double& x) {
   item_desc it;
   it.kind = item_desc::real;
-  it.label = label;
+  it.label = label.std();
   it.d = &x;
   return add_item(d_.get(), it);
 }
 
-item window::real_item(const std::string& label, double& x, double lo, double hi) {
+item window::real_item(const string& label, double& x, double lo, double hi) {
   item_desc it;
   it.kind = item_desc::real;
-  it.label = label;
+  it.label = label.std();
   it.d = &x;
   it.ranged = lo <= hi;
   it.dlo = lo;
@@ -213,18 +219,18 @@ item window::real_item(const std::string& label, double& x, double lo, double hi
   return add_item(d_.get(), it);
 }
 
-item window::int_item(const std::string& label, int& x) {
+item window::int_item(const string& label, int& x) {
   item_desc it;
   it.kind = item_desc::integer;
-  it.label = label;
+  it.label = label.std();
   it.i = &x;
   return add_item(d_.get(), it);
 }
 
-item window::int_item(const std::string& label, int& x, int lo, int hi) {
+item window::int_item(const string& label, int& x, int lo, int hi) {
   item_desc it;
   it.kind = item_desc::integer;
-  it.label = label;
+  it.label = label.std();
   it.i = &x;
   it.ranged = lo <= hi;
   it.ilo = lo;
@@ -232,51 +238,51 @@ item window::int_item(const std::string& label, int& x, int lo, int hi) {
   return add_item(d_.get(), it);
 }
 
-item window::bool_item(const std::string& label, bool& b) {
+item window::bool_item(const string& label, bool& b) {
   item_desc it;
   it.kind = item_desc::boolean;
-  it.label = label;
+  it.label = label.std();
   it.b = &b;
   return add_item(d_.get(), it);
 }
 
-item window::choice_item(const std::string& label, int& x, const std::vector<std::string>& choices,
+item window::choice_item(const string& label, int& x, const list<string>& choices,
                          void (*changed)(int)) {
   item_desc it;
   it.kind = item_desc::choice;
-  it.label = label;
+  it.label = label.std();
   it.i = &x;
-  it.choices = choices;
+  it.choices = to_vector(choices);
   it.int_cb = changed;
   return add_item(d_.get(), it);
 }
 
-item window::choicemult_item(const std::string& label, int& bits,
-                             const std::vector<std::string>& choices) {
+item window::choicemult_item(const string& label, int& bits,
+                             const list<string>& choices) {
   item_desc it;
   it.kind = item_desc::choicemult;
-  it.label = label;
+  it.label = label.std();
   it.i = &bits;
-  it.choices = choices;
+  it.choices = to_vector(choices);
   if (it.choices.size() > 31) it.choices.resize(31);
   return add_item(d_.get(), it);
 }
 
-item window::color_item(const std::string& label, int& c) {
+item window::color_item(const string& label, color& c) {
   item_desc it;
   it.kind = item_desc::colour;
-  it.label = label;
-  it.i = &c;
+  it.label = label.std();
+  it.c = &c;
   return add_item(d_.get(), it);
 }
 
-void window::set_menu(item i, const std::vector<std::string>& choices) {
+void window::set_menu(item i, const list<string>& choices) {
   if (i < 0 || i >= static_cast<int>(d_->items.size())) return;
   item_desc& it = d_->items[i];
-  it.choices = choices;
+  it.choices = to_vector(choices);
   if (!it.widgets.empty() && it.kind == item_desc::string && d_->top) {
     if (auto* ic = dynamic_cast<Fl_Input_Choice*>(it.widgets[0]))
-      ic->menubutton()->menu(choice_items(static_cast<TopWin*>(d_->top), choices));
+      ic->menubutton()->menu(choice_items(static_cast<TopWin*>(d_->top), it.choices));
   }
 }
 
@@ -304,10 +310,10 @@ void window::disable_item(item i) {
 // ---------------------------------------------------------------------------
 // Buttons
 
-static int add_button(window_impl* d, const std::string& label, int value, void (*cb)(int),
+static int add_button(window_impl* d, const string& label, int value, void (*cb)(int),
                       menu* sub) {
   button_desc b;
-  b.label = label;
+  b.label = label.std();
   b.value = value;
   b.cb = cb;
   b.sub = sub;
@@ -316,19 +322,19 @@ static int add_button(window_impl* d, const std::string& label, int value, void 
   return value;
 }
 
-int window::button(const std::string& label) {
+int window::button(const string& label) {
   return add_button(d_.get(), label, static_cast<int>(d_->buttons.size()), nullptr, nullptr);
 }
-int window::button(const std::string& label, int value) {
+int window::button(const string& label, int value) {
   return add_button(d_.get(), label, value, nullptr, nullptr);
 }
-int window::button(const std::string& label, void (*cb)(int)) {
+int window::button(const string& label, void (*cb)(int)) {
   return add_button(d_.get(), label, static_cast<int>(d_->buttons.size()), cb, nullptr);
 }
-int window::button(const std::string& label, int value, void (*cb)(int)) {
+int window::button(const string& label, int value, void (*cb)(int)) {
   return add_button(d_.get(), label, value, cb, nullptr);
 }
-int window::button(const std::string& label, menu& m) {
+int window::button(const string& label, menu& m) {
   return add_button(d_.get(), label, static_cast<int>(d_->buttons.size()), nullptr, &m);
 }
 
@@ -543,9 +549,9 @@ void window_impl::refresh_widgets() {
       case item_desc::text: break;
       case item_desc::string:
         if (auto* ic = dynamic_cast<Fl_Input_Choice*>(w))
-          ic->value(it.s->c_str());
+          ic->value(it.s->cstring());
         else
-          static_cast<Fl_Input*>(w)->value(it.s->c_str());
+          static_cast<Fl_Input*>(w)->value(it.s->cstring());
         break;
       case item_desc::real: static_cast<Fl_Input*>(w)->value(format_real(*it.d).c_str()); break;
       case item_desc::integer:
@@ -565,9 +571,10 @@ void window_impl::refresh_widgets() {
         break;
       case item_desc::colour: {
         auto* ch = static_cast<Fl_Choice*>(w);
-        ch->value(*it.i >= -1 && *it.i < palette_size ? *it.i + 1 : 0);
-        const unsigned rgb = palette_rgb(*it.i);
-        it.widgets[1]->color(*it.i < 0 ? FL_BACKGROUND_COLOR
+        const int c = *it.c;
+        ch->value(c >= -1 && c < palette_size ? c + 1 : 0);
+        const unsigned rgb = palette_rgb(c);
+        it.widgets[1]->color(c < 0 || c >= palette_size ? FL_BACKGROUND_COLOR
                                        : fl_rgb_color(static_cast<uchar>(rgb >> 16),
                                                       static_cast<uchar>(rgb >> 8),
                                                       static_cast<uchar>(rgb)));
@@ -585,9 +592,9 @@ void window_impl::write_back() {
       case item_desc::text: break;
       case item_desc::string:
         if (auto* ic = dynamic_cast<Fl_Input_Choice*>(w))
-          *it.s = ic->value() ? ic->value() : "";
+          *it.s = string(ic->value() ? ic->value() : "");
         else
-          *it.s = static_cast<Fl_Input*>(w)->value();
+          *it.s = string(static_cast<Fl_Input*>(w)->value());
         break;
       case item_desc::real: {
         double v;
@@ -619,7 +626,7 @@ void window_impl::write_back() {
       }
       case item_desc::colour: {
         const int v = static_cast<Fl_Choice*>(w)->value();
-        if (v >= 0) *it.i = v - 1;
+        if (v >= 0) *it.c = v - 1;
         break;
       }
     }
@@ -730,7 +737,7 @@ void window::enable_panel() {
 
 bool window::panel_disabled() const { return d_->disabled; }
 
-static int message_box(window* parent, const std::string& text, bool question) {
+static int message_box(window* parent, const string& text, bool question) {
   panel p("Kolvarinthe");
   p.text_item(text);
   if (question) {
@@ -743,9 +750,9 @@ static int message_box(window* parent, const std::string& text, bool question) {
   return parent && parent->is_open() ? p.open(*parent) : p.open();
 }
 
-void window::acknowledge(const std::string& text) { message_box(this, text, false); }
-bool window::confirm(const std::string& text) { return message_box(this, text, true) == 0; }
-void acknowledge(const std::string& text) { message_box(nullptr, text, false); }
-bool confirm(const std::string& text) { return message_box(nullptr, text, true) == 0; }
+void window::acknowledge(const string& text) { message_box(this, text, false); }
+bool window::confirm(const string& text) { return message_box(this, text, true) == 0; }
+void acknowledge(const string& text) { message_box(nullptr, text, false); }
+bool confirm(const string& text) { return message_box(nullptr, text, true) == 0; }
 
 }  // namespace leda

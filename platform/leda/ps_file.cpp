@@ -78,8 +78,8 @@ std::string ps_string(const std::string& s) {
 
 }  // namespace
 
-ps_file::ps_file(double width_cm, double height_cm, const std::string& name)
-    : name_(name),
+ps_file::ps_file(double width_cm, double height_cm, const string& name)
+    : name_(name.std()),
       wcm_(width_cm > 0 && std::isfinite(width_cm) ? width_cm : 15.0),
       hcm_(height_cm > 0 && std::isfinite(height_cm) ? height_cm : 23.0),
       wpt_(wcm_ * kPointsPerCm),

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/leda/string.h"
+
 #include "platform/leda/drawable.h"
 
 namespace leda {
@@ -18,7 +20,7 @@ class ps_file : public drawable {
   enum output_mode { colored_mode = 0, gray_mode = 1 };
 
   // Lifecycle
-  ps_file(double width_cm, double height_cm, const std::string& name);
+  ps_file(double width_cm, double height_cm, const string& name);
   ~ps_file() override;
   // Writes the document; true on success. Later calls do nothing and
   // answer the first result.
@@ -31,8 +33,8 @@ class ps_file : public drawable {
   output_mode get_output_mode() const { return mode_; }
 
   // Queries
-  const std::string& file_name() const { return name_; }
-  const std::string& error() const { return err_; }  // why close() failed
+  string file_name() const { return name_; }
+  string error() const { return err_; }  // why close() failed
   double width_cm() const { return wcm_; }
   double height_cm() const { return hcm_; }
 

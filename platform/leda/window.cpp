@@ -496,23 +496,23 @@ void window_impl::detach() {
 // ---------------------------------------------------------------------------
 // window
 
-window::window() : window(std::string()) {}
+window::window() : window(string()) {}
 
-window::window(const std::string& label) : d_(std::make_unique<window_impl>()) {
+window::window(const string& label) : d_(std::make_unique<window_impl>()) {
   open_display();
   d_->self = this;
   d_->is_panel = true;
-  d_->label = label;
+  d_->label = label.std();
   live_windows().push_back(d_.get());
 }
 
-window::window(int width, int height, const std::string& label)
+window::window(int width, int height, const string& label)
     : d_(std::make_unique<window_impl>()) {
   open_display();
   d_->self = this;
   d_->req_w = std::clamp(width, 20, 10000);
   d_->req_h = std::clamp(height, 20, 10000);
-  d_->label = label;
+  d_->label = label.std();
   live_windows().push_back(d_.get());
   update_coordinates();
 }
@@ -570,12 +570,12 @@ void window::close() {
 
 bool window::is_open() const { return d_->top && d_->top->shown(); }
 
-void window::set_frame_label(const std::string& label) {
-  d_->label = label;
-  if (d_->top) d_->top->copy_label(label.c_str());
+void window::set_frame_label(const string& label) {
+  d_->label = label.std();
+  if (d_->top) d_->top->copy_label(label.cstring());
 }
 
-const std::string& window::label() const { return d_->label; }
+string window::label() const { return d_->label; }
 
 int window::width() const { return d_->pw ? d_->pw : d_->req_w; }
 int window::height() const {
@@ -648,8 +648,8 @@ void window::open_status_window(int bg) {
   }
 }
 
-void window::set_status_string(const std::string& s) {
-  d_->status_text = s;
+void window::set_status_string(const string& s) {
+  d_->status_text = s.std();
   if (d_->status) d_->status->redraw();
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/leda/drawable.h"
+#include "platform/leda/list.h"
+#include "platform/leda/string.h"
 
 namespace leda {
 
@@ -63,16 +65,16 @@ class window : public drawable {
 
   // Lifecycle
   window();                                      // a dialog panel without title
-  explicit window(const std::string& label);     // a dialog panel
-  window(int width, int height, const std::string& label = "");  // a drawing window
+  explicit window(const string& label);     // a dialog panel
+  window(int width, int height, const string& label = "");  // a drawing window
   ~window() override;
   // Shows a drawing window (or a panel without waiting) at the screen
   // position x, y (or min, center, max per axis).
   void display(int x = center, int y = center);
   void close();  // hides; queued events stay until read or drained
   bool is_open() const;
-  void set_frame_label(const std::string& label);
-  const std::string& label() const;
+  void set_frame_label(const string& label);
+  string label() const;
 
   // Geometry: the drawing area in pixels, the frame on the screen.
   int width() const;
@@ -103,7 +105,7 @@ class window : public drawable {
   int set_cursor(int shape = -1);  // X cursor-font shape, -1 the default; answers the old one
   int get_cursor() const;
   void open_status_window(int bg = 16);  // 17 pixels at the bottom of the drawing area
-  void set_status_string(const std::string& s);
+  void set_status_string(const string& s);
   void close_status_window();
   bool status_window_open() const;
   void set_icon(const pixmap& p);
@@ -111,33 +113,33 @@ class window : public drawable {
   // Panel items, bound to variables that are written back only when a
   // button is pressed. Texts take the markup "\n" (two characters, a line
   // break), "\tt" (fixed-width font), "\bf" (bold) and "\rm" (normal).
-  item text_item(const std::string& s);
-  item string_item(const std::string& label, std::string& s,
+  item text_item(const string& s);
+  item string_item(const string& label, string& s,
                    void (*changed)(const char*) = nullptr);
-  item string_item(const std::string& label, std::string& s,
-                   const std::vector<std::string>& choices, int rows = 10,
+  item string_item(const string& label, string& s,
+                   const list<string>& choices, int rows = 10,
                    void (*changed)(const char*) = nullptr);
-  item real_item(const std::string& label, double& x);
-  item real_item(const std::string& label, double& x, double lo, double hi);
-  item int_item(const std::string& label, int& x);
-  item int_item(const std::string& label, int& x, int lo, int hi);  // a slider
-  item bool_item(const std::string& label, bool& b);
-  item choice_item(const std::string& label, int& x, const std::vector<std::string>& choices,
+  item real_item(const string& label, double& x);
+  item real_item(const string& label, double& x, double lo, double hi);
+  item int_item(const string& label, int& x);
+  item int_item(const string& label, int& x, int lo, int hi);  // a slider
+  item bool_item(const string& label, bool& b);
+  item choice_item(const string& label, int& x, const list<string>& choices,
                    void (*changed)(int) = nullptr);
-  item choicemult_item(const std::string& label, int& bits,
-                       const std::vector<std::string>& choices);
-  item color_item(const std::string& label, int& c);
-  void set_menu(item it, const std::vector<std::string>& choices);
+  item choicemult_item(const string& label, int& bits,
+                       const list<string>& choices);
+  item color_item(const string& label, color& c);
+  void set_menu(item it, const list<string>& choices);
   void enable_item(item it);
   void disable_item(item it);
 
   // Buttons: numbered 0, 1, ... in order unless given a value. On a drawing
   // window they form the menu bar; a button with a menu opens it.
-  int button(const std::string& label);
-  int button(const std::string& label, int value);
-  int button(const std::string& label, void (*cb)(int));
-  int button(const std::string& label, int value, void (*cb)(int));
-  int button(const std::string& label, menu& m);
+  int button(const string& label);
+  int button(const string& label, int value);
+  int button(const string& label, void (*cb)(int));
+  int button(const string& label, int value, void (*cb)(int));
+  int button(const string& label, menu& m);
   void set_default_button(int value);
   void buttons_per_line(int n);
   void make_menu_bar(int kind = 0);
@@ -155,8 +157,8 @@ class window : public drawable {
   bool panel_disabled() const;
 
   // Modal message boxes centred over this window.
-  void acknowledge(const std::string& text);
-  bool confirm(const std::string& text);
+  void acknowledge(const string& text);
+  bool confirm(const string& text);
 
   // Events of this window only
   int read_event(int& val, double& x, double& y);  // blocks
@@ -203,7 +205,7 @@ class window : public drawable {
 class panel : public window {
  public:
   panel() = default;
-  explicit panel(const std::string& title) : window(title) {}
+  explicit panel(const string& title) : window(title) {}
 };
 
 // Blocks until any window has an event; answers its kind and fills the
@@ -216,7 +218,7 @@ int read_event(window*& w, int& val, double& x, double& y, unsigned long& t);
 bool display_available(std::string* why = nullptr);
 
 // Message boxes centred on the screen.
-void acknowledge(const std::string& text);
-bool confirm(const std::string& text);
+void acknowledge(const string& text);
+bool confirm(const string& text);
 
 }  // namespace leda

@@ -58,7 +58,8 @@ struct button_desc {
 struct item_desc {
   enum kind_t { text, string, real, integer, boolean, choice, choicemult, colour } kind = text;
   std::string label;
-  std::string* s = nullptr;
+  leda::string* s = nullptr;
+  color* c = nullptr;
   double* d = nullptr;
   int* i = nullptr;
   bool* b = nullptr;

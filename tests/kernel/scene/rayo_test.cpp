@@ -5,7 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_helpers.h"
+#include "scene_test_util.h"
+#include "tests/kernel/scene/engine/engine_helpers.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/scene/city.h"
@@ -28,7 +29,7 @@ struct Corner {
 class CityFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineUp();
+    SceneKernelUp();
     if (!pcity) CityCreate();
     CityClear();
     pcity->entities = ListCreate1(EntityDestroyData);

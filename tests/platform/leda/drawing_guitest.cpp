@@ -199,7 +199,7 @@ TEST(PostScript, AFailedWriteNeverReplacesTheTargetNorLeavesATemporary) {
     f.init(0, 10, 0);
     f.draw_segment(0, 0, 10, 10);
     EXPECT_FALSE(f.close());
-    EXPECT_NE(f.error().find("cannot create " + dir + "/missing/x.ps"), std::string::npos)
+    EXPECT_NE(f.error().std().find("cannot create " + dir + "/missing/x.ps"), std::string::npos)
         << f.error();
   }
   // The target is a directory: the rename fails, the temporary goes away.

@@ -20,11 +20,12 @@ using guitest::Sh;
 using guitest::Xdo;
 
 struct Values {
-  std::string name = "alpha", pick = "one";
+  leda::string name = "alpha", pick = "one";
   double real = 1.5, ranged = 5;
   int count = 3, slider = 4;
   bool flag = false;
-  int choice = 1, bits = 2, colour = 2;
+  int choice = 1, bits = 2;
+  leda::color colour = 2;
   bool operator==(const Values&) const = default;
 };
 
@@ -202,7 +203,7 @@ void OnButton(int v) { g_button_value = v; }
 
 TEST_F(Panels, ItemCallbacksAndCallbackButtonsRunWhileThePanelStaysOpen) {
   int mode = 1, n = 5;
-  std::string antenna = "Isotropic";
+  leda::string antenna = "Isotropic";
   leda::panel p("Callbacks");
   g_panel = &p;
   p.choice_item("Mode: ", mode, {"Rate", "Distance"}, OnChoice);
@@ -297,7 +298,7 @@ TEST(FilePanel, ChosenPathsSplitIntoANonEmptyDirectoryAndAFile) {
                {"/data/", false, "", ""},
                {"", false, "", ""}};
   for (const Case& c : cases) {
-    std::string dir = "unchanged", file = "unchanged";
+    leda::string dir = "unchanged", file = "unchanged";
     EXPECT_EQ(leda::split_file_path(c.path, dir, file), c.ok) << c.path;
     if (c.ok) {
       EXPECT_EQ(dir, c.dir) << c.path;
@@ -323,7 +324,7 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
   ASSERT_EQ(Sh("touch '" + scratch.path + "/brel.dat'"), 0);
   // Load: the preselected existing file is accepted with Return.
   {
-    std::string dir = scratch.path, file = "brel.dat";
+    leda::string dir = scratch.path, file = "brel.dat";
     leda::file_panel fp(dir, file);
     fp.set_title("Load Environment");
     ChooserKeys k{{"key Return"}};
@@ -334,7 +335,7 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
   }
   // Save: a name that does not exist yet.
   {
-    std::string dir = scratch.path, file = "new.cnf";
+    leda::string dir = scratch.path, file = "new.cnf";
     leda::file_panel fp(dir, file);
     fp.set_load_mode(false);
     fp.set_title("Store Configuration");
@@ -346,7 +347,7 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
   }
   // An empty directory starts in the current one and never comes back empty.
   {
-    std::string dir, file = "fresh.cnf";
+    leda::string dir, file = "fresh.cnf";
     leda::file_panel fp(dir, file);
     fp.set_load_mode(false);
     ChooserKeys k{{"key Return"}};
@@ -356,11 +357,11 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
     EXPECT_EQ(file, "fresh.cnf");
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_EQ(dir + "/" + file, std::string(cwd) + "/fresh.cnf");
+    EXPECT_EQ(dir.std() + "/" + file.std(), std::string(cwd) + "/fresh.cnf");
   }
   // Cancelled: both strings stay.
   {
-    std::string dir = scratch.path, file = "brel.dat";
+    leda::string dir = scratch.path, file = "brel.dat";
     leda::file_panel fp(dir, file);
     ChooserKeys k{{"key Escape"}};
     leda::test::after(0.02, KeysInChooser, &k);

@@ -1,0 +1,25 @@
+// Control record of the ray engine with its defaults.
+#pragma once
+
+struct TDControlRayo {
+  int subdivision;  // scenes are subdivided during preparation while non-zero
+  int cachesize;    // start cells kept per scene
+  int patchnormals; // 0 linear, non-zero spherical interpolation of patch normals
+  char* name;       // released with the record
+};
+
+extern TDControlRayo* control_rayo;
+
+// Lifecycle
+// Creates control_rayo with its defaults; a second creation is fatal.
+void ControlRayoCreate();
+// Releases the name and the record; nothing happens when there is none.
+void ControlRayoDestroy();
+
+// Starts the engine's modules in their fixed order (meter, bounding
+// volumes, history, traversal, control record, intersection and hit
+// tables, subdivision).  Call again only after EngineStop.
+void EngineStart();
+// Releases what EngineStart set up: the control record and the history and
+// ray node pools.  Does nothing the second time.
+void EngineStop();

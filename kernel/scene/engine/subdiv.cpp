@@ -1,0 +1,150 @@
+// Octant subdivision of universes.
+//
+// Design note: a universe of n >= 28 objects is split at the medians of its
+// sorted planes (entry n of each axis); an object's class is the set of
+// octants its box touches, and each class with two or more objects becomes
+// a sub-scene of its own.  Objects straddling a median are not duplicated:
+// they live in one group, whose box then spans both halves.  A cut that
+// leaves more than 80% of the objects in one class gains nothing and is
+// refused.  Groups appended to the chain are cut in turn, so the recursion
+// runs as a walk along the chain.
+#include "kernel/scene/engine/subdiv.h"
+
+#include <cmath>
+
+#include "kernel/base/err.h"
+#include "kernel/base/zumem.h"
+#include "kernel/scene/engine/ctrl.h"
+#include "kernel/scene/engine/plane.h"
+#include "kernel/scene/engine/sort.h"
+
+TDSubdiv subdiv = {28, 0.8};
+
+static TDUnivers** subuni = nullptr;  // group universe per class
+static int* subuni_obj_num = nullptr;  // objects per class
+
+void InitSubdiv() {
+  subdiv.threshold = 28;
+  subdiv.fraction = 0.8;
+}
+
+enum : int { MARK_SHIFT = 8 };  // axis marks: bit 2a low half, 2a + 1 high half of axis a
+
+void CutUnivers(int mode, TDUnivers* u) {
+  const int n = u->n;
+  if (n < subdiv.threshold) return;
+  TDUnivers*& chain_end = mode == 1 ? plast_uni : last_uni;
+  // octant classes
+  TDPlaneEntry* arr[3] = {u->xplanes, u->yplanes, u->zplanes};
+  for (TDObject* o = u->objects; o; o = o->next) o->cls = 0;
+  for (int ax = 0; ax < 3; ++ax)
+    for (int i = 0; i < 2 * n; ++i) arr[ax][i].obj->cls |= 1 << (MARK_SHIFT + 2 * ax + (i >= n));
+  for (int k = 0; k < 256; ++k) subuni_obj_num[k] = 0, subuni[k] = nullptr;
+  for (TDObject* o = u->objects; o; o = o->next) {
+    int m = o->cls >> MARK_SHIFT, cls = 0;
+    for (int i = 0; i < 8; ++i) {
+      bool in = (m >> ((i & 1) ? 1 : 0) & 1) && (m >> ((i & 2) ? 3 : 2) & 1) && (m >> ((i & 4) ? 5 : 4) & 1);
+      if (in) cls |= 1 << i;
+    }
+    if (cls < 1 || cls > 255) ZuErrorHandler(ERR_FATAL, "xxx");
+    o->cls = cls;
+    subuni_obj_num[cls]++;
+  }
+  for (int k = 1; k < 256; ++k) {
+    if (subuni_obj_num[k] > subdiv.fraction * n) {
+      for (TDObject* o = u->objects; o; o = o->next) o->cls = 0;
+      return;
+    }
+  }
+  // move every object into the group of its class
+  for (TDObject* o = u->objects; o;) {
+    TDObject* nx = o->next;
+    int k = o->cls;
+    TDUnivers* g = subuni[k];
+    if (!g) {
+      g = subuni[k] = CreateUnivers();
+      g->depth = u->depth + 1;
+      g->prev = chain_end;
+      g->next = chain_end->next;
+      if (chain_end->next) chain_end->next->prev = g;
+      chain_end->next = g;
+      chain_end = g;
+    }
+    UniversInsert(g, o);
+    o->cls = 0;
+    o = nx;
+  }
+  u->objects = nullptr;
+  FreePlanes(u);
+  u->n = 0;
+  // groups become sub-scenes; a single object goes back to the parent
+  for (int k = 0; k < 256; ++k) {
+    TDUnivers* g = subuni[k];
+    if (!g) continue;
+    if (g->n > 1) {
+      MakePlanes(mode, g);
+      TDMacro* m = CreateMacro();
+      m->head = g;
+      TDObject* mo = CreateObject(nullptr);
+      mo->record = m;
+      mo->kind = KIND_MACRO;
+      mo->type = RAYO_SOLID;
+      UniversInsert(u, mo);
+    } else {
+      TDObject* o = g->objects;
+      g->objects = nullptr;
+      g->n = 0;
+      UniversInsert(u, o);
+      chain_end = ReleaseUnivers(g, chain_end);
+    }
+    subuni[k] = nullptr;
+  }
+  MakePlanes(mode, u);
+}
+
+void SubDivide(int mode, TDMacro* scene) {
+  if (control_rayo && !control_rayo->subdivision) return;
+  subuni = static_cast<TDUnivers**>(ZuMemAllocArray(256, sizeof(TDUnivers*)));
+  subuni_obj_num = static_cast<int*>(ZuMemAllocArray(256, sizeof(int)));
+  for (TDUnivers* u = scene->head; u; u = u->next) CutUnivers(mode, u);
+  ZuMemFreeArray(subuni, 256, sizeof(TDUnivers*));
+  ZuMemFreeArray(subuni_obj_num, 256, sizeof(int));
+  subuni = nullptr;
+  subuni_obj_num = nullptr;
+}
+
+static void Prepare(TDMacro* scene, bool fresnel) {
+  if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
+  last_uni = scene->head;
+  while (last_uni->next) last_uni = last_uni->next;
+  AllocSort(FindMaxUni(scene));
+  MakePlanes(0, scene->head);
+  if (fresnel) {
+    for (TDObject* o = scene->head->objects; o; o = o->next) {
+      if (o->kind != KIND_ECYLINDER) continue;
+      TDECylinder* c = static_cast<TDECylinder*>(o->record);
+      double l = std::sqrt(RoDot(c->a, c->a));
+      c->a = RoScale(1 / l, c->a);
+      c->len = l;
+    }
+  }
+  SubDivide(0, scene);
+  FreeSort();
+}
+
+void PrepPlaneTraversal(TDMacro* scene) { Prepare(scene, false); }
+
+void PrepPPlaneTraversal(TDMacro* scene) { Prepare(scene, true); }
+
+TDMacro* PostPlaneTraversal(TDMacro* scene) {
+  if (!scene) return nullptr;
+  for (TDUnivers* u = scene->head; u;) {
+    TDUnivers* nx = u->next;
+    DestroyUnivers(u);
+    u = nx;
+  }
+  scene->head = nullptr;
+  ReleaseCells(scene);
+  ZuDelete(scene);
+  return nullptr;
+}

@@ -1,0 +1,159 @@
+// Ray tracing through a prepared scene.
+//
+// Design note: a trace is a queue of segments; a crown hit ends a segment
+// and queues the next one from the hit point with the inside flag flipped,
+// so the distance inside crowns is the sum over alternate segments
+// (TransDistance).  A solid hit ends the trace at once.  The previous
+// trace's tree is released only when the next trace starts, so a caller
+// may examine `history` after a trace.
+#include "kernel/scene/engine/trace.h"
+
+#include <cfloat>
+#include <cstdio>
+
+#include "kernel/base/err.h"
+#include "kernel/scene/engine/hit.h"
+#include "kernel/scene/engine/int.h"
+#include "kernel/scene/engine/pint.h"
+#include "kernel/scene/engine/plane.h"
+
+int toggle_in_trans = 0;
+
+void DirCalc(TDRNode* r) {
+  const double c[3] = {r->d.x, r->d.y, r->d.z};
+  const double o[3] = {r->o.x, r->o.y, r->o.z};
+  r->zero = 0;
+  for (int ax = 0; ax < 3; ++ax) {
+    if (c[ax] != 0) {
+      r->step[ax] = c[ax] > 0 ? 1 : -1;
+      r->inv[ax] = 1 / c[ax];
+      r->oinv[ax] = o[ax] * r->inv[ax];
+    } else {
+      r->step[ax] = 0;
+      r->inv[ax] = 0;
+      r->oinv[ax] = 0;
+      r->zero = 1;
+    }
+  }
+}
+
+static TDHNode* RootNode(const TDRay* ray) {
+  history = ReleaseHTree(history);
+  TDHNode* h = GetHNode();
+  h->depth = 1;
+  h->index = 0;
+  h->start = nullptr;
+  h->hitobj = nullptr;
+  h->inside = 0;
+  TDRNode* r = h->ray;
+  r->o = ray->o;
+  r->d = ray->d;
+  r->length = ray->length;
+  r->mode = RMODE_NORMAL;
+  h->seglen = ray->length;
+  ray_number = ray->number;
+  DirCalc(r);
+  history = h;
+  return h;
+}
+
+static TDHNode* Child(TDHNode* h, TDObject* hitobj) {
+  TDHNode* c = GetHNode();
+  c->depth = h->depth + 1;
+  c->parent = h;
+  c->start = hitobj;
+  c->hitobj = nullptr;
+  return c;
+}
+
+static void ChildRay(TDHNode* h, TDHNode* c) {
+  TDRNode* r = c->ray;
+  r->o = h->point;
+  if (h->seglen == DBL_MAX) {
+    r->length = c->seglen = DBL_MAX;
+  } else {
+    r->length = c->seglen = h->seglen - h->ray->length;
+  }
+  DirCalc(r);
+  AppendHNode(c);
+}
+
+int Trace(TDMacro* scene) {
+  while (TDHNode* h = NextHNode()) {
+    TDRNode* r = h->ray;
+    r->hit = 0;
+    PlaneTraversal(scene, h, r);
+    if (!r->hit) continue;
+    TDObject* o = h->hitobj;
+    if (o->type == RAYO_PASS) {
+      TDHNode* c = Child(h, o);
+      c->index = 2 * h->index + 2;
+      h->pass = c;
+      HitCalculate(h);
+      c->ray->d = r->d;
+      bool leaving = RoDot(h->normal, r->d) > 0;
+      if (!leaving || toggle_in_trans) {
+        c->inside = h->inside ? 0 : 1;
+      } else if (!h->inside) {
+        toggle_in_trans = 1;
+        c->inside = 1;
+      } else {
+        c->inside = 0;
+      }
+      // the flag counts crossings relative to the toggle; the mode follows
+      // where the segment physically runs, so that a crown entered after
+      // the ray left the one it started in is left again
+      c->ray->mode = leaving ? RMODE_NORMAL : RMODE_INSIDE;
+      ChildRay(h, c);
+    } else if (o->type == RAYO_GROUND) {
+      printf("hitpoint with ground found\n");
+      TDHNode* c = Child(h, o);
+      c->index = 2 * h->index + 1;
+      h->mirror = c;
+      HitCalculate(h);
+      c->ray->d = {r->d.x, r->d.y, -r->d.z};
+      c->ray->mode = RMODE_NORMAL;
+      c->inside = h->inside;
+      ChildRay(h, c);
+    } else {
+      // blocked: drop what is still queued (it belongs to the tree)
+      while (NextHNode()) {
+      }
+      return 0;
+    }
+  }
+  return 1;
+}
+
+double TransDistance(const TDHNode* n, int toggle) {
+  double d = 0;
+  while (n) {
+    if (n->inside != toggle) d += n->ray->length;
+    if (n->mirror && n->pass) return -1;
+    n = n->mirror ? n->mirror : n->pass;
+  }
+  return d;
+}
+
+int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
+  TDHNode* root = RootNode(ray);
+  toggle_in_trans = 0;
+  AppendHNode(root);
+  int r = Trace(scene);
+  if (r == 1) {
+    double d = TransDistance(root, toggle_in_trans);
+    if (d < 0) ZuErrorHandler(ERR_FATAL, "in TraceRay(): negative distance?");
+    hit->inside += d;
+  }
+  hit->distance = root->ray->length;
+  hit->object = root->hitobj;
+  return r;
+}
+
+double TraceFresnelRay(TDMacro* scene, const TDRay* ray, double nlambda, double rate) {
+  SetNLambda(nlambda, rate);
+  TDHNode* root = RootNode(ray);
+  root->ray->hit = 0;
+  PPlaneTraversal(scene, root, root->ray);
+  return gl_min_rate;
+}

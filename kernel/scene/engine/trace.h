@@ -1,0 +1,38 @@
+// The ray engine's face to the kernel: obstruction and Fresnel traces.
+#pragma once
+#include <cstdint>
+
+#include "kernel/scene/engine/his.h"
+#include "kernel/scene/engine/uni.h"
+
+// A query ray, filled by the caller.
+struct TDRay {
+  TDVector3 o;      // origin
+  TDVector3 d;      // unit direction
+  double length;    // far limit; DBL_MAX means unbounded
+  uint64_t number;  // objects marked with this number or more are ignored; 0 ignores all
+};
+
+// The answer of TraceRay.
+struct TDHit {
+  double inside;     // accumulator: distance inside passed crowns is added when not blocked
+  double distance;   // distance to the first object met, or the ray's length
+  TDObject* object;  // first object met, or null
+};
+
+extern int toggle_in_trans;
+
+// Queries
+// 1 when the ray reaches its length without meeting a solid object, else 0;
+// fills the hit record.  Traces must not be nested.
+int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit);
+// The smallest clearance rate of the link along the ray (the start rate
+// when no obstacle lowers it), evaluated over every object within the span.
+double TraceFresnelRay(TDMacro* scene, const TDRay* ray, double nlambda, double rate);
+// Traces the queued segments; 1 when all ran clear, 0 at the first block.
+int Trace(TDMacro* scene);
+// Fills the per-axis values of the traversal.
+void DirCalc(TDRNode* r);
+// Distance inside pass-through objects along the chain from root, or -1
+// for a tree that forks.
+double TransDistance(const TDHNode* root, int toggle);

@@ -1,0 +1,163 @@
+// Scenes, universes and their plane arrays.
+#include "kernel/scene/engine/uni.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "kernel/base/err.h"
+#include "kernel/base/zumem.h"
+#include "kernel/scene/engine/bv.h"
+#include "kernel/scene/engine/plane.h"
+#include "kernel/scene/engine/sort.h"
+
+TDUnivers* last_uni = nullptr;
+TDUnivers* plast_uni = nullptr;
+static int univers_alive = 0;
+
+int UniversAlive() { return univers_alive; }
+
+TDMacro* CreateMacro() {
+  TDMacro* m = ZuNew<TDMacro>();
+  *m = TDMacro{};
+  return m;
+}
+
+TDUnivers* CreateUnivers() {
+  TDUnivers* u = ZuNew<TDUnivers>();
+  *u = TDUnivers{};
+  ++univers_alive;
+  return u;
+}
+
+int UniversInsert(TDUnivers* u, TDObject* obj) {
+  obj->prev = nullptr;
+  obj->next = u->objects;
+  if (u->objects) u->objects->prev = obj;
+  u->objects = obj;
+  obj->id = u->n++;
+  return obj->id;
+}
+
+// The whole array including both sentinels starts one entry before the
+// first real one.
+static TDPlaneEntry* AllocPlanes(int n) {
+  return static_cast<TDPlaneEntry*>(ZuMemAllocArray(2 * n + 2, sizeof(TDPlaneEntry))) + 1;
+}
+
+void FreePlanes(TDUnivers* u) {
+  if (u->xplanes) {
+    ZuMemFreeArray(u->xplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
+    ZuMemFreeArray(u->yplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
+    ZuMemFreeArray(u->zplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
+  }
+  u->xplanes = u->yplanes = u->zplanes = nullptr;
+  u->xlast = u->ylast = u->zlast = nullptr;
+  u->planes = 0;
+  u->flags &= ~UNI_PLANES;
+}
+
+void MakePlanes(int mode, TDUnivers* u) {
+  FreePlanes(u);
+  int n = u->n;
+  u->planes = 2 * n;
+  u->xplanes = AllocPlanes(n);
+  u->yplanes = AllocPlanes(n);
+  u->zplanes = AllocPlanes(n);
+  int i = 0;
+  for (TDObject* o = u->objects; o && i < n; o = o->next, ++i) {
+    TDVector3 mn, mx;
+    if (mode == 1 && o->kind == KIND_MACRO) {
+      TDUnivers* s = static_cast<TDMacro*>(o->record)->head;
+      if (!(s->flags & UNI_PLANES)) MakePlanes(1, s);
+      mn = {s->xplanes[0].pos, s->yplanes[0].pos, s->zplanes[0].pos};
+      mx = {s->xlast->pos, s->ylast->pos, s->zlast->pos};
+    } else if (mode == 1) {
+      BoundingVolume(1, static_cast<TDObject*>(o->record), &mn, &mx);
+    } else {
+      BoundingVolume(0, o, &mn, &mx);
+    }
+    u->xplanes[2 * i] = {mn.x, o, o->id};
+    u->xplanes[2 * i + 1] = {mx.x, o, o->id};
+    u->yplanes[2 * i] = {mn.y, o, o->id};
+    u->yplanes[2 * i + 1] = {mx.y, o, o->id};
+    u->zplanes[2 * i] = {mn.z, o, o->id};
+    u->zplanes[2 * i + 1] = {mx.z, o, o->id};
+  }
+  if (i != n) ZuErrorHandler(ERR_FATAL, "in MakePlanes(): object count?");
+  SortPlanes(u->xplanes, 2 * n);
+  SortPlanes(u->yplanes, 2 * n);
+  SortPlanes(u->zplanes, 2 * n);
+  u->flags |= UNI_PLANES;
+  for (TDPlaneEntry* a : {u->xplanes, u->yplanes, u->zplanes}) {
+    a[-1] = {-HUGE_VAL, nullptr, -1};
+    a[2 * n] = {HUGE_VAL, nullptr, -1};
+  }
+  u->xlast = u->xplanes + 2 * n - 1;
+  u->ylast = u->yplanes + 2 * n - 1;
+  u->zlast = u->zplanes + 2 * n - 1;
+}
+
+void MakeFirstPlanes(int, TDUnivers* u) { MakePlanes(0, u); }
+
+TDUnivers* DestroyUnivers(TDUnivers* u) {
+  if (!u) return nullptr;
+  FreePlanes(u);
+  for (TDObject* list : {u->objects, u->unbounded}) {
+    while (list) {
+      TDObject* nx = list->next;
+      DestroyObject(list);
+      list = nx;
+    }
+  }
+  ZuDelete(u);
+  --univers_alive;
+  return nullptr;
+}
+
+TDMacro* DestroyMacro(TDMacro* m) {
+  if (!m) return nullptr;
+  ReleaseCells(m);
+  ZuDelete(m);
+  return nullptr;
+}
+
+void ReleaseMacro(TDMacro* m) { ZuDelete(m); }
+
+TDUnivers* ReleaseUnivers(TDUnivers* u, TDUnivers* end) {
+  if (u->prev) u->prev->next = u->next;
+  if (u->next) u->next->prev = u->prev;
+  if (u == end) end = u->prev;
+  DestroyUnivers(u);
+  return end;
+}
+
+int FindMaxDepth(const TDMacro* m) {
+  int d = 0;
+  for (const TDUnivers* u = m ? m->head : nullptr; u; u = u->next)
+    if (u->depth > d) d = u->depth;
+  return d;
+}
+
+int FindMaxUni(const TDMacro* m) {
+  int n = 0;
+  for (const TDUnivers* u = m ? m->head : nullptr; u; u = u->next)
+    if (u->n > n) n = u->n;
+  return n;
+}
+
+void Univers2Univers(TDObject* list, TDMacro** out) {
+  TDMacro* m = CreateMacro();
+  m->head = CreateUnivers();
+  plast_uni = m->head;
+  for (TDObject* o = list; o; o = o->next) {
+    if (o->kind == KIND_MACRO) ZuErrorHandler(ERR_FATAL, "xxx");
+    if (!(o->flags & OBJ_COPY)) continue;
+    TDObject* w = CreateObject(nullptr);
+    w->record = o;
+    w->kind = o->kind;
+    w->flags = o->flags;
+    w->type = o->type;
+    UniversInsert(m->head, w);
+  }
+  *out = m;
+}

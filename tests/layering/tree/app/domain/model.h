@@ -1,0 +1,2 @@
+#include "app/framework/frame.h"
+#include "kernel/base/err.h"

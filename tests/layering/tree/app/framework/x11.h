@@ -1,0 +1,2 @@
+// expect: refused
+#include <X11/Xlib.h>

@@ -1,0 +1,2 @@
+#include <vector>
+#include "kernel/base/err.h"

@@ -1,0 +1,2 @@
+// expect: refused
+#include "tests/layering/helper.h"

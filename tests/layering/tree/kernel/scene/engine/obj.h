@@ -1,0 +1,1 @@
+// an engine header

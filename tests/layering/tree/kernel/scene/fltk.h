@@ -1,0 +1,2 @@
+// expect: refused
+#include <FL/Fl.H>

@@ -1,0 +1,2 @@
+// expect: refused
+#include "kernel/base/err.h"

@@ -1,0 +1,1 @@
+// a test helper outside every layer
