@@ -2,6 +2,7 @@
 // window or page, the value field under the mouse and the colour dialog.
 #include <string>
 
+#include "app/framework/dialog.h"
 #include "app/framework/Qel_Legend.h"
 #include "app/framework/Qel_Uidata.h"
 #include "platform/leda/drawable.h"
@@ -73,6 +74,7 @@ void Qel_Legend::UiDialog(leda::window*) {
   p.button("Ok", 0);
   p.button("Cancel", 1);
   p.set_default_button(0);
+  Qel_DialogScope scope(&p);
   const int r = uidata_cpp.main_window ? p.open(*uidata_cpp.main_window) : p.open();
   if (r != 0) return;
   col_thresh_undef = undef;

@@ -3,6 +3,7 @@
 // that need a pick, and the "Zoom list" dialog.  Every operation does
 // nothing without a main window, so runs without one never reach the
 // window layer.
+#include "app/framework/dialog.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/framework/window_hooks.h"
@@ -106,6 +107,7 @@ void Qel_Uidata::ZoomList() {
     if (now.empty()) now.append("current");
     p.set_menu(areas, now);
   };
+  Qel_DialogScope scope(&p);
   for (;;) {
     const int r = p.open(*main_window);
     Qel_Wincoords::entry it = wincoords.IsItem(choice);

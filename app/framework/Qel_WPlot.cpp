@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "platform/leda/drawable.h"
 #include "platform/leda/pixmap.h"
@@ -335,6 +336,7 @@ void Qel_WPlot::UiDialog(leda::window* parent) {
   p.button("Cancel", 1);
   p.button("Reset", 2);
   p.set_default_button(0);
+  Qel_DialogScope scope(&p);
   for (;;) {
     const int r = parent ? p.open(*parent) : p.open();
     if (r == 0) {

@@ -7,6 +7,7 @@
 
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "platform/leda/ps_file.h"
 #include "platform/leda/window.h"
@@ -118,6 +119,7 @@ void Qel_WPrint::UiDialog(leda::window* parent) {
   p.button("Cancel", 1);
   p.button("Reset", 2);
   p.set_default_button(0);
+  Qel_DialogScope scope(&p);
   for (;;) {
     const int r = parent ? p.open(*parent) : p.open();
     if (r == 0) {

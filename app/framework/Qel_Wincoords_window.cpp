@@ -2,6 +2,7 @@
 // and the "Zoom area setting" dialog.
 #include <cmath>
 
+#include "app/framework/dialog.h"
 #include "app/framework/Qel_Wincoords.h"
 #include "app/framework/message.h"
 #include "platform/leda/window.h"
@@ -43,6 +44,7 @@ bool Qel_Wincoords_item::UiDialog(leda::window* parent) {
   p.button("Cancel", 1);
   p.button("Reset", 2);
   p.set_default_button(0);
+  Qel_DialogScope scope(&p);
   for (;;) {
     const int r = parent ? p.open(*parent) : p.open();
     if (r == 0) {
