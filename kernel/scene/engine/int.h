@@ -15,6 +15,12 @@ extern uint64_t ray_number;
 // the ray's hit flag.
 extern const IntFunc InterSect[KIND_COUNT];
 
+// 1 when the object is a pass-through volume (a crown: sphere or ellipsoid)
+// that holds the ray's origin as its obstruction test sees it: strictly
+// inside, or on the surface heading in.  Excluded and hidden objects, and
+// pass-through kinds without an inside, answer 0.
+int InsideVolume(const TDObject* o, const TDRNode* r);
+
 // Lifecycle
 void InitIntersect();
 

@@ -137,6 +137,10 @@ struct TDObjNode {
   TDObjNode* next;
 };
 
+// 1 for the kinds that enclose a volume a ray can run inside of; a
+// pass-through object of such a kind is a crown.
+inline bool VolumeKind(unsigned char kind) { return kind == KIND_SPHERE || kind == KIND_ESPHERE; }
+
 // Lifecycle
 // A new object with the given owner; kind, type and id are set afterwards
 // by the set-up function, the builder and the insertion into a universe.

@@ -355,6 +355,25 @@ done:
   return result;
 }
 
+static int CountInside(TDObject* o, TDRNode* r) {
+  if (o->kind == KIND_MACRO) return o->raymark >= ray_number ? 0 : PlaneInsideCount(static_cast<TDMacro*>(o->record), r);
+  if (o->kind == KIND_OBJLIST) {
+    int n = 0;
+    for (TDObjNode* e = static_cast<TDObjNode*>(o->record); e; e = e->next) n += CountInside(e->obj, r);
+    return n;
+  }
+  return InsideVolume(o, r);
+}
+
+int PlaneInsideCount(TDMacro* m, TDRNode* r) {
+  TDStartState st;
+  StartState(m, r, &st);
+  int n = 0;
+  for (TDActive* a = st.first; a; a = a->next) n += CountInside(a->obj, r);
+  EndState(&st);
+  return n;
+}
+
 void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r) { Walk<false>(m, h, r); }
 
 int PPlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r) { return Walk<true>(m, h, r); }

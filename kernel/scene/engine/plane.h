@@ -47,6 +47,11 @@ void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
 // lay within the span of the link, else 0.
 int PPlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
 
+// Number of pass-through volumes of the scene (sub-scenes included) that
+// hold the ray's origin (InsideVolume); only the objects whose boxes hold
+// the origin are tested, found through the start state.
+int PlaneInsideCount(TDMacro* m, TDRNode* r);
+
 // Start state
 // The state at the ray's origin by a linear scan (few objects) or a binary
 // search per axis; both give the same bytes, current entries and active
