@@ -7,6 +7,7 @@
 // another letter, so a lookup costs a handful of compares.  The CRC
 // register sees only the characters that make up tokens, so comments,
 // blanks and the line-end style never change a file's stamp.
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -49,6 +50,9 @@ namespace {
 const char* const default_str[] = {"comment", "osmilon", "end", "fendra", "off", "on", "version"};
 constexpr int default_number = 7;
 constexpr size_t kFirstLine = 512;
+// The longest line read: a longer one is an input error, not a reason to
+// hold (or fail to get) ever more memory.
+constexpr size_t kMaxLine = size_t(64) << 20;
 
 int init_token = 0;
 int n_token = 0;
@@ -88,6 +92,12 @@ TDTokenStream* Slot(TDTokenStream* slots, int slot, const char* caller) {
 }
 
 void Bind(TDTokenStream* s, FILE* file, const char* name) {
+  // a buffer grown for a long line goes back with the file it was read from
+  if (s->line && s->line_capacity > kFirstLine) {
+    ZuMemFree(s->line, s->line_capacity);
+    s->line = static_cast<char*>(ZuMemAlloc(kFirstLine));
+    s->line_capacity = kFirstLine;
+  }
   ResetSlot(s);
   s->name[0] = '\0';
   if (name) {
@@ -99,9 +109,10 @@ void Bind(TDTokenStream* s, FILE* file, const char* name) {
 
 const char* FileName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
 
-// Reads the next whole line (with its line end) into the buffer.  Returns 0
-// when no character could be read.  A NUL byte inside a line ends what the
-// lexer sees of it.
+// Reads the next whole line (with its line end) into the buffer.  Returns 1
+// for a line, 0 at the end of the file, and -1 after reporting a line
+// longer than kMaxLine or a failed read (error 8 or 2; the buffer is then
+// empty).  A NUL byte inside a line ends what the lexer sees of it.
 int ReadLine(TDTokenStream* s) {
   FILE* f = s->file;
   size_t n = 0;
@@ -109,6 +120,15 @@ int ReadLine(TDTokenStream* s) {
     int ch;
     while ((ch = getc_unlocked(f)) != EOF) {
       if (n + 2 > s->line_capacity) {
+        if (s->line_capacity >= kMaxLine) {
+          s->line[0] = '\0';
+          s->line_length = 0;
+          s->pos = s->line;
+          token_error = TOKEN_ERR_LONG;
+          ZuErrorHandler(ERR_WARNING, "Line %d: Line of more than %zu characters in file %s.", s->line_number,
+                         kMaxLine - 2, FileName(s));
+          return -1;
+        }
         size_t cap = s->line_capacity * 2;
         char* grown = static_cast<char*>(ZuMemAlloc(cap));
         memcpy(grown, s->line, n);
@@ -118,6 +138,16 @@ int ReadLine(TDTokenStream* s) {
       }
       s->line[n++] = static_cast<char>(ch);
       if (ch == '\n') break;
+    }
+    if (ch == EOF && ferror(f)) {
+      int e = errno;  // the read's own reason, before anything else runs
+      s->line[0] = '\0';
+      s->line_length = 0;
+      s->pos = s->line;
+      token_error = TOKEN_ERR_READ;
+      errno = e;
+      ZuErrorHandler(ERR_SYSTEM, "cannot read file %s", FileName(s));
+      return -1;
     }
   }
   s->line[n] = '\0';
@@ -332,9 +362,12 @@ int NextToken() {
     char c = *s->pos;
     if (c == '\0' || c == s->comment) {
       if (!s->fresh) ++s->line_number;
-      if (!ReadLine(s)) {
-        SetEof(s);
-        return TOKEN_EOF;
+      int got = ReadLine(s);
+      if (got <= 0) {
+        SetEof(s);  // nothing further is read after a failed line either
+        if (got == 0) return TOKEN_EOF;
+        s->code = TOKEN_ERROR;
+        return TOKEN_ERROR;
       }
       continue;
     }
@@ -384,6 +417,8 @@ int TokenError() {
 
 int TokenErrorPeek() { return token_error; }
 
+size_t TokenLineCapacity(int slot) { return Slot(token_in, slot, "TokenLineCapacity")->line_capacity; }
+
 uint32_t TokenCrc(int slot) { return Slot(token_in, slot, "TokenCrc")->crc; }
 
 void UnExpectedToken() {
@@ -412,9 +447,10 @@ int ReadTokenFile(int (*reader)()) {
   TDTokenStream* s = TokenCurrentInSlot("ReadTokenFile");
   if (!s->file) ZuErrorHandler(ERR_FATAL, "in ReadTokenFile(): no file?");
   s->line_number = 1;
-  if (!ReadLine(s)) {
+  int got = ReadLine(s);
+  if (got <= 0) {
     SetEof(s);
-    ZuErrorHandler(ERR_WARNING, "in ReadTokenFile(): empty file?");
+    if (got == 0) ZuErrorHandler(ERR_WARNING, "in ReadTokenFile(): empty file?");
     return 0;
   }
   int code = NextToken();

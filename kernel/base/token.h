@@ -325,6 +325,9 @@ const char* ZuGetToken();
 const char* GetTokenAddress();
 int GetTokenLength();
 int GetLinenum();
+// Bytes of the input slot's line buffer (grown for a long line, back to
+// its first size when the slot is bound again).
+size_t TokenLineCapacity(int slot);
 // The sticky error number, reset to 0.
 int TokenError();
 // The sticky error number, left as it is (for readers that must stop at

@@ -105,7 +105,7 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   int code = NextToken();
   if (code == TOKEN_ERROR) return 0;
   if (code == TOKEN_USR) {
-    f->name = SymbolInsert(1, f, ZuGetToken(), GetTokenLength());
+    f->name = SymbolInsert(SYMBOL_BUILDING, f, ZuGetToken(), GetTokenLength());
     ZuErrorHandler(ERR_WARNING, "Line %d: Reading object \"%s\"...", GetLinenum(), ZuGetToken());
   } else {
     PopToken();
