@@ -28,6 +28,19 @@ void InitPlaneTraversal() {
   gbg_active = nullptr;
 }
 
+void ReleasePlaneTraversal() {
+  while (gbg_bits) {
+    void* next = *static_cast<void**>(gbg_bits);
+    ZuMemFree(gbg_bits, 32);
+    gbg_bits = next;
+  }
+  while (gbg_active) {
+    TDActive* next = gbg_active->prev;
+    ZuDelete(gbg_active);
+    gbg_active = next;
+  }
+}
+
 static int ByteCount(int n) { return (n + 3) & ~3; }
 
 static unsigned char* TakeBits(int n, int* nbytes) {

@@ -35,6 +35,8 @@ struct TDStartCell {
 // Lifecycle
 // Empties both free lists (nothing released).
 void InitPlaneTraversal();
+// Gives both free lists back to the allocator (engine shut-down).
+void ReleasePlaneTraversal();
 // Releases every cached start cell of a scene (with its saved state).
 void ReleaseCells(TDMacro* m);
 
