@@ -19,31 +19,13 @@
 #include "kernel/base/zumem.h"
 
 const char* const token_str[] = {
-    "absolute", "adjacent", "all", "antenna", "aperture", "apti", "area", "ascii", "attenuation",
-    "azimuth", "background", "biconic", "bin", "box", "building", "cl", "color", "combined",
-    "command", "conductivity", "conductor", "configuration", "cosn", "cylinder", "default", "delay",
-    "delta", "depth", "dielectric", "diffraction", "dipole", "direction", "distance", "dop", "draw",
-    "edge", "editor", "elevation", "environment", "epsilon", "evaluation", "exterior", "factor",
-    "field", "file", "flattop", "format", "frequency", "fresnel", "gdop", "gr", "grid", "ground",
-    "hd", "height", "horizontal", "igloo", "in", "info", "index", "indoor", "interior", "isotropic",
-    "iteration", "kolvarinthe", "leafsegments", "legend", "length", "lhcp", "list", "load", "log",
-    "los", "material", "maximum", "maxinteractions", "maxreflections", "maxvdiffractions", "mcv",
-    "measured", "mesh", "method", "minimum", "mode", "mono", "monocir", "monopole", "move", "msd",
-    "name", "neldermead", "node", "nodiffraction", "nodop", "none", "normal", "normals2d",
-    "normals3d", "number", "optimize", "out", "path", "pdop", "penalty", "phi", "point",
-    "polarisation", "polygon", "position", "postscript", "power", "precision", "quadtree", "r",
-    "radius", "random", "rcs", "receiver", "rectangular", "reflection", "region", "relative",
-    "rhcp", "rms", "roof", "roofheight", "rooftop", "run", "s", "samples", "samplingrate",
-    "satellite", "scale", "scatterer", "scene", "screen", "script", "select", "sgt",
-    "shadowboundary", "shortdipole", "shortmonopole", "simple", "single", "sinn", "size", "smooth",
-    "span", "sphere", "stealth", "store", "system", "t", "tau", "tdop", "terrain", "theta",
-    "threshold", "timeseries", "tmp", "tolerance", "trajectory", "transdis", "transmitter",
-    "transmode", "tree", "triangle", "trunk", "trunktree", "type", "use", "vd", "vertical",
-    "vgraph", "voltage", "vrml", "wave", "weight", "width", "window", "write", "xmax", "xmin",
-    "ymax", "ymin", "zone", "zoom",
+#define KOLV_KEYWORD_TEXT(name, text) text,
+    KOLV_TOKEN_KEYWORDS(KOLV_KEYWORD_TEXT)
+#undef KOLV_KEYWORD_TEXT
 };
 const int token_number = static_cast<int>(sizeof token_str / sizeof token_str[0]);
-static_assert(sizeof token_str / sizeof token_str[0] == 187);
+static_assert(sizeof token_str / sizeof token_str[0] == TOKEN_KEYWORD_COUNT);
+static_assert(TOKEN_KEYWORD_COUNT == 187);
 
 namespace {
 
@@ -62,7 +44,16 @@ int cit = 0;
 int cot = 0;
 const char* const* key_str = nullptr;  // installed application table
 int key_number = 0;
-int tokentab[38];
+// Keyword groups by first character: one slot per digit, then one per
+// letter.  After the running sums slot s holds how many keywords start in
+// the slots up to s, so a letter's group starts at the sum of the slot
+// before its own.
+constexpr int kDigitSlot = 2;                // slot of '0'
+constexpr int kLetterSlot = kDigitSlot + 10;  // slot of 'a'
+constexpr int kSlots = kLetterSlot + 26;
+int tokentab[kSlots];
+
+int GroupSlot(char c) { return c >= '0' && c <= '9' ? kDigitSlot + (c - '0') : kLetterSlot + (c - 'a'); }
 int token_error = 0;
 
 void ResetSlot(TDTokenStream* s) {
@@ -180,7 +171,7 @@ int TokenNum(const char* word) {
   if (c == '$') return TOKEN_VARIABLE;
   if (c < 'a' || c > 'z') return TOKEN_WORD;
   if (key_number > 0) {
-    for (int i = tokentab[c - 86]; i < key_number && key_str[i][0] == c; ++i)
+    for (int i = tokentab[GroupSlot(c) - 1]; i < key_number && key_str[i][0] == c; ++i)
       if (Matches(word, key_str[i])) return -(i + 1);
   }
   for (int i = 0; i < default_number; ++i)
@@ -243,7 +234,7 @@ int LexWord(TDTokenStream* s) {
 void Report(int number, const char* ascii_format, const char* binary_format) {
   TDTokenStream* s = TokenCurrentInSlot("GetLinenum");
   token_error = number;
-  if (s->format & 2u) {
+  if (s->format & TOKEN_FORMAT_IN_BINARY) {
     ZuErrorHandler(ERR_WARNING, binary_format, FileName(s));
     return;
   }
@@ -275,11 +266,10 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
   if (kind == 2) {
     for (int i = 0; i < count; ++i) {
       char c = table[i][0];
-      if (c >= '0' && c <= '9') ++tokentab[c - 46];
-      else if (c >= 'a' && c <= 'z') ++tokentab[c - 85];
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) ++tokentab[GroupSlot(c)];
       else ZuErrorHandler(ERR_FATAL, "in TokenCreate(): invalid token?");
     }
-    for (int i = 3; i <= 36; ++i) tokentab[i] += tokentab[i - 1];
+    for (int i = kDigitSlot + 1; i < kSlots - 1; ++i) tokentab[i] += tokentab[i - 1];
     key_str = table;
     key_number = count;
   }
@@ -348,7 +338,7 @@ int EndTokenFile() {
 
 int NextToken() {
   TDTokenStream* s = TokenCurrentInSlot("NextToken");
-  if (s->format & 2u) ZuErrorHandler(ERR_FATAL, "in NextToken(): binary file?");
+  if (s->format & TOKEN_FORMAT_IN_BINARY) ZuErrorHandler(ERR_FATAL, "in NextToken(): binary file?");
   if (s->pushed) {
     s->pushed = 0;
     return s->code;
@@ -400,7 +390,7 @@ int HavePoppedToken() { return TokenCurrentInSlot("HavePoppedToken")->pushed ? 0
 
 static TDTokenStream* AsciiIn(const char* caller) {
   TDTokenStream* s = TokenCurrentInSlot(caller);
-  if (s->format & 2u) ZuErrorHandler(ERR_FATAL, "in %s(): file format?", caller);
+  if (s->format & TOKEN_FORMAT_IN_BINARY) ZuErrorHandler(ERR_FATAL, "in %s(): file format?", caller);
   return s;
 }
 
@@ -473,7 +463,7 @@ int ReadTokenFile(int (*reader)()) {
   }
   if (!reader()) return 0;
   s = TokenCurrentInSlot("ReadTokenFile");
-  if (s->format & 2u) return 1;
+  if (s->format & TOKEN_FORMAT_IN_BINARY) return 1;
   code = NextToken();
   if (code == TOKEN_END || code == TOKEN_EOF) return 1;
   Report(TOKEN_ERR_EOF_EXPECTED, "Line %d: End-of-file token expected, file %s.",

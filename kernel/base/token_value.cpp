@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kOutBinary = 1u;
-constexpr unsigned kInBinary = 2u;
 constexpr int kLineTokens = 14;  // a line end follows once a line holds more
 
 int token_precision = 6;
@@ -110,7 +108,7 @@ bool ReadRealToken(double* value) {
 }
 
 TDTokenStream* In(const char* caller) { return TokenCurrentInSlot(caller); }
-bool Binary(const TDTokenStream* s) { return (s->format & kInBinary) != 0; }
+bool Binary(const TDTokenStream* s) { return (s->format & TOKEN_FORMAT_IN_BINARY) != 0; }
 
 bool ReadReals(const char* caller, double* v, int n) {
   TDTokenStream* s = In(caller);
@@ -140,7 +138,7 @@ void SkipRealToken() {
 // ---- output
 
 TDTokenStream* Out(const char* caller) { return TokenCurrentOutSlot(caller); }
-bool BinaryOut(const TDTokenStream* s) { return (s->format & kOutBinary) != 0; }
+bool BinaryOut(const TDTokenStream* s) { return (s->format & TOKEN_FORMAT_OUT_BINARY) != 0; }
 
 void WriteFailed(int level, const char* text) {
   TokenSetErrorNumber(TOKEN_ERR_WRITE);
@@ -233,19 +231,19 @@ void PutIntText(TDTokenStream* s, const char* format, int value) {
 void SetBinaryFileFormatOut(int slot) {
   int keep = TokenGetCurrentOut();
   TokenSetCurrentOut(slot);
-  Out("SetBinaryFileFormatOut")->format |= kOutBinary;
+  Out("SetBinaryFileFormatOut")->format |= TOKEN_FORMAT_OUT_BINARY;
   TokenSetCurrentOut(keep);
 }
 
 void SetBinaryFileFormatIn(int slot) {
   int keep = TokenGetCurrentIn();
   TokenSetCurrentIn(slot);
-  In("SetBinaryFileFormatIn")->format |= kInBinary;
+  In("SetBinaryFileFormatIn")->format |= TOKEN_FORMAT_IN_BINARY;
   TokenSetCurrentIn(keep);
 }
 
 int IsBinaryFileFormatOut() { return BinaryOut(Out("IsBinaryFileFormatOut")) ? 1 : 0; }
-int IsBinaryFileFormatIn() { return static_cast<int>(In("IsBinaryFileFormatIn")->format & kInBinary); }
+int IsBinaryFileFormatIn() { return static_cast<int>(In("IsBinaryFileFormatIn")->format & TOKEN_FORMAT_IN_BINARY); }
 int TokenFileIsAscii() { return Binary(In("TokenFileIsAscii")) ? 0 : 1; }
 
 void TokenSetPrecision(int precision) {
