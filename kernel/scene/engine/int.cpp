@@ -316,9 +316,26 @@ static int IntROffset(TDHNode*, TDRNode*, TDObject*) { return 0; }
 
 static int IntFatal(TDHNode*, TDRNode*, TDObject*) { return ZuErrorHandler(ERR_FATAL, "xxx"); }
 
-const IntFunc InterSect[KIND_COUNT] = {
-    IntMacro,    IntFatal /* Box */, IntPlane,     IntTriangle,  IntParallelo,
-    IntPatch3,   IntCircle,          IntPolygon,   IntSphere,    IntESphere,
-    IntFatal /* Cone */,             IntFatal /* ECone */,       IntECylinder, IntECylinder,
-    IntFreeform, IntROffset,         IntObjList,   IntFatal /* Mesh3 */,       IntFatal /* THeight */,
+constexpr KindEntry<IntFunc> kIntEntries[] = {
+    {KIND_MACRO, IntMacro},
+    {KIND_BOX, IntFatal},
+    {KIND_PLANE, IntPlane},
+    {KIND_TRIANGLE, IntTriangle},
+    {KIND_PARALLELO, IntParallelo},
+    {KIND_PATCH3, IntPatch3},
+    {KIND_CIRCLE, IntCircle},
+    {KIND_POLYGON, IntPolygon},
+    {KIND_SPHERE, IntSphere},
+    {KIND_ESPHERE, IntESphere},
+    {KIND_CONE, IntFatal},
+    {KIND_ECONE, IntFatal},
+    {KIND_ECYLINDER12, IntECylinder},
+    {KIND_ECYLINDER, IntECylinder},
+    {KIND_FREEFORM, IntFreeform},
+    {KIND_ROFFSET, IntROffset},
+    {KIND_OBJLIST, IntObjList},
+    {KIND_MESH3, IntFatal},
+    {KIND_THEIGHT, IntFatal},
 };
+static_assert(KindTableComplete(kIntEntries), "one Int entry per kind");
+const std::array<IntFunc, KIND_COUNT> InterSect = KindTable(kIntEntries);
