@@ -96,6 +96,13 @@ bool ReadFoot(double* foot) {
   return !Accept(TK_GROUND) || Real(foot);
 }
 
+// The terrain limit, named in the message so that the user knows it.
+void TooLarge(int max, const char* what) {
+  char text[64];
+  snprintf(text, sizeof text, "Ground grid or mesh has more than %d %s.", max, what);
+  LineError(text);
+}
+
 }  // namespace
 
 int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
@@ -254,7 +261,7 @@ int ReadHeight(TDTGround* g) {
     return 0;
   }
   if ((long long)ncols * nrows > TGROUND_MAX_NODES) {
-    LineError("Ground grid or mesh is too large.");
+    TooLarge(TGROUND_MAX_NODES, "nodes");
     return 0;
   }
   for (TDVector2& p : g->corner)
@@ -297,7 +304,7 @@ bool MeshCount(int* n, int max) {
     return false;
   }
   if (*n > max) {
-    LineError("Ground grid or mesh is too large.");
+    TooLarge(max, max == TGROUND_MAX_NODES ? "nodes" : "triangles");
     return false;
   }
   return true;
