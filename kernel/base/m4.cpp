@@ -1,5 +1,8 @@
 #include "kernel/base/m4.h"
+
 #include <cmath>
+#include <utility>
+
 #include "kernel/base/cprint.h"
 #include "kernel/base/mX.h"
 
@@ -53,6 +56,28 @@ void m4trans2(const TDMatrix4 m, TDMatrix4 out) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) r[4 * j + i] = m[4 * i + j];
   m4cpy2(r, out);
+}
+
+double m4det1(const TDMatrix4 m) {
+  double a[16];
+  m4cpy2(m, a);
+  double det = 1.0;
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (fabs(a[4 * r + c]) > fabs(a[4 * pivot + c])) pivot = r;
+    if (a[4 * pivot + c] == 0.0) return 0.0;
+    if (pivot != c) {
+      for (int j = 0; j < 4; ++j) std::swap(a[4 * c + j], a[4 * pivot + j]);
+      det = -det;
+    }
+    det *= a[4 * c + c];
+    for (int r = c + 1; r < 4; ++r) {
+      const double f = a[4 * r + c] / a[4 * c + c];
+      for (int j = c; j < 4; ++j) a[4 * r + j] -= f * a[4 * c + j];
+    }
+  }
+  return det;
 }
 
 double m4trace1(const TDMatrix4 m) { return m[0] + m[5] + m[10] + m[15]; }

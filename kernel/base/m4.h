@@ -28,6 +28,8 @@ void m4inv2(const TDMatrix4 m, TDMatrix4 out);
 void m4trans2(const TDMatrix4 m, TDMatrix4 out);
 
 // Queries
+// Determinant by elimination with partial pivoting (0 for a zero pivot).
+double m4det1(const TDMatrix4 m);
 double m4trace1(const TDMatrix4 m);
 double m4norm1(const TDMatrix4 m);  // largest row sum of magnitudes
 // Condition number in that norm, with the inverse from m4inv2.

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "kernel/base/err.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
 
 namespace {
 constexpr double kInvSqrt2 = 0.7071067811865476;
@@ -124,4 +127,61 @@ void AntennaVoltage(const TDAntenna* a, TDField* f) {
       ZuErrorHandler(ERR_FATAL, "in AntennaVoltage(): type?");
       return;
   }
+}
+
+void AntennaGet() {
+  const TDAntenna* a = nullptr;
+  TDAposition* pos = nullptr;
+  switch (uidata.antennarole) {
+    case ANTENNA_RECEIVING:
+      if (!receiver) ZuErrorHandler(ERR_FATAL, "in AntennaGet(): no receivers?");
+      a = receiver->antenna;
+      break;
+    case ANTENNA_TRANSMITTING:
+      if (!emitter) ZuErrorHandler(ERR_FATAL, "in AntennaGet(): no transmitters?");
+      // a copy that does not own the antenna: destroying it leaves the set whole
+      pos = ApositionCreate();
+      EmitterIndex(emitter, uidata.txindex, pos);
+      a = pos->antenna;
+      break;
+    default:
+      ZuErrorHandler(ERR_FATAL, "in AntennaGet(): kind?");
+  }
+  if (!a) ZuErrorHandler(ERR_FATAL, "in AntennaGet(): no antenna?");
+  uidata.antennatype = a->type;
+  uidata.polarisation = a->polarisation;
+  uidata.patternrows = a->patternrows;
+  uidata.patterncols = a->patterncols;
+  uidata.antparams[0] = a->param1;
+  uidata.antparams[1] = a->param2;
+  uidata.antparams[2] = a->param3;
+  uidata.antparams[3] = a->param4;
+  uidata.antparams[4] = a->param5;
+  uidata.radius = a->radius;
+  uidata.power = a->power;
+  uidata.frequency = a->frequency;
+  uidata.orientation[0] = a->orientation[0] * 57.29577951308232;
+  uidata.orientation[1] = a->orientation[1] * 57.29577951308232;
+  if (a->type >= ANTENNA_DIPOLE && a->type <= ANTENNA_SHORTMONOPOLE) uidata.length = a->length;
+  if (pos) ApositionDestroy(pos);
+}
+
+void FieldWriteValues(const TDField* f, TDFieldValues* out) {
+  out->field = f->field;
+  out->rxsintheta = f->rxsintheta;
+  out->rxcostheta = f->rxcostheta;
+  out->rxsinphi = f->rxsinphi;
+  out->rxcosphi = f->rxcosphi;
+  out->txsintheta = f->txsintheta;
+  out->txcostheta = f->txcostheta;
+  out->txsinphi = f->txsinphi;
+  out->txcosphi = f->txcosphi;
+  out->length = f->length;
+  out->rxindex = f->rxindex;
+  out->txindex = f->txindex;
+}
+
+void FileWriteHooksInstall() {
+  filewritehooks.antennaget = AntennaGet;
+  filewritehooks.fieldvalues = FieldWriteValues;
 }

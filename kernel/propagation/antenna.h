@@ -3,6 +3,7 @@
 #pragma once
 #include "kernel/propagation/field.h"
 #include "kernel/scene/antenna.h"
+#include "kernel/scene/file_write.h"
 
 // Queries
 // Writes the far-field pair (E-theta, E-phi) of the transmitting antenna for
@@ -23,3 +24,16 @@ double AntennaRxSqrtDirectivity(const TDAntenna* antenna, const TDField* field);
 // E-phi) / sqrt 2 for right-/left-hand; wire types E-theta times the receive
 // pattern.  An unknown type or isotropic polarisation is fatal.
 void AntennaVoltage(const TDAntenna* antenna, TDField* field);
+
+// Result files
+// Copies one antenna of the current sets back into the antenna block of
+// uidata for the writer of antenna sections: antennarole 1 the receiver
+// set's antenna, 2 the antenna of transmitter txindex; another role, a
+// missing set or a position without antenna is a fatal internal error.
+// The orientation goes back to degrees; the length only for the wire types.
+void AntennaGet();
+// The values of a field record that the field writer puts in a record.
+void FieldWriteValues(const TDField* field, TDFieldValues* out);
+// Installs AntennaGet and FieldWriteValues as the file writer's services
+// (filewritehooks); the application calls it once after QZInit.
+void FileWriteHooksInstall();

@@ -14,6 +14,7 @@ struct TDSegment;
 struct TDObject;
 struct TDEntity;
 struct TDTGround;
+struct TDVector2;
 
 // One vegetation object as the search sees it, in entity order.
 struct TDScatterer {
@@ -58,14 +59,17 @@ struct TDCity {
   TDTGround* ground;       // terrain of the ground entity (owned by that entity)
 };
 
-// Release operations of the structures that other modules build on the
-// city: the ray-engine scenes, the visibility graph and the wall quadtree.
-// CityClear calls each one that is registered and forgets the pointer
-// either way.
+// Operations of the structures that other modules build on the city: the
+// ray-engine scenes, the visibility graph and the wall quadtree.  CityClear
+// calls each release that is registered and forgets the pointer either way;
+// CityUpdate builds the quadtree through `quadtreemake` (the propagation
+// engine registers both quadtree operations; without them the environment
+// has no quadtree).
 struct TDCityHooks {
   void (*scenedestroy)(TDCity* city);   // releases scene and fresnelscene
   void (*vgraphdestroy)(TDVGraph* graph);
   void (*quadtreedestroy)(TDQuadtree* tree);
+  void (*quadtreemake)(TDCity* city);   // builds city->quadtree, releasing one held before
 };
 
 extern TDCity* pcity;
@@ -79,6 +83,15 @@ void CityInit();              // the initial values on pcity: empty, box 0..1 x 
 void CityClear();
 TDCity* CityDestroy();        // CityClear, releases pcity; returns null
 void CityDestroyAtExit();     // CityDestroy when pcity is set
+// Derives, once per loaded environment (`updated`), what the search needs:
+// the corner and segment arrays with closed rings, corner orientation and
+// wedge data, segment normals and lengths, the scatterer records, the
+// ray-engine scene (built in `mode`, 0 in this system), the lowered
+// diffraction heights on terrain and the wall quadtree.  The counts of the
+// entities must match npoints, nsegments and nscatterers (checked before
+// anything is written; a mismatch is fatal).  An environment without
+// corners or walls is reported at level 3 and updated all the same.
+void CityUpdate(int mode);
 
 // Queries and updates
 // Raises maxheight / lowers minheight to the height where it lies beyond.
@@ -91,3 +104,20 @@ void CitySetBox(TDCity* city);
 TDMaterial* MaterialGet(TDCity* city, int index);
 // Replaces the material array by one perfect-conductor record.
 void MaterialOnlyConductor(TDCity* city);
+
+// Height queries (they trace through city->scene; none without a scene)
+// Corners of kind 2 or 5 with a negative diffraction value get z minus the
+// height found straight below them (TGroundPoint), or z without one.
+void CityLowerDiffHeights(TDCity* city);
+// The foot height of every flattop (at its centre) and the ground height of
+// every tree, trunk tree and trunk, from TGroundLevel where it answers.
+void CityElevateGround(TDCity* city);
+// The height of whatever lies straight below the corner, its own two walls
+// passed (their ray-number marks are restored afterwards); 1 and *height
+// when something was hit, else 0.  The terrain argument is not used.
+int TGroundPoint(const TDTGround* terrain, const TDCity* city, const TDPoint* corner, double* height);
+// The ground height at a plan point: for a grid the mean of the four nodes
+// of the cell holding the point (the last cell for a point on the far
+// edges), 0 outside the grid; for a mesh the height hit straight below
+// (0 when nothing is hit).  0 without a terrain or for another kind.
+int TGroundLevel(const TDTGround* terrain, const TDCity* city, const TDVector2* point, double* height);

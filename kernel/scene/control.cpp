@@ -129,6 +129,10 @@ void ControlSet() {
   control.powerfunc = (flags & RUNFLAG_POWER) ? controlhooks.power : nullptr;
 }
 
+void ControlMarkInsidePower(int rxindex) {
+  if (controlhooks.insidepower) controlhooks.insidepower(rxindex);
+}
+
 void TolerancesGet() {
   uidata.edgelength = tolerance.edgelength;
   uidata.diffheight = tolerance.diffheight;

@@ -77,6 +77,10 @@ struct TDControlHooks {
   TDFieldFunc field;           // field record writer
   TDFieldFunc power;           // power hook of power runs
   TDPathListFunc draw;         // ray-path drawing
+  // Services of the application that the kernel calls; nothing happens
+  // while they are unset.
+  void (*insidepower)(int rxindex);  // marks a receiver inside an object in the power result
+  void (*drawraypath)();             // draws the output points of uidata
 };
 
 extern TDControl control;
@@ -103,6 +107,9 @@ void ControlGet();
 // uidata -> control (all but scatterers), the Fresnel zone truncated toward
 // zero; then the callback slots for uidata.runflags from controlhooks.
 void ControlSet();
+// Marks receiver rxindex as inside an object in the power result of the
+// running power run (controlhooks.insidepower); nothing while it is unset.
+void ControlMarkInsidePower(int rxindex);
 void TolerancesGet();
 void TolerancesSet();
 // tracecontrol -> uidata: interactions rebuilt from the switches (other

@@ -35,6 +35,8 @@ void SetRayNumberSegment(TDSegment* seg, uint64_t number) {
   if (seg) SetRayNumberObject(seg->object, number);
 }
 
+uint64_t RayNumberSegment(const TDSegment* seg) { return seg && seg->object ? seg->object->raymark : 0; }
+
 void ResetRayNumber(TDMacro* scene) {
   for (TDUnivers* u = scene ? scene->head : nullptr; u; u = u->next) {
     for (TDObject* list : {u->objects, u->unbounded}) {

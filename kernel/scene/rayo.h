@@ -39,5 +39,7 @@ int ObjectInsert(TDUnivers* u, TDObject* obj);
 // Ray numbers
 void SetRayNumberObject(TDObject* obj, uint64_t number);
 void SetRayNumberSegment(TDSegment* seg, uint64_t number);
+// The mark of the segment's wall object; 0 without one.
+uint64_t RayNumberSegment(const TDSegment* seg);
 // Clears the mark of every object in both lists of every universe.
 void ResetRayNumber(TDMacro* scene);

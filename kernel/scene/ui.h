@@ -63,9 +63,10 @@ struct TDUidata {
   int scatterers;
   int drawpaths;
   int fileformat;        // DOP and multi-line-of-sight files: 1 ASCII, 2 binary
-  int progresstotal;
-  int progress;
-  int pathcount;
+  // 64 bits: transmitters x receivers of one run exceed an int
+  long long progresstotal;
+  long long progress;
+  long long pathcount;
   int runflags;
 };
 

@@ -89,3 +89,38 @@ TEST(Matrix4, Elementary) {
             "  0.000000   0.000000   1.000000   0.000000\n"
             "  0.000000   0.000000   0.000000   1.000000\n");
 }
+
+// Determinant against the cofactor expansion written out here, a row swap
+// changing its sign, and 0 for a zero column.
+namespace {
+double Det3(const double* m, int r0, int r1, int r2, int c0, int c1, int c2) {
+  auto e = [&](int r, int c) { return m[4 * r + c]; };
+  return e(r0, c0) * (e(r1, c1) * e(r2, c2) - e(r1, c2) * e(r2, c1)) -
+         e(r0, c1) * (e(r1, c0) * e(r2, c2) - e(r1, c2) * e(r2, c0)) +
+         e(r0, c2) * (e(r1, c0) * e(r2, c1) - e(r1, c1) * e(r2, c0));
+}
+double Cofactor4(const double* m) {
+  const int cols[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+  double d = 0.0;
+  for (int j = 0; j < 4; ++j)
+    d += (j % 2 ? -1.0 : 1.0) * m[j] * Det3(m, 1, 2, 3, cols[j][0], cols[j][1], cols[j][2]);
+  return d;
+}
+}  // namespace
+
+TEST(Matrix4, DeterminantAgainstCofactorExpansion) {
+  std::mt19937 gen(44);
+  std::uniform_real_distribution<double> u(-3, 3);
+  for (int k = 0; k < 200; ++k) {
+    TDMatrix4 a;
+    for (double& e : a) e = u(gen);
+    const double want = Cofactor4(a);
+    EXPECT_NEAR(m4det1(a), want, 1e-10 * (1.0 + std::fabs(want))) << k;
+  }
+  const TDMatrix4 swap = {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(m4det1(swap), -1.0);
+  const TDMatrix4 diag = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0.5};
+  EXPECT_EQ(m4det1(diag), 12.0);
+  const TDMatrix4 zero_column = {1, 2, 0, 4, 5, 6, 0, 8, 9, 1, 0, 2, 3, 4, 0, 5};
+  EXPECT_EQ(m4det1(zero_column), 0.0);
+}

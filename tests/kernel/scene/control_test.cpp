@@ -76,11 +76,12 @@ TEST_F(Settings, UiInitSetsEveryDefault) {
       {"nx", u.nx, 10},                    {"ny", u.ny, 10},
       {"ninpoints", u.ninpoints, 0},       {"noutpoints", u.noutpoints, 0},
       {"scatterers", u.scatterers, 0},     {"drawpaths", u.drawpaths, 1},
-      {"fileformat", u.fileformat, 1},     {"progresstotal", u.progresstotal, 0},
-      {"progress", u.progress, 0},         {"pathcount", u.pathcount, 0},
-      {"runflags", u.runflags, 0},
+      {"fileformat", u.fileformat, 1},     {"runflags", u.runflags, 0},
   };
   for (const IntField& f : ints) EXPECT_EQ(f.value, f.want) << f.name;
+  EXPECT_EQ(u.progresstotal, 0);
+  EXPECT_EQ(u.progress, 0);
+  EXPECT_EQ(u.pathcount, 0);
   struct RealField { const char* name; double value, want; };
   const RealField reals[] = {
       {"maxpathlength", u.maxpathlength, 0.0}, {"shadowboundary", u.shadowboundary, 20.0},
@@ -134,7 +135,7 @@ TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
 }
 
 TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
-  controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw};
+  controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw, nullptr, nullptr};
   struct Case { int flags; int draw; TDPathListFunc path; TDFieldFunc field; TDFieldFunc power; };
   const Case cases[] = {
       {0x2, 1, PathA, nullptr, nullptr},       {0x1, 1, nullptr, FieldW, nullptr},

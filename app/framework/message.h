@@ -1,0 +1,28 @@
+// Messages to the user from the application layers.  The application
+// shell installs the handler that shows boxes over its main window; until
+// it does (no main window, batch runs, tests) the headless handler below
+// answers.  Tests install a handler of their own to see the texts and to
+// answer questions.
+#pragma once
+#include "platform/leda/string.h"
+
+// Message kinds.
+constexpr int MESSAGE_ACKNOWLEDGE = 1;  // a text the user acknowledges
+constexpr int MESSAGE_QUESTION = 3;     // a yes/no question, 1 = yes
+
+using ErrorMessageHandler = int (*)(int kind, const leda::string& text);
+
+// Lifecycle
+// Installs `handler` (null: the headless one) and returns the one it
+// replaces.
+ErrorMessageHandler ErrorMessageSetHandler(ErrorMessageHandler handler);
+
+// Reporting
+// Kind 1 shows the text and answers 1; kind 3 asks it and answers 1 for
+// yes, 0 for no.  What another kind does is up to the handler.
+int ErrorMessage(int kind, const leda::string& text);
+// Without a main window: kind 1 writes the text through the kernel error
+// handler at level 3 and answers 1; kind 3 answers 1 (yes) without asking,
+// so batch runs overwrite; another kind is the fatal internal error
+// "Internal error: unknown message type!".
+int ErrorMessageHeadless(int kind, const leda::string& text);

@@ -1,0 +1,121 @@
+// Environment update benchmark: CityUpdate on the Munich reference city
+// (2088 buildings, 17,445 walls), read through the environment file reader
+// as the application loads it.  Reports the time of one update (corner and
+// segment rings, scatterers, the ray-engine scene and, where the
+// propagation engine registered it, the wall quadtree) and the memory the
+// update takes from the system.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/base/err.h"
+#include "kernel/base/token.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/file_read.h"
+#include "kernel/scene/qzinit.h"
+
+namespace {
+
+const std::string kMunich = std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt";
+
+// The Munich walls as an environment file (one flattop per building, the
+// ground altitude left out: the city is taken as flat); empty when the
+// data is missing.
+std::string MunichEnvironment(int* buildings) {
+  std::ifstream in(kMunich);
+  if (!in) return "";
+  std::ostringstream body;
+  std::ostringstream ring;
+  int last = -1, corners = 0;
+  double height = 0.0;
+  *buildings = 0;
+  auto close = [&] {
+    if (last < 0) return;
+    body << "flattop { number " << corners << ring.str() << " height " << height << " material 0 }\n";
+    ++*buildings;
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    double x0, y0, x1, y1, h, mat, alt;
+    int id;
+    if (!(ls >> x0 >> y0 >> x1 >> y1 >> h >> id >> mat >> alt)) continue;
+    if (id != last) {
+      close();
+      ring.str("");
+      corners = 0;
+      height = h;
+      last = id;
+    }
+    ring << " point " << x0 << " " << y0;
+    ++corners;
+  }
+  close();
+  return "kolvarinthe version 2 scene ascii\nnumber " + std::to_string(*buildings) + "\n" + body.str() + "end\n";
+}
+
+void KernelUp() {
+  static bool up = false;
+  if (up) return;
+  up = true;
+  QZInit(ERR_SINK_STDERR, 4);
+}
+
+// Reads the environment text into pcity; 1 on success.
+int Load(const std::string& text) {
+  FILE* f = tmpfile();
+  fwrite(text.data(), 1, text.size(), f);
+  rewind(f);
+  TokenSetIn(0, f, "munich.dat");
+  int r = ReadTokenFile(ReadCityFile);
+  TokenError();
+  fclose(f);
+  return r;
+}
+
+size_t SystemBytes() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+void BM_CityUpdateMunich(benchmark::State& st) {
+  KernelUp();
+  static int buildings = 0;
+  static const std::string text = MunichEnvironment(&buildings);
+  if (text.empty()) {
+    st.SkipWithError(("Munich data missing: " + kMunich).c_str());
+    return;
+  }
+  ErrorInit(1, 0, -1, nullptr);  // the reader names every building it reads
+  if (!Load(text)) {
+    st.SkipWithError("Munich environment not read");
+    return;
+  }
+  // memory of the first update, before any block is reused
+  const size_t before = SystemBytes();
+  CityUpdate(0);
+  const double bytes = double(SystemBytes() - before);
+  const int corners = pcity->npoints;
+  const int quadtree = pcity->quadtree != nullptr;
+  for (auto _ : st) {
+    st.PauseTiming();
+    Load(text);
+    st.ResumeTiming();
+    CityUpdate(0);
+  }
+  CityClear();
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+  st.counters["corners"] = corners;
+  st.counters["update_MB"] = bytes / 1e6;
+  st.counters["quadtree"] = quadtree;
+  st.SetLabel("munich (" + std::to_string(buildings) + " buildings)");
+}
+BENCHMARK(BM_CityUpdateMunich)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

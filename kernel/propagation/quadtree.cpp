@@ -1,0 +1,387 @@
+// Wall quadtree.
+//
+// Design note: the tree is built once per environment (Munich: 17,445
+// walls, a few thousand leaves at the default leaf size) and queried for
+// every visibility cone, so leaves hold flat arrays: the clipped walls the
+// sweep reads, and the indices of every wall that reached the leaf.  A
+// wall appears in every node its segment touches, closed boxes included.
+//
+// The neighbour lists are built by pushing at the head while walking a
+// side left to right or top to bottom; their order (right to left along a
+// top or bottom side, bottom to top along a left or right side) decides
+// the order in which the sweep meets open cell sides, and so the order of
+// result records.
+//
+// Termination: walls that meet at one point (corners shared by several
+// buildings) or overlap on a split line stay together whatever the cell
+// size, so besides the leaf size and depth settings the split stops at a
+// cell side of 1 cm, at depth 64 (the recursion and the path stack of the
+// neighbour search stay small), and where no child would lose a wall.
+#include "kernel/propagation/quadtree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/base/err.h"
+#include "kernel/base/zumem.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/point.h"
+
+namespace {
+
+constexpr double kEps = 1e-7;
+constexpr double kCellFloor = 0.01;  // metres: far below any wall length
+constexpr int kMaxDepth = 64;
+
+// Liang-Barsky parameters of one test; valid only inside it.
+struct LBClip {
+  double t0 = 0.0, t1 = 1.0;
+};
+
+int LBClipTest(LBClip* c, double p, double q) {
+  if (std::fabs(p) <= kEps) return q >= 0.0;
+  double r = q / p;
+  if (p < 0.0) {
+    if (r > c->t1) return 0;
+    c->t0 = std::max(c->t0, r);
+  } else {
+    if (r < c->t0) return 0;
+    c->t1 = std::min(c->t1, r);
+  }
+  return 1;
+}
+
+// The segment a -> b against the closed box; c gets the parameters.
+int QuadtreeIntersect(double ax, double ay, double bx, double by, const TDQuadtree* n, LBClip* c) {
+  const double dx = bx - ax, dy = by - ay;
+  *c = LBClip();
+  return LBClipTest(c, -dx, ax - n->xmin) && LBClipTest(c, dx, n->xmax - ax) &&
+         LBClipTest(c, -dy, ay - n->ymin) && LBClipTest(c, dy, n->ymax - ay);
+}
+
+// The part of segment k inside the node's box: 1 and the clipped record,
+// or 0 when it misses the box.
+int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegment* out) {
+  const TDSegment* s = city->segments[k];
+  const double ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;
+  LBClip c;
+  if (!QuadtreeIntersect(ax, ay, bx, by, n, &c)) return 0;
+  *out = {ax, ay, bx, by, k, 0};
+  if (c.t1 < 1.0) {
+    out->x2 = ax + c.t1 * (bx - ax);
+    out->y2 = ay + c.t1 * (by - ay);
+    out->cut |= 2;
+  }
+  if (c.t0 > 0.0) {
+    out->x1 = ax + c.t0 * (bx - ax);
+    out->y1 = ay + c.t0 * (by - ay);
+    out->cut |= 1;
+  }
+  return 1;
+}
+
+int QuadSegmentLengthOk(const TDQuadSegment* s) {
+  return std::fabs(s->x2 - s->x1) + std::fabs(s->y2 - s->y1) > kEps;
+}
+
+void SetBox(TDQuadtree* n, double xmin, double ymin, double xmax, double ymax) {
+  n->xmin = xmin;
+  n->ymin = ymin;
+  n->xmax = xmax;
+  n->ymax = ymax;
+  n->cx = (xmin + xmax) / 2.0;
+  n->cy = (ymin + ymax) / 2.0;
+  n->radius = std::hypot(xmax - xmin, ymax - ymin) / 2.0;
+}
+
+int QuadtreeInside(const TDQuadtree* n, const TDVector2* p) {
+  return p->x >= n->xmin && p->x <= n->xmax && p->y >= n->ymin && p->y <= n->ymax;
+}
+
+TDQuadtree* QuadtreeCreate(TDQuadtree* parent, int quadrant) {
+  TDQuadtree* n = ZuNew<TDQuadtree>();
+  *n = TDQuadtree{};
+  n->parent = parent;
+  n->quadrant = quadrant;
+  if (parent) {
+    n->depth = parent->depth + 1;
+    n->leaflimit = parent->leaflimit;
+  }
+  return n;
+}
+
+void QuadlistPush(TDQuadlist** list, TDQuadtree* node) {
+  TDQuadlist* cell = ZuNew<TDQuadlist>();
+  cell->node = node;
+  cell->next = *list;
+  *list = cell;
+}
+
+TDQuadlist* QuadlistDestroy(TDQuadlist* list) {
+  while (list) {
+    TDQuadlist* next = list->next;
+    ZuDelete(list);
+    list = next;
+  }
+  return nullptr;
+}
+
+void FreeIndices(TDQuadtree* n) {
+  if (n->indices) ZuMemFreeArray(n->indices, n->nindices, sizeof(int));
+  n->indices = nullptr;
+  n->nindices = 0;
+}
+
+void RecQuadtreeDestroy(TDQuadtree* n) {
+  for (TDQuadtree* c : n->child)
+    if (c) RecQuadtreeDestroy(c);
+  n->north = QuadlistDestroy(n->north);
+  n->south = QuadlistDestroy(n->south);
+  n->west = QuadlistDestroy(n->west);
+  n->east = QuadlistDestroy(n->east);
+  if (n->segments) ZuMemFreeArray(n->segments, n->nsegalloc, sizeof(TDQuadSegment));
+  FreeIndices(n);
+  ZuDelete(n);
+}
+
+// Appends segment k to the child when it touches the child's closed box;
+// answers whether a piece longer than 1e-7 lies inside.
+int SegmentXQuadtree(const TDCity* city, int k, TDQuadtree* child, int* list, int* count) {
+  TDQuadSegment piece;
+  if (!QuadSegmentClip(city, k, child, &piece)) return 0;
+  list[(*count)++] = k;
+  child->top = std::max(child->top, city->segments[k]->top);
+  return QuadSegmentLengthOk(&piece);
+}
+
+void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth) {
+  // stay a leaf
+  if (n->nindices <= leafsize || n->depth + 1 >= depth || n->depth + 1 >= kMaxDepth) return;
+  if (!(std::max(n->xmax - n->xmin, n->ymax - n->ymin) >= kCellFloor)) return;
+
+  // four children at the midpoints
+  const double xm = (n->xmin + n->xmax) / 2.0, ym = (n->ymin + n->ymax) / 2.0;
+  static const int kQuadrant[4] = {QUAD_UL, QUAD_UR, QUAD_LL, QUAD_LR};
+  int* lists[4];
+  int counts[4] = {0, 0, 0, 0};
+  int pieces[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; i++) {
+    TDQuadtree* c = QuadtreeCreate(n, kQuadrant[i]);
+    const int left = i == 0 || i == 2, upper = i < 2;
+    SetBox(c, left ? n->xmin : xm, upper ? ym : n->ymin, left ? xm : n->xmax, upper ? n->ymax : ym);
+    n->child[i] = c;
+    lists[i] = static_cast<int*>(ZuMemAllocArray(n->nindices, sizeof(int)));
+  }
+  int ownpieces = 0;
+  for (int j = 0; j < n->nindices; j++) {
+    const int k = n->indices[j];
+    TDQuadSegment piece;
+    if (QuadSegmentClip(city, k, n, &piece) && QuadSegmentLengthOk(&piece)) ownpieces++;
+    for (int i = 0; i < 4; i++) pieces[i] += SegmentXQuadtree(city, k, n->child[i], lists[i], &counts[i]);
+  }
+
+  // a split that separates no wall from another is of no use
+  const int useless = pieces[0] == ownpieces && pieces[1] == ownpieces && pieces[2] == ownpieces &&
+                      pieces[3] == ownpieces;
+  for (int i = 0; i < 4; i++) {
+    TDQuadtree* c = n->child[i];
+    if (useless || counts[i] == 0) {
+      ZuMemFreeArray(lists[i], n->nindices, sizeof(int));
+    } else {
+      // keep the list at its used length, so that it is released with the
+      // length it was made with
+      c->indices = static_cast<int*>(ZuMemAllocArray(counts[i], sizeof(int)));
+      std::copy(lists[i], lists[i] + counts[i], c->indices);
+      c->nindices = counts[i];
+      ZuMemFreeArray(lists[i], n->nindices, sizeof(int));
+    }
+    if (useless) {
+      RecQuadtreeDestroy(c);
+      n->child[i] = nullptr;
+    }
+  }
+  if (useless) return;
+  FreeIndices(n);
+
+  for (TDQuadtree* c : n->child) {
+    RecMakeQuadTree(c, city, leafsize, depth);
+    n->height = std::max(n->height, 1 + c->height);
+  }
+}
+
+int IsLeaf(const TDQuadtree* n) { return n->child[0] == nullptr; }
+
+void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
+  if (!IsLeaf(n)) {
+    for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, city);
+    return;
+  }
+  if (n->nindices == 0) return;
+  n->segments = static_cast<TDQuadSegment*>(ZuMemAllocArray(n->nindices, sizeof(TDQuadSegment)));
+  n->nsegalloc = n->nindices;
+  n->nsegments = 0;
+  for (int j = 0; j < n->nindices; j++) {
+    TDQuadSegment piece;
+    if (QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
+      n->segments[n->nsegments++] = piece;
+  }
+}
+
+// Leaves of `node` touching one of its sides, pushed at the head of the
+// list: side 1 top, 2 bottom, 3 right, 4 left.
+void FindAllLeaves(int side, TDQuadtree* node, TDQuadlist** list) {
+  if (IsLeaf(node)) {
+    QuadlistPush(list, node);
+    return;
+  }
+  int a, b;  // child slots, in walking order
+  switch (side) {
+    case 1: a = 0, b = 1; break;
+    case 2: a = 2, b = 3; break;
+    case 3: a = 1, b = 3; break;
+    case 4: a = 0, b = 2; break;
+    default:
+      ZuErrorHandler(ERR_FATAL, "in FindAllLeaves(): direction?");
+      return;
+  }
+  FindAllLeaves(side, node->child[a], list);
+  FindAllLeaves(side, node->child[b], list);
+}
+
+enum Direction { NORTH, SOUTH, WEST, EAST };
+
+// Quadrants on the near side of a direction, their mirror across it, and
+// the side of the neighbour that faces back.
+int OnSide(Direction dir, int q) {
+  switch (dir) {
+    case NORTH: return q == QUAD_UL || q == QUAD_UR;
+    case SOUTH: return q == QUAD_LL || q == QUAD_LR;
+    case WEST: return q == QUAD_UL || q == QUAD_LL;
+    case EAST: return q == QUAD_UR || q == QUAD_LR;
+  }
+  return 0;
+}
+
+int Mirror(Direction dir, int q) {
+  if (dir == NORTH || dir == SOUTH) {
+    static const int m[5] = {0, QUAD_LL, QUAD_LR, QUAD_UL, QUAD_UR};
+    return m[q];
+  }
+  static const int m[5] = {0, QUAD_UR, QUAD_UL, QUAD_LR, QUAD_LL};
+  return m[q];
+}
+
+int FacingSide(Direction dir) {
+  switch (dir) {
+    case NORTH: return 2;
+    case SOUTH: return 1;
+    case WEST: return 3;
+    case EAST: return 4;
+  }
+  return 0;
+}
+
+// The leaves across one side of `leaf`: climb while on that side, step
+// across, follow the path back down mirrored as far as the tree goes.
+TDQuadlist* LeafList(TDQuadtree* leaf, Direction dir) {
+  int path[kMaxDepth + 1];
+  int depth = 0;
+  TDQuadtree* n = leaf;
+  for (;;) {
+    if (n->quadrant < QUAD_ROOT || n->quadrant > QUAD_LR)
+      ZuErrorHandler(ERR_FATAL, "in MakeLeafList(): branch type?");
+    if (n->quadrant == QUAD_ROOT) return nullptr;  // the outer boundary
+    if (!OnSide(dir, n->quadrant)) break;
+    path[depth++] = n->quadrant;
+    n = n->parent;
+  }
+  n = n->parent->child[Mirror(dir, n->quadrant) - 1];
+  while (depth > 0 && !IsLeaf(n)) n = n->child[Mirror(dir, path[--depth]) - 1];
+  TDQuadlist* list = nullptr;
+  FindAllLeaves(FacingSide(dir), n, &list);
+  return list;
+}
+
+void MakeLeafList(TDQuadtree* leaf) {
+  leaf->north = LeafList(leaf, NORTH);
+  leaf->south = LeafList(leaf, SOUTH);
+  leaf->west = LeafList(leaf, WEST);
+  leaf->east = LeafList(leaf, EAST);
+}
+
+void RecMakeNeighborLists(TDQuadtree* n) {
+  if (IsLeaf(n)) {
+    if (n->quadrant != QUAD_ROOT) MakeLeafList(n);
+    return;
+  }
+  if (n->quadrant == QUAD_ROOT) {
+    FindAllLeaves(1, n, &n->north);
+    FindAllLeaves(2, n, &n->south);
+    FindAllLeaves(4, n, &n->west);
+    FindAllLeaves(3, n, &n->east);
+  }
+  for (TDQuadtree* c : n->child) RecMakeNeighborLists(c);
+}
+
+}  // namespace
+
+void QuadtreeMake(TDCity* city) {
+  city->quadtree = QuadtreeDestroy(city->quadtree);
+  TDQuadtree* root = QuadtreeCreate(nullptr, QUAD_ROOT);
+  SetBox(root, city->xmin, city->ymin, city->xmax, city->ymax);
+  root->top = city->maxheight;
+  root->leaflimit = control.leafsegments;
+  const int n = std::max(city->segments ? city->nsegments : 0, 0);
+  if (n > 0) {
+    root->indices = static_cast<int*>(ZuMemAllocArray(n, sizeof(int)));
+    root->nindices = n;
+    for (int k = 0; k < n; k++) root->indices[k] = k;
+  }
+  RecMakeQuadTree(root, city, control.leafsegments, control.depth);
+  ClipSegmentsInLeaves(root, city);
+  RecMakeNeighborLists(root);
+  city->quadtree = root;
+}
+
+TDQuadtree* QuadtreeDestroy(TDQuadtree* tree) {
+  if (tree) RecQuadtreeDestroy(tree);
+  return nullptr;
+}
+
+void QuadtreeHooksInstall() {
+  cityhooks.quadtreemake = QuadtreeMake;
+  cityhooks.quadtreedestroy = [](TDQuadtree* tree) { QuadtreeDestroy(tree); };
+}
+
+TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* p) {
+  if (!node || !QuadtreeInside(node, p)) return nullptr;
+  static const int kOrder[4] = {2, 3, 0, 1};  // lower-left, lower-right, upper-left, upper-right
+  while (!IsLeaf(node)) {
+    TDQuadtree* next = nullptr;
+    for (int i : kOrder)
+      if (QuadtreeInside(node->child[i], p)) {
+        next = node->child[i];
+        break;
+      }
+    if (!next) return nullptr;  // not reached for a point inside the parent
+    node = next;
+  }
+  return node;
+}
+
+int QuadtreeVisibleWalls(const TDQuadtree* n, const TDVector2* p) {
+  int code = 0;
+  if (p->y <= n->ymax) code |= QUAD_TOP;
+  if (p->x >= n->xmin) code |= QUAD_LEFT;
+  if (p->y >= n->ymin) code |= QUAD_BOTTOM;
+  if (p->x <= n->xmax) code |= QUAD_RIGHT;
+  return code;
+}
+
+int QuadtreeNodeCount(const TDQuadtree* tree) {
+  if (!tree) return 0;
+  int count = 1;
+  for (const TDQuadtree* c : tree->child) count += QuadtreeNodeCount(c);
+  return count;
+}
