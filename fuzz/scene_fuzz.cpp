@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as an environment file, builds the environment's
-// obstruction and Fresnel scenes from whatever was read and traces rays
-// through them.  Every input must end in an answer: no crash, hang, leak
+// Reads arbitrary bytes as an environment file, updates the environment
+// (corners, walls, its obstruction scene), builds a Fresnel scene and
+// traces rays through both.  Every input must end in an answer: no crash, hang, leak
 // or undefined behaviour, and no answer outside its range (a clear flag
 // other than 0 or 1, a negative or non-finite distance inside crowns, a
 // crown distance longer than the ray).
@@ -17,7 +17,6 @@
 #include "kernel/scene/ground.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/rayo.h"
-#include "tests/kernel/scene/derive_environment.h"
 
 namespace {
 
@@ -96,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(f);
   ClearTokenIn(0);
   if (ok && !(pcity->ground && pcity->ground->nnodes > kMaxTerrainNodes)) {
-    DeriveEnvironment();
-    RayoSceneCreate(pcity, 0);
+    CityUpdate(0);  // corners, walls, scatterers, the scene and the quadtree
     if (pcity->nsegments > 0) RayoFresnelCreate(pcity, 0.5);
     Rng rng{size * 2654435761u + 1};
     for (size_t i = 0; i < size; ++i) rng.s = rng.s * 31 + data[i];

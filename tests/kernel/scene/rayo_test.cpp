@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "derive_environment.h"
 #include "scene_test_util.h"
 #include "tests/kernel/scene/engine/engine_helpers.h"
 #include "kernel/base/item.h"
@@ -85,7 +84,43 @@ class CityFixture : public ::testing::Test {
     return e;
   }
 
-  void Derive() { DeriveEnvironment(); }
+  // The corner, segment and scatterer arrays of the environment update.
+  void Derive() {
+    int n = 0, s = 0;
+    for (TDItem* it = pcity->entities->first; it; it = it->succ) {
+      TDEntity* e = static_cast<TDEntity*>(it->data);
+      if (e->type == ENTITY_FLATTOP) n += static_cast<TDFlattop*>(e->object)->corners->count;
+      if (e->type == ENTITY_TREE || e->type == ENTITY_TRUNKTREE || e->type == ENTITY_TRUNK) ++s;
+    }
+    pcity->npoints = pcity->nsegments = n;
+    pcity->points = static_cast<TDPoint**>(ZuMemAllocArray(n, sizeof(TDPoint*)));
+    pcity->segments = static_cast<TDSegment**>(ZuMemAllocArray(n, sizeof(TDSegment*)));
+    pcity->nscatterers = s;
+    if (s) pcity->scatterarray = static_cast<TDScatterer**>(ZuMemAllocArray(s, sizeof(TDScatterer*)));
+    int c = 0;
+    s = 0;
+    for (TDItem* it = pcity->entities->first; it; it = it->succ) {
+      TDEntity* e = static_cast<TDEntity*>(it->data);
+      if (e->type == ENTITY_FLATTOP) {
+        TDFlattop* f = static_cast<TDFlattop*>(e->object);
+        for (TDItem* ci = f->corners->first; ci; ci = ci->succ) {
+          TDPoint* p = static_cast<TDPoint*>(ci->data);
+          TDPoint* q = static_cast<TDPoint*>((ci->succ ? ci->succ : f->corners->first)->data);
+          p->index = c;
+          pcity->points[c] = p;
+          pcity->segments[c] = SegmentCreate(e, p, q, c, 0);
+          pcity->segments[c]->top = f->groundheight + f->height;
+          ++c;
+        }
+      } else if (e->type == ENTITY_TREE || e->type == ENTITY_TRUNKTREE || e->type == ENTITY_TRUNK) {
+        TDScatterer* r = ZuNew<TDScatterer>();
+        *r = TDScatterer{};
+        r->entity = e;
+        r->kind = e->type;
+        pcity->scatterarray[s++] = r;
+      }
+    }
+  }
 
   int base_ = 0;
 };
