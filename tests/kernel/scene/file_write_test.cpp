@@ -333,6 +333,10 @@ TEST_F(FileWrite, HeaderFaultsAreFatal) {
   emitter->kind = 7;
   EXPECT_EXIT(WriteEmitter(emitter, 0), testing::ExitedWithCode(255), "in WriteEmitter\\(\\): emitter type\\?");
   emitter->kind = EMITTER_LOCLIST;
+  TDLoclist* list = emitter->loclist;
+  emitter->loclist = nullptr;
+  EXPECT_EXIT(WriteHeaderMcvFile(), testing::ExitedWithCode(255), "in WriteHeaderMcvFile\\(\\): emitter type\\?");
+  emitter->loclist = list;
   receiver->kind = 9;
   EXPECT_EXIT(WriteReceiver(receiver, 0), testing::ExitedWithCode(255), "in WriteReceiver\\(\\): type\\?");
   receiver->kind = RECEIVER_LOCLIST;
