@@ -18,6 +18,7 @@
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Wincoords.h"
+#include "platform/leda/color.h"
 #include "platform/leda/list.h"
 #include "platform/leda/point.h"
 #include "platform/leda/stack.h"
@@ -181,7 +182,7 @@ class Qel_Uidata : private Qel_File {
   Qel_Filename dop_file, field_file, fresnel_file, mcv_file, path_file, voltage_file, log_name;
   leda::string vrml_command;
   leda::string editor_command;
-  int colors[COL_COUNT];
+  leda::color colors[COL_COUNT];
   leda::window* main_window = nullptr;
   Qel_Wincoords wincoords;
   leda::list<InfoText> info_texts;

@@ -120,7 +120,7 @@ inline std::string Settings(const Qel_Uidata& s) {
   for (const Qel_Wincoords_item& a : s.wincoords.Areas())
     o << "area " << a.label << " " << a.xmin << " " << a.ymin << " " << a.xmax << " " << a.ymax << "\n";
   o << "commands " << s.vrml_command << "|" << s.editor_command << "\n";
-  for (int i = 0; i < COL_COUNT; ++i) o << "color " << i << " " << s.colors[i] << "\n";
+  for (int i = 0; i < COL_COUNT; ++i) o << "color " << i << " " << int(s.colors[i]) << "\n";
   o << "legend " << Qel_Legend::col_thresh_undef << " " << Qel_Legend::col_thresh_0 << " "
     << Qel_Legend::col_thresh_1 << " " << Qel_Legend::col_thresh_more;
   for (int i = 0; i < Qel_Legend::col_table_size; ++i) o << " " << Qel_Legend::col_table[i];
