@@ -71,7 +71,9 @@ class RecordingDrawable : public leda::drawable {
 
  private:
   void Add(Shape::Kind k, const std::vector<double>& px, const std::vector<double>& py) {
-    Shape s{k, rgb_, {}, {}};
+    Shape s{};
+    s.kind = k;
+    s.rgb = rgb_;
     for (double v : px) s.x.push_back(xmin() + v / scale());
     for (double v : py) s.y.push_back(ymin() + (1000 - v) / scale());
     s.style = int(style());
