@@ -228,9 +228,13 @@ void Qel_Uidata::WriteLogFile(bool on, bool ask) {
     return;
   }
   ErrorFinish();
-  // the file panel for `ask` is the window layer's; without a main window
-  // the current log name is taken
-  (void)ask;
+  // `ask` shows the file panel (save mode: a new log file is created);
+  // without a main window the current log name is taken
+  if (ask && main_window && !leda::FileNameGet(log_name, false, "Log file")) {
+    logging = false;
+    log_file = nullptr;
+    return;
+  }
   FILE* f = fopen(log_name.Name(), "a+");
   if (!f) {
     logging = false;

@@ -9,6 +9,7 @@
 
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/window_hooks.h"
+#include "kernel/base/err.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/window_testing.h"
 
@@ -225,4 +226,28 @@ TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {
   EXPECT_TRUE(more.Done());
   EXPECT_EQ(wintest::Messages::texts(),
             std::vector<std::string>{"Zoom area not found in list."});
+}
+
+namespace {
+
+// Presses Escape in the file chooser once it is on the screen.
+void EscapeWhenShown(void*) {
+  if (!leda::test::modal_open()) {
+    leda::test::after(0.02, EscapeWhenShown, nullptr);
+    return;
+  }
+  guitest::Sh("xdotool windowfocus --sync " + std::to_string(leda::test::modal_xid()) +
+              " key Escape");
+}
+
+}  // namespace
+
+TEST_F(StoreWindow, LogFilePanelCancelledLeavesLoggingOff) {
+  const Qel_Filename old = uidata_cpp.log_name;
+  leda::test::after(0.05, EscapeWhenShown, nullptr);
+  uidata_cpp.WriteLogFile(true, true);
+  EXPECT_FALSE(uidata_cpp.logging);
+  EXPECT_EQ(uidata_cpp.log_file, nullptr);
+  EXPECT_EQ(std::string(uidata_cpp.log_name.Name().cstring()), old.Name().cstring());
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
 }
