@@ -150,6 +150,12 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
   uidata.ninpoints = 0;
   uidata.inpoints = nullptr;
 
+  // an area without width is never applied to the window
+  uidata_cpp.wincoords.SetCurrent(5, 0, 5, 10);
+  uidata_cpp.wincoords.Init(&main.w, 0);
+  ExpectArea(main.w, 40, 60, 45);
+  uidata_cpp.wincoords.SetCurrent(0, 0, 20, 10);
+
   h.area_get = [](const leda::string&) { return false; };
   Qel_WindowHooksInstall(h);
   uidata_cpp.ZoomArea();  // cancelled: nothing

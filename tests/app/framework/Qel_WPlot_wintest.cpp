@@ -153,6 +153,11 @@ TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
         ClickButton(p, 0);
       },
       [](leda::window& p) {
+        leda::test::set_item(p, 5, "inf");
+        leda::test::set_item(p, 6, "0");
+        ClickButton(p, 0);
+      },
+      [](leda::window& p) {
         leda::test::set_item(p, 2, "Profile");
         leda::test::set_item(p, 5, "3.7");
         leda::test::set_item(p, 6, "-1.3");
@@ -163,6 +168,7 @@ TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
   EXPECT_EQ(wintest::Messages::texts(),
             (std::vector<std::string>{"X-Ticks must be larger than 1.",
                                       "Y-Ticks must be larger than 1.",
+                                      "Y-Min. and Y-Max. values must define non-zero interval.",
                                       "Y-Min. and Y-Max. values must define non-zero interval."}));
   EXPECT_EQ(std::string(plot.title.cstring()), "Profile");
   EXPECT_EQ(plot.x_ticks, 5);
