@@ -63,19 +63,16 @@ void Qel_Legend::UiDialog(leda::window*) {
   leda::color table[kTableCapacity];
   for (int i = 0; i < kTableCapacity; ++i) table[i] = col_table[i];
   leda::panel p("Set Legend Colors");
-  p.text_item("Set Legend Colors ...\\n");
-  p.text_item("------------------------------------------\\n");
+  Qel_DialogHead(p, "Set Legend Colors");
   p.color_item("undefined:", undef);
   p.color_item("threshold 0:", t0);
   p.color_item("threshold 1:", t1);
   p.color_item("infinite:", more);
   for (int i = 0; i < col_table_size && i < kTableCapacity; ++i)
     p.color_item(leda::string("%d", i), table[i]);
-  p.button("Ok", 0);
-  p.button("Cancel", 1);
-  p.set_default_button(0);
+  Qel_DialogButtons(p, false);
   Qel_DialogScope scope(&p);
-  const int r = uidata_cpp.main_window ? p.open(*uidata_cpp.main_window) : p.open();
+  const int r = Qel_DialogOpen(p, uidata_cpp.main_window);
   if (r != 0) return;
   col_thresh_undef = undef;
   col_thresh_0 = t0;

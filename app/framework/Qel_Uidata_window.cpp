@@ -91,8 +91,7 @@ void Qel_Uidata::ZoomList() {
   leda::string choice = labels.empty() ? leda::string("") : labels.head();
   if (labels.empty()) labels.append("current");
   leda::panel p("Zoom list");
-  p.text_item("Zoom list ...\\n");
-  p.text_item("------------------------------------------\\n");
+  Qel_DialogHead(p, "Zoom list");
   leda::item areas = p.string_item("Areas: ", choice, labels, 10);
   p.buttons_per_line(3);
   p.button("Zoom", 0);

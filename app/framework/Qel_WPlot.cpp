@@ -323,8 +323,7 @@ void Qel_WPlot::UiDialog(leda::window* parent) {
   double y1 = ymax, y0 = ymin;
   int nx = x_ticks, ny = y_ticks;
   leda::panel p("Plot Setup");
-  p.text_item("Plot Setup ...\\n");
-  p.text_item("------------------------------------------\\n");
+  Qel_DialogHead(p, "Plot Setup");
   p.string_item("Title: ", t);
   p.string_item("X-Label: ", xl);
   p.string_item("Y-Label: ", yl);
@@ -332,13 +331,10 @@ void Qel_WPlot::UiDialog(leda::window* parent) {
   p.real_item("Y-Min: ", y0);
   p.int_item("X-Ticks: ", nx);
   p.int_item("Y-Ticks: ", ny);
-  p.button("Ok", 0);
-  p.button("Cancel", 1);
-  p.button("Reset", 2);
-  p.set_default_button(0);
+  Qel_DialogButtons(p, true);
   Qel_DialogScope scope(&p);
   for (;;) {
-    const int r = parent ? p.open(*parent) : p.open();
+    const int r = Qel_DialogOpen(p, parent);
     if (r == 0) {
       if (nx < 2) {
         ErrorMessage(1, "X-Ticks must be larger than 1.");

@@ -105,8 +105,7 @@ void Qel_WPrint::UiDialog(leda::window* parent) {
   bool box = bounding_box;
   int m = mode;
   leda::panel p("Print Setup");
-  p.text_item("Print Setup ...\\n");
-  p.text_item("------------------------------------------\\n");
+  Qel_DialogHead(p, "Print Setup");
   p.real_item("Width [cm]: ", w);
   p.real_item("Height [cm]: ", h);
   p.real_item("Font scaling: ", s);
@@ -115,13 +114,10 @@ void Qel_WPrint::UiDialog(leda::window* parent) {
   modes.append("Color");
   modes.append("Gray-Scale");
   p.choice_item("Mode: ", m, modes);
-  p.button("Ok", 0);
-  p.button("Cancel", 1);
-  p.button("Reset", 2);
-  p.set_default_button(0);
+  Qel_DialogButtons(p, true);
   Qel_DialogScope scope(&p);
   for (;;) {
-    const int r = parent ? p.open(*parent) : p.open();
+    const int r = Qel_DialogOpen(p, parent);
     if (r == 0) {
       if (!(w > 0)) {
         ErrorMessage(1, "Width must be positive.");

@@ -33,20 +33,16 @@ bool Qel_Wincoords_item::UiDialog(leda::window* parent) {
   leda::string l = label;
   double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax;
   leda::panel p("Zoom area setting");
-  p.text_item("Zoom area setting ...\\n");
-  p.text_item("------------------------------------------\\n");
+  Qel_DialogHead(p, "Zoom area setting");
   p.string_item("Label: ", l);
   p.real_item("Min. X-Coordinate: ", x0);
   p.real_item("Max. X-Coordinate: ", x1);
   p.real_item("Min. Y-Coordinate: ", y0);
   p.real_item("Max. Y-Coordinate: ", y1);
-  p.button("Ok", 0);
-  p.button("Cancel", 1);
-  p.button("Reset", 2);
-  p.set_default_button(0);
+  Qel_DialogButtons(p, true);
   Qel_DialogScope scope(&p);
   for (;;) {
-    const int r = parent ? p.open(*parent) : p.open();
+    const int r = Qel_DialogOpen(p, parent);
     if (r == 0) {
       if (x1 > x0 && y1 > y0) {
         if (l != "current") {

@@ -21,3 +21,11 @@ class Qel_DialogScope {
  private:
   leda::window* previous;
 };
+
+// The parts every settings dialog shares: the title line and the rule of
+// 42 dashes (both ending in the panel's line-break command), the buttons
+// "Ok" (0, the default), "Cancel" (1) and, with `reset`, "Reset" (2), and
+// the opening centred over the parent (over the screen without one).
+void Qel_DialogHead(leda::window& panel, const char* title);
+void Qel_DialogButtons(leda::window& panel, bool reset);
+int Qel_DialogOpen(leda::window& panel, leda::window* parent);

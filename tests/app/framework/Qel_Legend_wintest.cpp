@@ -11,6 +11,7 @@
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;
+using wintest::DarkIn;
 using wintest::DialogScript;
 
 namespace {
@@ -26,21 +27,6 @@ int Count(const leda::window& w, int col) {
   for (size_t i = 0; i + 2 < rgb.size(); i += 3)
     if ((unsigned(rgb[i]) << 16 | unsigned(rgb[i + 1]) << 8 | rgb[i + 2]) == want) ++n;
   return n;
-}
-
-int DarkIn(const leda::window& w, double x0, double y0, double x1, double y1) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  if (!w.screen_rgb(rgb, width, height)) return -1;
-  const int top = height - w.height();
-  auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
-  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
-  int dark = 0;
-  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
-    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x)
-      if (rgb[(size_t(y) * width + x) * 3] < 100) ++dark;
-  return dark;
 }
 
 }  // namespace

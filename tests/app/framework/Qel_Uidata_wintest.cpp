@@ -48,7 +48,7 @@ class StoreWindow : public ::testing::Test {
   }
   void TearDown() override { Qel_WindowHooksInstall(Qel_WindowHooks{}); }
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
 };
 
 }  // namespace
@@ -164,7 +164,7 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
 
 TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
   uidata_cpp.wincoords.Clear();
   uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
   // Zoom list items: 0, 1 texts, 2 "Areas: "; buttons Zoom, Edit, Current,
@@ -201,7 +201,7 @@ TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {
   });
   uidata_cpp.ZoomList();
   EXPECT_TRUE(script.Done());
-  EXPECT_EQ(wintest::Messages::texts(),
+  EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"Zoom area not found in list.",
                                       "You must specify a label != current.",
                                       "Invalid area specified"}));
@@ -227,10 +227,10 @@ TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {
       },
       [](leda::window& p) { ClickButton(p, 5); },  // Cancel
   });
-  wintest::Messages::texts().clear();
+  MessageLog more_messages;
   uidata_cpp.ZoomList();
   EXPECT_TRUE(more.Done());
-  EXPECT_EQ(wintest::Messages::texts(),
+  EXPECT_EQ(more_messages.Texts(),
             std::vector<std::string>{"Zoom area not found in list."});
 }
 

@@ -13,6 +13,7 @@
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;
+using wintest::DarkIn;
 using wintest::DialogScript;
 
 namespace {
@@ -70,27 +71,11 @@ void Grab(const leda::window& w, const std::string& path) {
   ASSERT_TRUE(guitest::WritePpm(path, rgb, width, height));
 }
 
-int DarkIn(const leda::window& w, double x0, double y0, double x1, double y1) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  if (!w.screen_rgb(rgb, width, height)) return -1;
-  // the frame's menu bar sits above the drawing area
-  const int top = height - w.height();
-  auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
-  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
-  int dark = 0;
-  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
-    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x)
-      if (rgb[(size_t(y) * width + x) * 3] < 100) ++dark;
-  return dark;
-}
-
 }  // namespace
 
 TEST(PlotWindow, FrameAndDataMatchTheReferenceOnScreenAndPaper) {
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
   guitest::ScratchDir dir;
   for (bool polar : {false, true}) {
     const std::string name = polar ? "polar_plot" : "plot";
@@ -131,7 +116,7 @@ TEST(PlotWindow, ReadOutShowsDataUnitsInsideAndIsBlankOutside) {
 
 TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
   Qel_WPlot plot(100, 0, 100, 500, 310, true);
   // items: 0, 1 texts; 2 title, 3 x-label, 4 y-label, 5 y-max, 6 y-min,
   // 7 x-ticks, 8 y-ticks
@@ -165,7 +150,7 @@ TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
       },
   });
   plot.UiDialog(&main.w);
-  EXPECT_EQ(wintest::Messages::texts(),
+  EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"X-Ticks must be larger than 1.",
                                       "Y-Ticks must be larger than 1.",
                                       "Y-Min. and Y-Max. values must define non-zero interval.",

@@ -19,6 +19,7 @@
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
+#include "tests/platform/leda/gui_testing.h"
 
 namespace {
 
@@ -27,31 +28,6 @@ std::string Slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-// A binary PPM as Ghostscript writes it (comment lines after the magic).
-bool ReadPpm(const std::string& path, std::vector<unsigned char>& rgb, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxv = 0;
-  auto next = [&](int& v) {
-    in >> std::ws;
-    while (in.peek() == '#') {
-      std::string comment;
-      std::getline(in, comment);
-      in >> std::ws;
-    }
-    in >> v;
-  };
-  in >> magic;
-  next(w);
-  next(h);
-  next(maxv);
-  in.get();
-  if (magic != "P6" || maxv != 255 || w <= 0 || h <= 0) return false;
-  rgb.resize(size_t(w) * h * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
-  return bool(in);
 }
 
 void Put(const std::string& path, const std::string& text) {
@@ -133,7 +109,7 @@ TEST(WPrint, PageCarriesTheFooterAndRendersWithGhostscript) {
     // the red box (grey in mode 1) fills the middle of the page
     std::vector<unsigned char> px;
     int w = 0, h = 0;
-    ASSERT_TRUE(ReadPpm(ppm, px, w, h));
+    ASSERT_TRUE(guitest::ReadPpm(ppm, px, w, h));
     const size_t mid = (size_t(h / 2) * w + w / 2) * 3;
     if (mode == 0) {
       EXPECT_GT(px[mid], 200);

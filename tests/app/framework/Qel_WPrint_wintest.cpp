@@ -13,7 +13,7 @@ using wintest::DialogScript;
 
 TEST(PrintWindow, RefusedPrintKeepsTheCursorStackBalancedAndTheOldFile) {
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
   guitest::ScratchDir dir;
   const std::string ps = dir.path + "/old.ps";
   std::ofstream(ps) << "precious";
@@ -30,8 +30,8 @@ TEST(PrintWindow, RefusedPrintKeepsTheCursorStackBalancedAndTheOldFile) {
   std::string text;
   std::getline(in, text);
   EXPECT_EQ(text, "precious");
-  ASSERT_EQ(wintest::Messages::texts().size(), 1u);
-  EXPECT_EQ(wintest::Messages::texts()[0], "Cannot print: the area to print has no width.");
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "Cannot print: the area to print has no width.");
 
   // an accepted print: busy while the page is open, the old file replaced
   ASSERT_NE(pr.PreWork(0, 0, 10, 10), nullptr);
@@ -46,7 +46,7 @@ TEST(PrintWindow, RefusedPrintKeepsTheCursorStackBalancedAndTheOldFile) {
 
 TEST(PrintWindow, SetupDialogChecksInputInOrderAndCancelKeepsTheOldValues) {
   wintest::MainWindow main;
-  wintest::Messages messages;
+  MessageLog messages;
   Qel_WPrint pr(15, 23, 1, true, 0);
   // items: 0, 1 texts; 2 width, 3 height, 4 scaling, 5 box, 6 mode
   DialogScript script({
@@ -69,7 +69,7 @@ TEST(PrintWindow, SetupDialogChecksInputInOrderAndCancelKeepsTheOldValues) {
       [](leda::window& p) { ClickButton(p, 1); },
   });
   pr.UiDialog(&main.w);
-  EXPECT_EQ(wintest::Messages::texts(),
+  EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"Width must be positive.", "Height must be positive.",
                                       "Font scaling must be positive."}));
   EXPECT_EQ(pr.width, 15);

@@ -17,3 +17,7 @@ foreach(group WinWindows PlotWindow PrintWindow StoreWindow ZoomDialogs LegendWi
   set_tests_properties(framework_gui_${group} PROPERTIES TIMEOUT 300
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/lsan.supp:print_suppressions=0")
 endforeach()
+# The headless tests share the window tests' image helpers.
+if(TARGET test_app_framework)
+  target_compile_definitions(test_app_framework PRIVATE KOLV_GUI_DATA="${fw_dir}/data")
+endif()

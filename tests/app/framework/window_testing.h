@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,26 +13,12 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
+#include "tests/app/framework/app_test_util.h"
 #include "platform/leda/gui_test.h"
 #include "platform/leda/window.h"
 #include "tests/platform/leda/gui_testing.h"
 
 namespace wintest {
-
-// The messages shown; questions are answered yes.
-struct Messages {
-  static std::vector<std::string>& texts() {
-    static std::vector<std::string> t;
-    return t;
-  }
-  static int Handler(int, const leda::string& text) {
-    texts().push_back(text.cstring());
-    return 1;
-  }
-  ErrorMessageHandler old;
-  Messages() : old(ErrorMessageSetHandler(Handler)) { texts().clear(); }
-  ~Messages() { ErrorMessageSetHandler(old); }
-};
 
 // A main window of 400 x 400 pixels made the store's main window.
 struct MainWindow {
@@ -49,6 +36,24 @@ struct MainWindow {
     uidata_cpp.status_open = false;
   }
 };
+
+// Dark pixels (red below 100) of a window's frame within a rectangle of
+// its user coordinates; -1 when the window cannot be grabbed.
+inline int DarkIn(const leda::window& w, double x0, double y0, double x1, double y1) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  if (!w.screen_rgb(rgb, width, height)) return -1;
+  // the frame's menu bar sits above the drawing area
+  const int top = height - w.height();
+  auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
+  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
+  int dark = 0;
+  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
+    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x)
+      if (rgb[(size_t(y) * width + x) * 3] < 100) ++dark;
+  return dark;
+}
 
 inline void ClickButton(const leda::window& p, int index) {
   int x, y;
