@@ -171,9 +171,9 @@ void Qel_WPlot::DrawAxes(leda::drawable& d) const {
   d.draw_segment(0, 0, xmax, 0, leda::black);
   d.draw_segment(0, 0, 0, plot_height, leda::black);
   if (ymin < 0 && 0 < ymax) {
-    const leda::line_style old = d.set_line_style(leda::dotted);
+    d.set_line_style(leda::dotted);
     d.draw_segment(0, Level(0), xmax, Level(0), leda::black);
-    d.set_line_style(old == leda::dotted ? leda::solid : old);
+    d.set_line_style(leda::solid);
   }
   const int n = std::max(2, x_ticks);
   const double dx = xmax / (n - 1);
@@ -207,9 +207,9 @@ void Qel_WPlot::DrawPolarAxes(leda::drawable& d) const {
   for (int i = 0; i < m; ++i) {
     const double y = R + i * s;
     d.draw_segment(-tick_length, y, 0, y, leda::black);
-    const leda::line_style old = d.set_line_style(leda::dotted);
+    d.set_line_style(leda::dotted);
     d.draw_segment(cx, y, 0, y, leda::black);
-    d.set_line_style(old == leda::dotted ? leda::solid : old);
+    d.set_line_style(leda::solid);
     d.draw_circle(cx, cy, i * s, leda::black);
     d.draw_ctext(ytick_label_factor * layout_x, y,
                  Fmt("%g", ymin + double(i) / (m - 1) * (ymax - ymin)), leda::default_color);
@@ -232,9 +232,9 @@ void Qel_WPlot::DrawPolarAxes(leda::drawable& d) const {
     for (int i = 0; i < n; ++i) ray(90 - i * a, i * a);
   }
   if (ymin < 0 && 0 < ymax) {
-    const leda::line_style old = d.set_line_style(leda::dotted);
+    d.set_line_style(leda::dotted);
     d.draw_circle(cx, cy, (0 - ymin) / (ymax - ymin) * R, leda::black);
-    d.set_line_style(old == leda::dotted ? leda::solid : old);
+    d.set_line_style(leda::solid);
   }
   DrawTitles(d, false, 0);
 }

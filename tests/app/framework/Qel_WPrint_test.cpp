@@ -203,7 +203,7 @@ TEST(WPrint, CopiesTakeTheSettingsButNotTheOpenFile) {
   pr.file_name = (dir / "a.ps").c_str();
   ASSERT_NE(pr.PreWork(0, 0, 10, 10), nullptr);
   EXPECT_EQ(pr.PreWork(0, 0, 10, 10), nullptr);  // a page is open already
-  pr.PostWork();  // the second PostWork only pops its cursor
+  pr.PostWork();  // closes the page; each PreWork gets its PostWork
   Qel_WPrint copy(pr);
   EXPECT_EQ(copy.File(), nullptr);
   EXPECT_EQ(copy.width, 10);
