@@ -4,7 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/propagation/findindoor.h"
+#include "kernel/propagation/findrays.h"
 #include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
@@ -14,6 +17,7 @@
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
 
 namespace {
 
@@ -86,4 +90,62 @@ void FresnelRayPaths(TDCity* city) {
       WriteFresnel(t->index, r->index, std::isfinite(c) ? c : 0.0);
     }
   }
+}
+
+void Compute() {
+  const bool rxfirst = control.runflags & (0x10000 | 0x20000);
+  if (pcity && pcity->indoor && !rxfirst) {
+    ComputeIndoor();
+    return;
+  }
+  TDTracecontrol* saved = nullptr;
+  if (rxfirst) {
+    saved = TracecontrolCreate();
+    TracecontrolCopy(&tracecontrol, saved);
+    TracecontrolClear(&tracecontrol);
+    tracecontrol.los = 1;
+    control.fieldfunc = nullptr;
+    tracecontrol.txfirst = 0;
+  } else {
+    tracecontrol.txfirst = 1;
+  }
+  if (pcity) RayPathLoop(pcity);
+  if (saved) {
+    TracecontrolCopy(saved, &tracecontrol);
+    TracecontrolDestroy(saved);
+  }
+  DestroySets();
+}
+
+void RayPathLoop(TDCity* city) {
+  tracecontrol.raynumber = 1;
+  if (city->scene) ResetRayNumber(city->scene);
+  MarkInside(city);
+  if (control.powerfunc && receiver) {
+    TDAposition pos;
+    for (TDAposition* a = ReceiverFirst(receiver, &pos); a; a = ReceiverNext(receiver, &pos))
+      if (a->inside) ControlMarkInsidePower(a->index);
+  }
+  const double h = MaxHeight();
+  const int saved2d = tracecontrol.search2d;
+  tracecontrol.search2d = h < city->minheight ? 1 : control.force2d;
+  int flags = tracecontrol.search2d ? 17 : 1;
+  if (!tracecontrol.attenuation && !city->ground) flags = tracecontrol.search2d ? 29 : 13;
+  TDVGraph* vg = VGraphBuild(h, city, flags);
+  const TDTracecontrol& t = tracecontrol;
+  int bits = 0;
+  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
+  if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || t.roofedge || t.roofedgeground ||
+      t.acrossroof || t.acrossroofground)
+    bits |= 0x10;
+  if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground) bits |= 0x20;
+  if (emitter) VGraphEmitterBuild(vg, emitter, bits);
+  pathcheck_mode = PATH_OUTDOOR;
+  SearchBegin(city, vg);
+  uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
+  if (emitter && receiver) FindRayPaths(vg);
+  SearchEnd();
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+  tracecontrol.search2d = saved2d;
 }

@@ -19,3 +19,11 @@ void FresnelRayPaths(TDCity* city);
 // height of the two sets plus the minimum edge length, or the largest
 // double for an unbounded set.
 double MaxHeight();
+
+// The ray-path run of every kind but Fresnel clearance on `pcity`; the
+// sets are destroyed at its end.  Multi-line-of-sight and DOP runs search
+// line of sight from the receivers, indoors as outdoors.
+void Compute();
+// The outdoor search of one run (and the receiver-first search of an
+// indoor multi-line-of-sight or DOP run).
+void RayPathLoop(TDCity* city);

@@ -25,6 +25,17 @@
 #include "kernel/scene/receiver.h"
 
 TDSearchCounts searchcounts = {0, 0, 0, 0};
+PathMode pathcheck_mode = PATH_OUTDOOR;
+
+namespace {
+double indoor_ceiling = 0.0;
+int indoor_reuseclear = 0;
+}  // namespace
+
+void PathCheckIndoorSetup(double ceiling, int reuseclear) {
+  indoor_ceiling = ceiling;
+  indoor_reuseclear = reuseclear;
+}
 
 namespace {
 
@@ -576,7 +587,53 @@ void ComputePath(int ground, TDList* path, PathMode mode) {
   }
 }
 
+int CheckRayPathIndoor(TDList* path, int direct, int ground) {
+  searchcounts.candidates++;
+  int s = CalculateDistances(path, PATH_INDOOR);
+  if (s) return s;
+  bool clear = false;
+  if (direct) {
+    s = CalculatePath(path, PATH_INDOOR);
+    if (!s) {
+      if (TracePath(path, PATH_INDOOR)) {
+        ComputePath(0, path, PATH_INDOOR);
+        clear = true;
+      } else {
+        s = PATH_BLOCKED;
+      }
+    }
+  }
+  if (!ground) return s;
+  // A clear direct ray says nothing about the floor and ceiling variants
+  // when an object stops below the ceiling.
+  clear = clear && indoor_reuseclear;
+  TDItem* gi = nullptr;
+  const int g = CalculatePathGrd(path, 1, &gi, PATH_INDOOR);
+  if (g) {
+    s |= g;
+  } else if (clear || TracePath(path, PATH_INDOOR)) {
+    ComputePath(1, path, PATH_INDOOR);
+    clear = indoor_reuseclear;
+  } else {
+    s |= PATH_GROUND_BLOCKED;
+  }
+  if (gi) {
+    TDRayPathPoint* gp = P(gi);
+    ListRemoveItem(path, gi);
+    ItemDestroy(gi);
+    RayPathPointDestroy(gp);
+  }
+  TDList* v = CalculatePathCeil(path, indoor_ceiling);
+  if (v && (clear || TracePath(v, PATH_INDOOR)))
+    ComputePath(1, v, PATH_INDOOR);
+  else
+    s |= PATH_CEILING;
+  RayPathListDestroy(v);
+  return s;
+}
+
 int CheckRayPath(TDList* path, int direct, int groundkind) {
+  if (pathcheck_mode == PATH_INDOOR) return CheckRayPathIndoor(path, direct, groundkind);
   searchcounts.candidates++;
   int s = CalculateDistances(path);
   if (s) return s;

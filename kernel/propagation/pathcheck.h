@@ -55,8 +55,17 @@ extern TDSearchCounts searchcounts;
 // after it, any other value for paths without roof-edge points); every
 // variant that passes goes to ComputePath.  The path is left as it came.
 int CheckRayPath(TDList* path, int direct, int groundkind);
+// The indoor form of CheckRayPath: the direct variant, the floor variant
+// and the ceiling variant; the floor and ceiling variants take over the
+// direct variant's clear obstruction test only where every object reaches
+// the ceiling (PathCheckIndoorSetup).
+int CheckRayPathIndoor(TDList* path, int direct, int ground);
 // CheckRayPath once per free receiver appended to the path.
 int CheckRayPathAll(TDList* path, int direct, int groundkind);
+// The search that CheckRayPath serves (outdoor unless an indoor run set
+// it), and the ceiling height and reuse rule of an indoor run.
+extern PathMode pathcheck_mode;
+void PathCheckIndoorSetup(double ceiling, int reuseclear);
 // Plan distances, cumulative distances, reflection points and the plan
 // tests of the path.
 int CalculateDistances(TDList* path, PathMode mode = PATH_OUTDOOR);

@@ -18,6 +18,7 @@
 struct RecordedPath {
   std::vector<int> types;
   std::vector<TDVector3> pos;  // path positions
+  std::vector<int> index;      // point indices (receiver, wall, corner, ...)
   double length = 0.0;         // sum of the segment lengths
   int rx = -1, tx = -1;
 };
@@ -33,6 +34,7 @@ inline void RecordPath(TDList* path) {
     const TDRayPathPoint* p = static_cast<TDRayPathPoint*>(it->data);
     r.types.push_back(p->type);
     r.pos.push_back(p->pathpos);
+    r.index.push_back(p->index);
     if (it->succ) r.length += p->seglength;
     if (p->type == RPP_RECEIVER) r.rx = p->index;
     if (p->type == RPP_TRANSMITTER) r.tx = p->index;
