@@ -22,10 +22,7 @@ class TokenLib : public ::testing::Test {
   }
   void TearDown() override {
     for (FILE* f : files_) fclose(f);
-    // A fresh library as the kernel start-up makes it: tests that run later
-    // in the same process use the kernel's token library.
     TokenDestroy();
-    TokenCreate(2, 4, 0, token_str, token_number);
     TokenSetPrecision(6);
   }
   // Binds input slot `slot` to a file holding `bytes`.
