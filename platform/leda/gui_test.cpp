@@ -178,6 +178,18 @@ bool set_item(window& p, item it, const std::string& value) {
   return false;
 }
 
+std::vector<std::string> text_lines(const window& p, item it) {
+  std::vector<std::string> out;
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size())) return out;
+  for (const Fl_Widget* w : d->items[it].widgets) {
+    const Fl_Font f = w->labelfont();
+    const char* font = f == FL_COURIER || f == FL_COURIER_BOLD ? "tt:" : f == FL_HELVETICA_BOLD ? "bf:" : "rm:";
+    out.push_back(std::string(font) + (w->label() ? w->label() : ""));
+  }
+  return out;
+}
+
 bool item_active(const window& p, item it) {
   const window_impl* d = p.impl();
   if (it < 0 || it >= static_cast<int>(d->items.size()) || d->items[it].widgets.empty())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/leda/window.h"
 
@@ -45,6 +46,9 @@ bool button_center(const window& p, int index, int& x, int& y);
 // and int fields; "0"/"1" for switches; a choice's label; bit values "0101"
 // for multiple choices; a colour number for colour items.
 bool set_item(window& p, item it, const std::string& value);
+// The lines of an open panel's text item, each prefixed with its font:
+// "tt:" fixed width, "bf:" bold, "rm:" normal.
+std::vector<std::string> text_lines(const window& p, item it);
 // Whether an item's widget takes input now.
 bool item_active(const window& p, item it);
 // The text an item's widget shows now.

@@ -58,27 +58,31 @@ void menu_storage::run(Fl_Widget*, void* a) {
   }
 }
 
+void menu_storage::add_entry(const string& label, menu* sub, void (*cb)(int), int value,
+                             bool separator, window_impl* owner, std::vector<Fl_Menu_Item>& out) {
+  labels.push_back(literal_label(label.std(), true));
+  Fl_Menu_Item it = {};
+  it.text = labels.back().c_str();
+  if (separator) it.flags |= FL_MENU_DIVIDER;
+  if (sub) {
+    it.flags |= FL_SUBMENU;
+    out.push_back(it);
+    add_entries(*sub, owner, out);
+    out.push_back(Fl_Menu_Item{});
+  } else {
+    actions.push_back(action{cb, value, owner});
+    it.callback_ = run;
+    it.user_data_ = &actions.back();
+    out.push_back(it);
+  }
+}
+
 void menu_storage::add_entries(const menu& m, window_impl* owner,
                                std::vector<Fl_Menu_Item>& out) {
   if (g_depth >= kMaxDepth) return;
   ++g_depth;
-  for (const menu::entry& e : m.entries()) {
-    labels.push_back(literal_label(e.label.std(), true));
-    Fl_Menu_Item it = {};
-    it.text = labels.back().c_str();
-    if (e.separator_after) it.flags |= FL_MENU_DIVIDER;
-    if (e.sub) {
-      it.flags |= FL_SUBMENU;
-      out.push_back(it);
-      add_entries(*e.sub, owner, out);
-      out.push_back(Fl_Menu_Item{});
-    } else {
-      actions.push_back(action{e.cb, e.value, owner});
-      it.callback_ = run;
-      it.user_data_ = &actions.back();
-      out.push_back(it);
-    }
-  }
+  for (const menu::entry& e : m.entries())
+    add_entry(e.label, e.sub, e.cb, e.value, e.separator_after, owner, out);
   --g_depth;
 }
 
@@ -94,22 +98,8 @@ void menu_storage::build_bar(const std::vector<button_desc>& buttons, window_imp
   labels.clear();
   actions.clear();
   items.clear();
-  for (const button_desc& b : buttons) {
-    labels.push_back(literal_label(b.label, true));
-    Fl_Menu_Item it = {};
-    it.text = labels.back().c_str();
-    if (b.sub) {
-      it.flags = FL_SUBMENU;
-      items.push_back(it);
-      add_entries(*b.sub, owner, items);
-      items.push_back(Fl_Menu_Item{});
-    } else {
-      actions.push_back(action{b.cb, b.value, owner});
-      it.callback_ = run;
-      it.user_data_ = &actions.back();
-      items.push_back(it);
-    }
-  }
+  for (const button_desc& b : buttons)
+    add_entry(string(b.label), b.sub, b.cb, b.value, false, owner, items);
   items.push_back(Fl_Menu_Item{});
 }
 

@@ -58,9 +58,15 @@ std::vector<text_line> parse_text(const std::string& s) {
       lines.emplace_back();
       continue;
     }
-    if (s[i] == '\\' && s.compare(i, 3, "\\tt") == 0) { mono = true; i += 2; continue; }
-    if (s[i] == '\\' && s.compare(i, 3, "\\bf") == 0) { bold = true; i += 2; continue; }
-    if (s[i] == '\\' && s.compare(i, 3, "\\rm") == 0) { mono = bold = false; i += 2; continue; }
+    if (s[i] == '\\' && (s.compare(i, 3, "\\tt") == 0 || s.compare(i, 3, "\\bf") == 0 ||
+                          s.compare(i, 3, "\\rm") == 0)) {
+      if (s[i + 1] == 't') mono = true;
+      if (s[i + 1] == 'b') bold = true;
+      if (s[i + 1] == 'r') mono = bold = false;
+      i += 2;
+      if (i + 1 < s.size() && s[i + 1] == ' ') ++i;  // one blank ends the command
+      continue;
+    }
     text_line& l = lines.back();
     if (l.s.empty()) {
       l.mono = mono;
@@ -177,23 +183,22 @@ static item add_item(window_impl* d, item_desc it) {
   return static_cast<item>(d->items.size()) - 1;
 }
 
-item window::text_item(const string& s) {
+static item_desc describe(item_desc::kind_t kind, const string& label) {
   item_desc it;
-  it.kind = item_desc::text;
-  it.label = s.std();
-  return add_item(d_.get(), it);
+  it.kind = kind;
+  it.label = label.std();
+  return it;
 }
+
+item window::text_item(const string& s) { return add_item(d_.get(), describe(item_desc::text, s)); }
 
 item window::string_item(const string& label, string& s, void (*changed)(const char*)) {
   return string_item(label, s, list<string>(), 10, changed);
 }
 
-item window::string_item(const string& label, string& s,
-                         const list<string>& choices, int,
+item window::string_item(const string& label, string& s, const list<string>& choices, int,
                          void (*changed)(const char*)) {
-  item_desc it;
-  it.kind = item_desc::string;
-  it.label = label.std();
+  item_desc it = describe(item_desc::string, label);
   it.s = &s;
   it.choices = to_vector(choices);
   it.str_cb = changed;
@@ -201,17 +206,13 @@ item window::string_item(const string& label, string& s,
 }
 
 item window::real_item(const string& label, double& x) {
-  item_desc it;
-  it.kind = item_desc::real;
-  it.label = label.std();
+  item_desc it = describe(item_desc::real, label);
   it.d = &x;
   return add_item(d_.get(), it);
 }
 
 item window::real_item(const string& label, double& x, double lo, double hi) {
-  item_desc it;
-  it.kind = item_desc::real;
-  it.label = label.std();
+  item_desc it = describe(item_desc::real, label);
   it.d = &x;
   it.ranged = lo <= hi;
   it.dlo = lo;
@@ -220,17 +221,13 @@ item window::real_item(const string& label, double& x, double lo, double hi) {
 }
 
 item window::int_item(const string& label, int& x) {
-  item_desc it;
-  it.kind = item_desc::integer;
-  it.label = label.std();
+  item_desc it = describe(item_desc::integer, label);
   it.i = &x;
   return add_item(d_.get(), it);
 }
 
 item window::int_item(const string& label, int& x, int lo, int hi) {
-  item_desc it;
-  it.kind = item_desc::integer;
-  it.label = label.std();
+  item_desc it = describe(item_desc::integer, label);
   it.i = &x;
   it.ranged = lo <= hi;
   it.ilo = lo;
@@ -239,29 +236,22 @@ item window::int_item(const string& label, int& x, int lo, int hi) {
 }
 
 item window::bool_item(const string& label, bool& b) {
-  item_desc it;
-  it.kind = item_desc::boolean;
-  it.label = label.std();
+  item_desc it = describe(item_desc::boolean, label);
   it.b = &b;
   return add_item(d_.get(), it);
 }
 
 item window::choice_item(const string& label, int& x, const list<string>& choices,
                          void (*changed)(int)) {
-  item_desc it;
-  it.kind = item_desc::choice;
-  it.label = label.std();
+  item_desc it = describe(item_desc::choice, label);
   it.i = &x;
   it.choices = to_vector(choices);
   it.int_cb = changed;
   return add_item(d_.get(), it);
 }
 
-item window::choicemult_item(const string& label, int& bits,
-                             const list<string>& choices) {
-  item_desc it;
-  it.kind = item_desc::choicemult;
-  it.label = label.std();
+item window::choicemult_item(const string& label, int& bits, const list<string>& choices) {
+  item_desc it = describe(item_desc::choicemult, label);
   it.i = &bits;
   it.choices = to_vector(choices);
   if (it.choices.size() > 31) it.choices.resize(31);
@@ -269,9 +259,7 @@ item window::choicemult_item(const string& label, int& bits,
 }
 
 item window::color_item(const string& label, color& c) {
-  item_desc it;
-  it.kind = item_desc::colour;
-  it.label = label.std();
+  item_desc it = describe(item_desc::colour, label);
   it.c = &c;
   return add_item(d_.get(), it);
 }

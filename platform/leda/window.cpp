@@ -167,9 +167,17 @@ static void top_callback(Fl_Widget* w, void*) {
 int Canvas::handle(int ev) {
   if (d == nullptr) return Fl_Window::handle(ev);
   leda::window* self = d->self;
-  auto world = [&](queued_event& e) {
+  // An event of this window at the pointer, with the modifiers and X time.
+  auto event = [&](int kind, int val) {
+    queued_event e;
+    e.w = self;
+    e.kind = kind;
+    e.val = val;
+    e.state = modifier_state();
+    e.t = x_time();
     e.x = self->xmin() + Fl::event_x() / self->scale();
     e.y = self->ymin() + (d->ph - Fl::event_y()) / self->scale();
+    return e;
   };
   switch (ev) {
     case FL_ENTER:
@@ -182,26 +190,14 @@ int Canvas::handle(int ev) {
       // FLTK hands consolidated motion over after the other events of a
       // batch; a press or release elsewhere than the last pointer event
       // queues that motion first, so the order stays as it happened.
-      if (Fl::event_x() != d->last_ex || Fl::event_y() != d->last_ey) {
-        queued_event m;
-        m.w = self;
-        m.kind = motion_event;
-        m.state = modifier_state();
-        m.t = x_time();
-        world(m);
-        push_event(m);
-      }
+      if (Fl::event_x() != d->last_ex || Fl::event_y() != d->last_ey)
+        push_event(event(motion_event, 0));
       d->last_ex = Fl::event_x();
       d->last_ey = Fl::event_y();
-      queued_event e;
-      e.w = self;
-      e.kind = ev == FL_PUSH ? button_press_event : button_release_event;
       const int b = Fl::event_button();
-      e.val = b == FL_LEFT_MOUSE ? mouse_left : b == FL_MIDDLE_MOUSE ? mouse_middle : mouse_right;
-      e.state = modifier_state();
-      e.t = x_time();
-      world(e);
-      push_event(e);
+      const int button =
+          b == FL_LEFT_MOUSE ? mouse_left : b == FL_MIDDLE_MOUSE ? mouse_middle : mouse_right;
+      push_event(event(ev == FL_PUSH ? button_press_event : button_release_event, button));
       return 1;
     }
     case FL_MOVE:
@@ -209,12 +205,7 @@ int Canvas::handle(int ev) {
       if (Fl::event_x() == d->last_ex && Fl::event_y() == d->last_ey) return 1;
       d->last_ex = Fl::event_x();
       d->last_ey = Fl::event_y();
-      queued_event e;
-      e.w = self;
-      e.kind = motion_event;
-      e.state = modifier_state();
-      e.t = x_time();
-      world(e);
+      const queued_event e = event(motion_event, 0);
       push_event(e);
       if (d->coord_handler) {
         d->coord_handler(self, e.x, e.y);  // may delete the window
@@ -230,17 +221,13 @@ int Canvas::handle(int ev) {
     case FL_KEYUP: {
       const int code = key_code();
       if (code == 0) return 0;
+      // Keyboard focus is per process: the X event names the window.
       window_impl* target = d;
       if (fl_xevent && (fl_xevent->type == KeyPress || fl_xevent->type == KeyRelease))
         if (window_impl* t = impl_of_xid(fl_xevent->xkey.window)) target = t;
       if (target->is_panel) return 0;
-      queued_event e;
+      queued_event e = event(ev == FL_KEYUP ? key_release_event : key_press_event, code);
       e.w = target->self;
-      e.kind = ev == FL_KEYUP ? key_release_event : key_press_event;
-      e.val = code;
-      e.state = modifier_state();
-      e.t = x_time();
-      world(e);
       push_event(e);
       return 1;
     }

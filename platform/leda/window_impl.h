@@ -46,6 +46,8 @@ struct menu_storage {
   static void run(Fl_Widget*, void* a);
  private:
   void add_entries(const menu& m, window_impl* owner, std::vector<Fl_Menu_Item>& out);
+  void add_entry(const string& label, menu* sub, void (*cb)(int), int value, bool separator,
+                 window_impl* owner, std::vector<Fl_Menu_Item>& out);
 };
 
 struct button_desc {

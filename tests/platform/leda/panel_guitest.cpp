@@ -37,7 +37,7 @@ Items Build(leda::window& p, Values& v) {
   Items it;
   p.text_item("Settings ...\\n");
   p.text_item("------------------------------------------\\n");
-  p.text_item("\\tt Index..: 3\\n\\bf bold\\rm plain\\n");
+  p.text_item("\\tt Index..: 3\\n\\bf bold \\rm plain\\n\\rm normal");
   it.name = p.string_item("Name: ", v.name);
   it.pick = p.string_item("Pick: ", v.pick, {"one", "two", "a/b & c"});
   it.real = p.real_item("Real: ", v.real);
@@ -106,6 +106,10 @@ TEST_F(Panels, OkWritesEveryItemBackAndTheReopenedPanelShowsTheValues) {
   int px = 0, py = 0, pw = 0, ph = 0;
   WhenOpen first{&p, [&] {
                    leda::test::panel_geometry(p, px, py, pw, ph);
+                   EXPECT_EQ(leda::test::text_lines(p, 0),
+                             std::vector<std::string>{"rm:Settings ..."});
+                   EXPECT_EQ(leda::test::text_lines(p, 2),
+                             (std::vector<std::string>{"tt:Index..: 3", "tt:bold plain", "rm:normal"}));
                    EXPECT_EQ(leda::test::item_text(p, it.name), "alpha");
                    EXPECT_EQ(leda::test::item_text(p, it.real), "1.5");
                    EXPECT_EQ(leda::test::item_text(p, it.slider), "4");
