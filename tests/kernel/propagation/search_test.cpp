@@ -15,6 +15,7 @@
 
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/vgraph.h"
 #include "kernel/scene/file_write.h"
 #include "kernel/scene/ui.h"
 #include "tests/kernel/propagation/search_testing.h"
@@ -383,5 +384,48 @@ TEST(SearchRun, MaxInteractionsLimitsTheDepth) {
       EXPECT_GT(most, 2u);
     EXPECT_TRUE(mixed) << n;
   }
+  CityClear();
+}
+
+// The lean search (per-pair ground tests from corners to receivers,
+// corner lines ground-tested once, targets swept only for what their own
+// continuation uses) writes the same records as the literal one with
+// fewer traces and sweeps.
+TEST(SearchRun, LeanSearchSameRecordsLessWork) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  control.pathlistfunc = WritePathListQZ;
+  struct Work {
+    std::string text;
+    uint64_t traces, sweeps;
+  } work[2];
+  const int saved = search_lean;
+  // Two diffractions (corner lines used) and, separately, two reflections
+  // with one diffraction and no mixing (targets need no sweep at all).
+  for (int maxdiff : {2, 1})
+  for (int lean : {0, 1}) {
+    search_lean = lean;
+    LoadEnvironment(BoxesText({{10, 10, 25, 20}, {40, 5, 50, 30}, {15, 40, 35, 50}, {60, 30, 70, 45}}, 15));
+    MakeSets({{30, 30, 2}}, {{2, 45, 1.5}, {55, 40, 1.5}, {30, 2, 1.5}, {45, 45, 1.5}, {8, 25, 1.5},
+                             {75, 10, 1.5}, {65, 55, 1.5}, {5, 5, 1.5}});
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, 2, maxdiff);
+    tracecontrol.diffreflection = 0;
+    searchcounts = {0, 0, 0, 0};
+    const uint64_t ground0 = VGraphGroundTraces();
+    RunOutput out;
+    Compute();
+    work[lean] = {out.Text(), searchcounts.traces + VGraphGroundTraces() - ground0, searchcounts.sweeps};
+    if (!lean) continue;
+    EXPECT_EQ(work[1].text, work[0].text) << maxdiff;
+    EXPECT_NE(work[0].text.find("path"), std::string::npos);
+    EXPECT_LT(work[1].traces, work[0].traces) << maxdiff;
+    if (maxdiff == 1) {
+      EXPECT_LT(work[1].sweeps, work[0].sweeps);
+    }
+    std::printf("maxvdiffractions %d: literal %llu traces, %llu sweeps; lean %llu traces, %llu sweeps\n",
+                maxdiff, (unsigned long long)work[0].traces, (unsigned long long)work[0].sweeps,
+                (unsigned long long)work[1].traces, (unsigned long long)work[1].sweeps);
+  }
+  search_lean = saved;
   CityClear();
 }
