@@ -30,10 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadTokenFile(ReadCityFile);
   TokenError();
   fclose(f);
-  CityClear();
-  // Building names stay in the symbol pool by design; start it afresh so
-  // that it does not grow over the run.
-  SymbolPoolDestroy();
-  SymbolPoolCreate();
+  CityClear();  // the building names go with the environment
   return 0;
 }

@@ -485,3 +485,67 @@ TEST_F(FileHandle, HeadlessQuestionsAnswerYes) {
 }
 
 }  // namespace
+
+// -- The owner convention -------------------------------------------------
+
+// An owner privately derived from the handle, reached from the plain
+// callbacks through a file-static pointer set around each read and write.
+class Counter;
+Counter* rp = nullptr;
+int Counter_Read();
+void Counter_Write();
+
+class Counter : private Qel_File {
+ public:
+  explicit Counter(const std::string& name)
+      : Qel_File(name.c_str(), KIND_CONFIGURATION, Counter_Read, Counter_Write) {}
+  int Read() {
+    if (!ReadHeader(KIND_CONFIGURATION)) return 0;
+    value = GetInt();
+    return TokenErrorPeek() == 0;
+  }
+  void Write() const { PutInt(value); }
+  int Load() {
+    rp = this;
+    int r = OpenAndRead();
+    rp = nullptr;
+    return r;
+  }
+  int Store() {
+    rp = this;
+    int r = OpenAndWrite();
+    rp = nullptr;
+    return r;
+  }
+  unsigned Crc() const { return crc; }
+  int value = 0;
+};
+int Counter_Read() { return rp->Read(); }
+void Counter_Write() { rp->Write(); }
+
+TEST_F(FileHandle, OwnersReachTheirObjectThroughTheirPointer) {
+  Counter a(Path("count.cnf")), b(Path("count.cnf"));
+  a.value = 31;
+  EXPECT_EQ(a.Store(), 1);
+  EXPECT_EQ(rp, nullptr);
+  EXPECT_EQ(b.Load(), 1);
+  EXPECT_EQ(b.value, 31);
+  EXPECT_NE(b.Crc(), 0u);
+  EXPECT_EQ(a.value, 31);
+}
+
+TEST_F(FileHandle, FileInAMissingDirectoryCannotBeWritten) {
+  std::string p = Path("no/such/qz.cnf");
+  Qel_File f(p.c_str(), KIND_CONFIGURATION, nullptr, WriteNothing);
+  EXPECT_EQ(f.OpenAndWrite(), 0);
+  EXPECT_EQ(f.OpenToWrite(), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1:Cannot write file " + p + ".", "1:Cannot write file " + p + "."}));
+  EXPECT_EQ(f.state, 0);
+  EXPECT_EQ(f.index, -1);
+  EXPECT_EQ(Listing(dir_.path), std::vector<std::string>{});
+  // A directory is no file to write either.
+  shown.clear();
+  Qel_File d(dir_.path.c_str(), KIND_CONFIGURATION, nullptr, WriteNothing);
+  EXPECT_EQ(d.OpenAndWrite(), 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"1:Cannot write file " + dir_.path + "."});
+}
