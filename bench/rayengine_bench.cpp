@@ -38,6 +38,7 @@
 #include "kernel/scene/point.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/rayo.h"
+#include "kernel/scene/tree.h"
 
 #ifdef KOLV_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -510,6 +511,50 @@ void BM_Occlusion(benchmark::State& st) {
   st.counters["clear_fraction"] = double(clear) / double(st.iterations());
 }
 BENCHMARK(BM_Occlusion)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}});
+
+// Tracing with crowns: the grid city of 1000 buildings with a tree crown
+// (radius 4 m at 6 m) in every street crossing, the queries of that city
+// (near) lifted to 5 m so that many start or end inside a crown.  Argument
+// 1 counts the crowns at each origin (the distance inside their union);
+// argument 0 leaves the count out, as the engine did before, to show its
+// cost.
+void BM_CrownTrace(benchmark::State& st) {
+  EngineUp();
+  static TDMacro* m = nullptr;
+  static int volumes = 0;
+  if (!m) {
+    const City& c = GetCity(1000);
+    ToEnvironment(c);
+    for (double x = c.xmin - 10; x <= c.xmax + 10; x += 40)
+      for (double y = c.ymin - 10; y <= c.ymax + 10; y += 40) {
+        TDEntity* e = EntityCreate(ENTITY_TREE);
+        const double pos[3] = {x, y, 6};
+        e->object = TreeCreate(pos, 4);
+        ListAppend(pcity->entities, ItemCreate(e));
+      }
+    RayoSceneCreate(pcity, 0);
+    m = pcity->scene;
+    pcity->scene = nullptr;
+    volumes = m->volumes;
+  }
+  std::vector<Query> q = Queries(1000, true);
+  for (Query& x : q) x.o.z = 5, x.d = {x.d.x, x.d.y, 0};
+  m->volumes = st.range(0) ? volumes : 0;
+  size_t i = 0;
+  double inside = 0;
+  for (auto _ : st) {
+    const Query& x = q[i++ % q.size()];
+    TDRay r{x.o, x.d, x.len, 1};
+    TDHit h{0, 0, nullptr};
+    if (TraceRay(m, &r, &h)) inside += h.inside;
+  }
+  m->volumes = volumes;
+  st.SetItemsProcessed(int64_t(st.iterations()));
+  st.SetLabel(st.range(0) ? "origin crowns counted" : "origin count left out");
+  st.counters["crowns"] = volumes;
+  st.counters["mean_inside_m"] = inside / double(st.iterations());
+}
+BENCHMARK(BM_CrownTrace)->Arg(0)->Arg(1);
 
 #ifdef KOLV_HAVE_EMBREE
 void BM_EmbreeBuild(benchmark::State& st) {

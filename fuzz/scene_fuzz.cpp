@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/base/token.h"
+#include "fuzz/environment_input.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/engine/trace.h"
 #include "kernel/scene/file_read.h"
@@ -85,15 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QZInit(0, 4);  // no error sink: input messages are dropped
     ready = true;
   }
-  FILE* f = tmpfile();
-  if (!f) return 0;
-  if (size) fwrite(data, 1, size, f);
-  rewind(f);
-  TokenSetIn(0, f, "fuzz.dat");
-  int ok = ReadTokenFile(ReadCityFile);
-  TokenError();
-  fclose(f);
-  ClearTokenIn(0);
+  int ok = ReadEnvironmentBytes(data, size);
   if (ok && !(pcity->ground && pcity->ground->nnodes > kMaxTerrainNodes)) {
     CityUpdate(0);  // corners, walls, scatterers, the scene and the quadtree
     if (pcity->nsegments > 0) RayoFresnelCreate(pcity, 0.5);

@@ -98,7 +98,7 @@ void Bind(TDTokenStream* s, FILE* file, const char* name) {
   s->file = file;
 }
 
-const char* FileName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
+const char* FileName(const TDTokenStream* s) { return TokenStreamName(s); }
 
 // Reads the next whole line (with its line end) into the buffer.  Returns 1
 // for a line, 0 at the end of the file, and -1 after reporting a line
@@ -249,6 +249,7 @@ void Report(int number, const char* ascii_format, const char* binary_format) {
 TDTokenStream* TokenCurrentInSlot(const char* caller) { return Slot(token_in, cit, caller); }
 TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, cot, caller); }
 void TokenSetErrorNumber(int number) { token_error = number; }
+const char* TokenStreamName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
 
 const char* TokenCodeText(int code) {
   if (code < 0 && code >= -key_number) return key_str[-code - 1];

@@ -34,7 +34,7 @@ bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
   int e = errno;
   memset(out + got, 0, n - got);
   TokenSetErrorNumber(TOKEN_ERR_READ);
-  const char* name = s->name[0] ? s->name : "UNKNOWN";
+  const char* name = TokenStreamName(s);
   if (s->file && ferror(s->file)) {
     // the read's own reason, not whatever an earlier call left
     errno = e ? e : EIO;
@@ -351,7 +351,7 @@ int GetPosInt() {
       // a corrupt binary file is an input error, never the end of the run
       TokenSetErrorNumber(TOKEN_ERR_VALUE);
       ZuErrorHandler(ERR_WARNING, "Unexpected value <%d> in binary file %s", v,
-                     s->name[0] ? s->name : "UNKNOWN");
+                     TokenStreamName(s));
       return 0;
     }
     return v;
