@@ -113,3 +113,36 @@ TEST(SearchSwitches, IndoorDopRunComputesEveryReceiver) {
   control = saved;
   CityClear();
 }
+
+namespace {
+std::vector<int>& InsideMarks() {
+  static std::vector<int> marks;
+  return marks;
+}
+void MarkInside(int rx) { InsideMarks().push_back(rx); }
+int fields_seen = 0;
+void CountField(TDField*) { ++fields_seen; }
+}  // namespace
+
+// A power run marks every receiver inside an object in the power result
+// before the search, in set order, and hands the fields of the paths to
+// the power hook.
+TEST(SearchSwitches, PowerRunMarksInsideReceivers) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment("number 1\n" + FlattopText({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 10));
+  const TDControlHooks saved = controlhooks;
+  controlhooks.insidepower = MarkInside;
+  control.powerfunc = CountField;
+  control.runflags = 0x8;
+  InsideMarks().clear();
+  fields_seen = 0;
+  MakeSets({{0, 0, 3}}, {{15, 15, 1.5}, {30, 5, 1.5}, {12, 18, 1.5}, {-5, 20, 1.5}});
+  SearchOnly({&TDTracecontrol::los});
+  Compute();
+  controlhooks = saved;
+  EXPECT_EQ(InsideMarks(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(fields_seen, 2);  // line of sight to receivers 1 and 3
+  EXPECT_EQ(Recorded().size(), 2u);
+  CityClear();
+}
