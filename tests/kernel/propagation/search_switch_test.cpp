@@ -146,3 +146,25 @@ TEST(SearchSwitches, PowerRunMarksInsideReceivers) {
   EXPECT_EQ(Recorded().size(), 2u);
   CityClear();
 }
+
+// Over the top edge of a thin wall: the direct roof-edge path bends at the
+// edge point nearest the straight line, (20, 15, 10): 20.616 + 20.100 m;
+// with the ground before the edge, the transmitter's image at -5 m gives
+// 25 + 20.100 m.  After the edge the ray would fall into the wall.
+TEST(SearchSwitches, RoofEdgeOverAThinWall) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment("number 1\n" + FlattopText({{20, 0}, {20.2, 0}, {20.2, 30}, {20, 30}}, 10));
+  MakeSets({{0, 15, 5}}, {{40, 15, 12}});
+  SearchOnly({&TDTracecontrol::roofedge, &TDTracecontrol::roofedgeground, &TDTracecontrol::los});
+  Compute();
+  ASSERT_EQ(Recorded().size(), 2u);
+  EXPECT_EQ(Recorded()[0].types, (std::vector<int>{2, 6, 1}));
+  EXPECT_NEAR(Recorded()[0].pos[1].x, 20.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].pos[1].y, 15.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].pos[1].z, 10.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].length, std::sqrt(425.0) + std::sqrt(404.0), 1e-9);
+  EXPECT_EQ(Recorded()[1].types, (std::vector<int>{2, 9, 6, 1}));
+  EXPECT_NEAR(Recorded()[1].length, 25.0 + std::sqrt(404.0), 1e-9);
+  CityClear();
+}
