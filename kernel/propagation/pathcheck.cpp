@@ -196,9 +196,11 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
 bool Bit(const TDBarray* b, int i) { return i >= 0 && i < b->nbits && ((b->words[i / 32] >> (i % 32)) & 1u); }
 
 // 1 when the corner of `node` sees the receiver of `rx` clear at ground
-// level, for a corner whose graph asks for ground-level tests.  Lean: each
-// pair is tested once, when a path first needs it (two bits per receiver:
-// tested, clear); otherwise every receiver of the corner at once.
+// level, for a corner whose graph asks for ground-level tests.  Lean: a
+// pair is tested when a path needs it the second time (a leg needed once
+// is cheaper traced than tested), and the answer kept: two bits per
+// receiver, 00 not yet needed, 01 needed once, 10 tested blocked, 11
+// tested clear.  Otherwise every receiver of the corner at once.
 int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
   if (!(node->flags & (VGN_RXGROUND | VGN_RXGROUND_PENDING)) || !pcity || !node->corner) return 0;
   const int i = rx->index;
@@ -213,11 +215,16 @@ int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
     node->rxclear = BarrayCreate(2 * n);
     node->flags = (node->flags & ~VGN_RXGROUND_PENDING) | VGN_RXGROUND;
   }
-  if (!Bit(node->rxclear, 2 * i)) {
-    BarraySet(node->rxclear, 2 * i);
-    if (VGraphGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarraySet(node->rxclear, 2 * i + 1);
+  TDBarray* b = node->rxclear;
+  const bool lo = Bit(b, 2 * i), hi = Bit(b, 2 * i + 1);
+  if (hi) return lo ? 1 : 0;
+  if (!lo) {
+    BarraySet(b, 2 * i);  // needed once
+    return 0;
   }
-  return Bit(node->rxclear, 2 * i + 1) ? 1 : 0;
+  BarraySet(b, 2 * i + 1);
+  if (!VGraphGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
+  return Bit(b, 2 * i) ? 1 : 0;
 }
 
 }  // namespace

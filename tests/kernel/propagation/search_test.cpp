@@ -429,3 +429,36 @@ TEST(SearchRun, LeanSearchSameRecordsLessWork) {
   search_lean = saved;
   CityClear();
 }
+
+// Record order: per transmitter the line-of-sight records first (per
+// receiver the direct path, then its ground variant), then the reflections
+// facet by facet, each facet for all receivers in set order.
+TEST(SearchRun, RecordOrderFollowsTheSearch) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(BoxesText({{10, 10, 20, 20}, {-20, 30, 40, 35}}, 15));
+  MakeSets({{0, 0, 3}}, {{30, 5, 1.5}, {5, 25, 1.5}, {-5, 20, 1.5}});
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground, &TDTracecontrol::reflection,
+              &TDTracecontrol::reflectionground},
+             1, 0);
+  Compute();
+  const std::vector<RecordedPath>& r = Recorded();
+  ASSERT_GE(r.size(), 8u);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(r[size_t(k)].rx, k / 2);
+    EXPECT_EQ(r[size_t(k)].types, k % 2 ? (std::vector<int>{2, 9, 1}) : (std::vector<int>{2, 1}));
+  }
+  int lastwall = -1, lastrx = -1, lastground = 1;
+  for (size_t k = 6; k < r.size(); ++k) {
+    const int wall = r[k].index[1] == -1 ? r[k].index[2] : r[k].index[1];
+    const bool ground = r[k].types.size() == 4;
+    ASSERT_TRUE(r[k].types[1] == RPP_REFLECTION || r[k].types[2] == RPP_REFLECTION);
+    ASSERT_GE(wall, lastwall);
+    if (wall == lastwall) {
+      // Same facet: receivers ascending, each direct before its ground variant.
+      ASSERT_TRUE(r[k].rx > lastrx || (r[k].rx == lastrx && ground && !lastground)) << k;
+    }
+    lastwall = wall, lastrx = r[k].rx, lastground = ground;
+  }
+  CityClear();
+}
