@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
@@ -368,6 +369,25 @@ TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* p) {
     node = next;
   }
   return node;
+}
+
+namespace {
+
+void CollectLeaves(TDQuadtree* n, const TDVector2* p, TDQuadtree* leaves[4], int* count) {
+  if (!QuadtreeInside(n, p)) return;
+  if (IsLeaf(n)) {
+    if (*count < 4) leaves[(*count)++] = n;
+    return;
+  }
+  for (int i : {2, 3, 0, 1}) CollectLeaves(n->child[i], p, leaves, count);
+}
+
+}  // namespace
+
+int QuadtreeFindLeaves(TDQuadtree* node, const TDVector2* p, TDQuadtree* leaves[4]) {
+  int count = 0;
+  if (node) CollectLeaves(node, p, leaves, &count);
+  return count;
 }
 
 int QuadtreeVisibleWalls(const TDQuadtree* n, const TDVector2* p) {

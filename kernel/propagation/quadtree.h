@@ -69,6 +69,10 @@ void QuadtreeHooksInstall();
 // The leaf whose closed box holds the point (children tried lower-left,
 // lower-right, upper-left, upper-right), or null outside `node`'s box.
 TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* point);
+// Every leaf whose closed box holds the point (at most four: a point on a
+// side or a corner), in the order lower-left, lower-right, upper-left,
+// upper-right at each level; returns their number.
+int QuadtreeFindLeaves(TDQuadtree* node, const TDVector2* point, TDQuadtree* leaves[4]);
 // Position code of the point against the node's box: QUAD_TOP when
 // y <= ymax, QUAD_LEFT when x >= xmin, QUAD_BOTTOM when y >= ymin,
 // QUAD_RIGHT when x <= xmax; 15 inside.

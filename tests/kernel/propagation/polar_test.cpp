@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "kernel/propagation/cone.h"
+#include "kernel/propagation/sweep.h"
+#include "visibility_testing.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The 2-D or 3-D search for the duration of a test.
+struct Search {
+  explicit Search(int twod) { tracecontrol.search2d = twod; }
+  ~Search() { tracecontrol.search2d = 1; }
+};
+
+void ExpectFacet(const TDFacet* f, double x1, double y1, double x2, double y2, double low1,
+                 double low2) {
+  EXPECT_NEAR(f->x1, x1, 1e-9);
+  EXPECT_NEAR(f->y1, y1, 1e-9);
+  EXPECT_NEAR(f->x2, x2, 1e-9);
+  EXPECT_NEAR(f->y2, y2, 1e-9);
+  EXPECT_NEAR(f->low1, low1, 1e-9);
+  EXPECT_NEAR(f->low2, low2, 1e-9);
+}
+
+}  // namespace
+
+TEST(Visibility, EmptyCellSeesNothingAndMakesNoFurtherCone) {
+  Search s(1);
+  WallCity c;
+  c.SetBox(0, 0, 100, 100);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(40, 60, 2);
+  EXPECT_EQ(FindVisibleWalls(c.city(), p, 0), 1);
+  EXPECT_EQ(Facets(p).size(), 0u);
+  EXPECT_EQ(p->workfacets, nullptr);
+  EXPECT_EQ(FindVisibleWalls2DCones(), 1);
+  RayPathPointDestroy(p);
+}
+
+TEST(Visibility, EdgeOnWallIsNeverInserted) {
+  Search s(1);
+  WallCity c;
+  c.AddWall(60, 50, 80, 50, 10);  // on the line through the apex
+  c.AddWall(40, 70, 60, 70, 10);
+  c.SetBox(0, 0, 100, 100);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(50, 50, 2);
+  FindVisibleWalls(c.city(), p, 0);
+  EXPECT_EQ(FacetsOf(p, 0).size(), 0u);
+  EXPECT_EQ(FacetsOf(p, 1).size(), 1u);
+  RayPathPointDestroy(p);
+}
+
+TEST(Visibility, TwoParallelWallsIn2D) {
+  Search s(1);
+  WallCity c;
+  c.AddWall(95, 110, 105, 110, 5);   // near: y = 10 from -5 to 5 (relative)
+  c.AddWall(80, 120, 120, 120, 20);  // far: y = 20 from -20 to 20
+  c.SetBox(0, 0, 200, 200);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
+  FindVisibleWalls(c.city(), p, 0);
+  const std::vector<TDFacet*> f = Facets(p);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0]->index, 1);
+  ExpectFacet(f[0], 80, 120, 90, 120, 0, 0);
+  EXPECT_EQ(f[1]->index, 0);
+  ExpectFacet(f[1], 95, 110, 105, 110, 0, 0);
+  EXPECT_EQ(f[2]->index, 1);
+  ExpectFacet(f[2], 110, 120, 120, 120, 0, 0);
+  for (TDFacet* x : f) EXPECT_EQ(x->boundflag, 0);
+  RayPathPointDestroy(p);
+}
+
+TEST(Visibility, TallWallBehindALowOneIn3D) {
+  Search s(0);
+  WallCity c;
+  c.AddWall(95, 110, 105, 110, 5);
+  c.AddWall(80, 120, 120, 120, 20);
+  c.SetBox(0, 0, 200, 200);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
+  FindVisibleWalls(c.city(), p, 0);
+  const std::vector<TDFacet*> f = Facets(p);
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[0]->index, 1);
+  ExpectFacet(f[0], 80, 120, 90, 120, 0, 0);
+  EXPECT_EQ(f[1]->index, 0);
+  ExpectFacet(f[1], 95, 110, 105, 110, 0, 0);
+  EXPECT_EQ(f[2]->index, 1);
+  ExpectFacet(f[2], 90, 120, 110, 120, 8.5, 8.5);  // 1.5 + 3.5 * 20 / 10
+  EXPECT_EQ(f[3]->index, 1);
+  ExpectFacet(f[3], 110, 120, 120, 120, 0, 0);
+  // the middle facet bounds a cone through it by the low wall's top
+  EXPECT_EQ(f[2]->boundflag, 1);
+  EXPECT_NEAR(f[2]->bound, 7.0 / std::hypot(10.0, 20.0), 1e-12);
+  RayPathPointDestroy(p);
+}
+
+TEST(Visibility, WallAcrossTheNegativeXAxisIsSplitThere) {
+  for (int twod : {1, 0}) {
+    Search s(twod);
+    WallCity c;
+    c.AddWall(90, 95, 90, 105, 10);  // x = -10 from y -5 to 5 (clockwise)
+    c.SetBox(0, 0, 200, 200);
+    c.Build(100, 100);
+    TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
+    FindVisibleWalls(c.city(), p, 0);
+    const std::vector<TDFacet*> f = Facets(p);
+    ASSERT_EQ(f.size(), 2u);
+    ExpectFacet(f[0], 90, 100, 90, 105, 0, 0);  // from sector 0 up
+    ExpectFacet(f[1], 90, 95, 90, 100, 0, 0);   // back to the axis at the end
+    RayPathPointDestroy(p);
+  }
+}
+
+TEST(Visibility, WallBehindADiffractionCornerGivesTwoPieces) {
+  Search s(1);
+  WallCity c;
+  // a building in the lower-left quadrant of the corner at (100, 100)
+  c.AddBuilding({{90, 90}, {100, 90}, {100, 100}, {90, 100}}, 10);
+  c.AddWall(105, 70, 70, 105, 10);  // behind it: x + y = 175
+  c.SetBox(0, 0, 200, 200);
+  c.Build(100, 100);
+  TDRayPathPoint* p = CornerPoint(c.segment(2)->start);  // the corner (100, 100)
+  ASSERT_EQ(p->x, 100.0);
+  FindVisibleWalls(c.city(), p, 0);
+  const std::vector<TDFacet*> f = FacetsOf(p, 4);
+  ASSERT_EQ(f.size(), 2u);
+  // the piece after the second boundary (down), then the one before the first (left)
+  ExpectFacet(f[0], 75, 100, 70, 105, 0, 0);
+  ExpectFacet(f[1], 105, 70, 100, 75, 0, 0);
+  for (TDFacet* x : Facets(p)) EXPECT_EQ(x->index, 4);  // the building's far walls are back faces
+  RayPathPointDestroy(p);
+}
+
+TEST(Visibility, CrossingTopLinesChangeTheVisibleWall) {
+  // from the apex (0, 0, 1.5): A at y = 10 (h 4) and B rising from y = 12
+  // to 40 (h 8) show their tops at the same elevation straight ahead (90
+  // degrees): B is seen above A before that direction, hidden after it
+  Search s(0);
+  WallCity c;
+  c.AddWall(80, 110, 120, 110, 4);  // A
+  c.AddWall(80, 112, 120, 140, 8);  // B
+  c.SetBox(0, 0, 200, 200);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
+  FindVisibleWalls(c.city(), p, 0);
+  const std::vector<TDFacet*> b = FacetsOf(p, 1);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NEAR(b[0]->x1, 80, 1e-9);
+  EXPECT_NEAR(b[0]->x2, 100, 1e-6);  // up to the direction of equal elevation
+  EXPECT_NEAR(b[0]->y2, 126, 1e-6);
+  EXPECT_NEAR(b[0]->low2, 1.5 + 2.5 * 26 / 10, 1e-6);  // A's shadow line there: B's top
+  const std::vector<TDFacet*> a = FacetsOf(p, 0);
+  ASSERT_GE(a.size(), 1u);
+  RayPathPointDestroy(p);
+}
