@@ -17,7 +17,10 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kMargin = 1e-5;  // radians kept from wall and facet ends
 
 struct Search {
-  explicit Search(int twod) { tracecontrol.search2d = twod; }
+  explicit Search(int twod) {
+    PropagationKernelUp();
+    tracecontrol.search2d = twod;
+  }
   ~Search() { tracecontrol.search2d = 1; }
 };
 
@@ -181,6 +184,135 @@ TEST(VisibilityOracle, RandomScenesIn2D) {
       Check2DReflections(c, 63, 321, 4, 180, rng, &t);
       SCOPED_TRACE(testing::Message() << "leaf " << leaf << " scene " << scene);
       EXPECT_GT(t.directions, 5000);
+      EXPECT_EQ(t.failures, 0) << t.first;
+    }
+  }
+}
+
+namespace {
+
+// Walls seen along one direction at one distance: the visible height
+// interval, and how many walls stand there (coincident walls of
+// neighbouring buildings show one plane together).
+struct Seen {
+  double t, low, h;
+  int walls;
+};
+
+// 3-D brute force: walls along the ray near to far; each is seen above the
+// highest elevation of the walls in front of it.
+std::vector<Seen> Visible3D(const std::vector<RayHit>& hits, double z, double* tightest) {
+  std::vector<Seen> out;
+  double m = -1e300;
+  *tightest = 1e300;
+  for (size_t i = 0; i < hits.size();) {
+    size_t j = i;
+    double h = 0;
+    while (j < hits.size() && hits[j].t - hits[i].t < 1e-6 * (1 + hits[i].t)) h = std::max(h, hits[j++].h);
+    const double t = hits[i].t;
+    const double low = m < -1e299 ? 0.0 : std::max(z + m * t, 0.0);
+    *tightest = std::min(*tightest, std::fabs(h - low));
+    if (low < h) out.push_back({t, low, h, int(j - i)});
+    m = std::max(m, (h - z) / t);
+    i = j;
+  }
+  return out;
+}
+
+// 3-D: every wall seen along a direction is covered by a facet of a wall
+// at that distance and height (containment); within one leaf nothing
+// else is covered (equality), and the facets' lowest heights at their
+// ends agree with the brute force just inside them.
+void Check3DPoint(WallCity& c, double ax, double ay, double z, int backfaces, bool oneleaf, int n,
+                  std::mt19937& rng, Tally* tally) {
+  TDRayPathPoint* p = AntennaPoint(ax, ay, z);
+  FindVisibleWalls(c.city(), p, backfaces);
+  std::uniform_real_distribution<double> jitter(0, 1);
+  auto seen_at = [&](double ux, double uy, double* tight, double* mw) {
+    return Visible3D(CastRay(c, ax, ay, ux, uy, 1e-7, backfaces, mw), z, tight);
+  };
+  for (int i = 0; i < n; i++) {
+    const double th = 2 * kPi * (i + jitter(rng)) / n - kPi;
+    const double ux = std::cos(th), uy = std::sin(th);
+    double mw, mf, tight;
+    const std::vector<Seen> vis = seen_at(ux, uy, &tight, &mw);
+    const std::vector<TDFacet*> cov = Covering(p, ax, ay, ux, uy, &mf);
+    if (mw < kMargin * 10 || mf < kMargin || tight < 1e-6) continue;
+    tally->directions++;
+    std::vector<int> used(cov.size(), 0);
+    for (const Seen& s : vis) {
+      bool found = false;
+      for (size_t k = 0; k < cov.size(); k++) {
+        if (used[k] || cov[k]->h > s.h + 1e-9) continue;
+        if (std::fabs(FacetDistance(cov[k], ax, ay, ux, uy) - s.t) > 1e-6 * (1 + s.t)) continue;
+        if (s.walls == 1 && cov[k]->h != s.h) continue;
+        used[k] = found = true;
+      }
+      if (!found)
+        tally->Fail(Where(ax, ay, th) + ": wall at " + std::to_string(s.t) + " seen from " +
+                    std::to_string(s.low) + " to " + std::to_string(s.h) + " has no facet");
+    }
+    if (oneleaf)
+      for (size_t k = 0; k < cov.size(); k++)
+        if (!used[k]) {
+          tally->Fail(Where(ax, ay, th) + ": facet of wall " + std::to_string(cov[k]->index) +
+                      " not seen");
+        }
+  }
+  // lowest heights at the facet ends, just inside
+  if (oneleaf)
+    for (TDFacet* f : Facets(p)) {
+      for (int e = 0; e < 2; e++) {
+        const double x = (e ? f->x2 : f->x1) - ax, y = (e ? f->y2 : f->y1) - ay;
+        const double r = std::hypot(x, y);
+        const double fx = (e ? f->x1 : f->x2) - ax, fy = (e ? f->y1 : f->y2) - ay;
+        if (r < 1e-3 || std::hypot(fx - x, fy - y) < 1e-3) continue;
+        // a point 1e-6 of the facet's length inside it
+        const double px = x + 1e-6 * (fx - x), py = y + 1e-6 * (fy - y), pr = std::hypot(px, py);
+        double tight, mw;
+        const std::vector<Seen> vis = seen_at(px / pr, py / pr, &tight, &mw);
+        if (tight < 1e-4) continue;
+        const double want_t = pr;
+        bool found = false;
+        for (const Seen& s : vis)
+          if (!found && std::fabs(s.t - want_t) < 1e-5 * (1 + want_t) && f->h <= s.h + 1e-9) {
+            found = true;
+            if (s.walls > 1) continue;
+            const double low = e ? f->low2 : f->low1;
+            if (std::fabs(s.low - low) > 1e-3) {
+              tally->Fail(Where(ax, ay, std::atan2(py, px)) + ": facet of wall " +
+                          std::to_string(f->index) + " low " + std::to_string(low) + " instead of " +
+                          std::to_string(s.low));
+            }
+          }
+        if (!found && r > 1e-3)
+          tally->Fail(Where(ax, ay, std::atan2(py, px)) + ": facet end of wall " +
+                      std::to_string(f->index) + " not seen");
+      }
+    }
+  RayPathPointDestroy(p);
+}
+
+}  // namespace
+
+TEST(VisibilityOracle, RandomScenesIn3D) {
+  Search s(0);
+  std::mt19937 rng(3131);
+  std::uniform_real_distribution<double> pos(-20, 420), zs(0, 1);
+  for (int leaf : {100000, 100, 4}) {
+    for (int scene = 0; scene < 3; scene++) {
+      WallCity c;
+      RandomCity(c, rng);
+      c.Build(leaf, 100);
+      Tally t;
+      for (int i = 0; i < 10; i++) {
+        const double z = i % 3 == 0 ? 60 * zs(rng) : 1.5 + 10 * zs(rng);
+        Check3DPoint(c, pos(rng), pos(rng), z, i % 2, leaf == 100000, 360, rng, &t);
+      }
+      const double special[][2] = {{200, 137.3}, {200, 200}, {100, 300}, {-30, 150}};
+      for (auto& a : special) Check3DPoint(c, a[0], a[1], 13, 0, leaf == 100000, 360, rng, &t);
+      SCOPED_TRACE(testing::Message() << "leaf " << leaf << " scene " << scene);
+      EXPECT_GT(t.directions, 2000);
       EXPECT_EQ(t.failures, 0) << t.first;
     }
   }
