@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kernel/propagation/cone.h"
@@ -315,5 +316,76 @@ TEST(VisibilityOracle, RandomScenesIn3D) {
       EXPECT_GT(t.directions, 2000);
       EXPECT_EQ(t.failures, 0) << t.first;
     }
+  }
+}
+
+TEST(VisibilityOracle, MunichFromStreetPoints) {
+  WallCity c;
+  if (!c.LoadMunich()) GTEST_SKIP() << "Munich data not found";
+  c.Build(100, 100);
+  const auto points = StreetPoints(c, 40, 2024);
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<double> jitter(0, 1);
+  // 2-D: the nearest wall in every direction, each direction once
+  {
+    Search s(1);
+    Tally t;
+    for (auto [ax, ay] : points) {
+      const BinnedWalls walls(c, ax, ay, 0);
+      TDRayPathPoint* p = AntennaPoint(ax, ay, 1.5);
+      FindVisibleWalls(c.city(), p, 0);
+      for (int i = 0; i < 720; i++) {
+        const double th = 2 * kPi * (i + jitter(rng)) / 720 - kPi;
+        const double ux = std::cos(th), uy = std::sin(th);
+        double mw, mf;
+        const std::vector<RayHit> hits = walls.Cast(ux, uy, 1e-7, &mw);
+        const std::vector<TDFacet*> cov = Covering(p, ax, ay, ux, uy, &mf);
+        if (mw < kMargin * 10 || mf < kMargin) continue;
+        t.directions++;
+        if (hits.empty()) {
+          if (!cov.empty()) t.Fail(Where(ax, ay, th) + ": facet where no wall is");
+        } else if (cov.size() != 1) {
+          t.Fail(Where(ax, ay, th) + ": covered " + std::to_string(cov.size()) + " times");
+        } else if (std::fabs(FacetDistance(cov[0], ax, ay, ux, uy) - hits[0].t) > 1e-6 * (1 + hits[0].t)) {
+          t.Fail(Where(ax, ay, th) + ": wall " + std::to_string(cov[0]->index) + " instead of " +
+                 std::to_string(hits[0].index));
+        }
+      }
+      RayPathPointDestroy(p);
+    }
+    EXPECT_GT(t.directions, 18000);
+    EXPECT_EQ(t.failures, 0) << t.first;
+  }
+  // 3-D at street level and from the transmitter site: nothing visible missing
+  {
+    Search s(0);
+    Tally t;
+    std::vector<std::tuple<double, double, double>> apices;
+    for (int i = 0; i < 8; i++) apices.push_back({points[size_t(i)].first, points[size_t(i)].second, 1.5});
+    apices.push_back({1281.36, 1381.27, 13.0});
+    for (auto [ax, ay, z] : apices) {
+      const BinnedWalls walls(c, ax, ay, 0);
+      TDRayPathPoint* p = AntennaPoint(ax, ay, z);
+      FindVisibleWalls(c.city(), p, 0);
+      for (int i = 0; i < 360; i++) {
+        const double th = 2 * kPi * (i + jitter(rng)) / 360 - kPi;
+        const double ux = std::cos(th), uy = std::sin(th);
+        double mw, mf, tight;
+        const std::vector<Seen> vis = Visible3D(walls.Cast(ux, uy, 1e-7, &mw), z, &tight);
+        const std::vector<TDFacet*> cov = Covering(p, ax, ay, ux, uy, &mf);
+        if (mw < kMargin * 10 || mf < kMargin || tight < 1e-6) continue;
+        t.directions++;
+        for (const Seen& sn : vis) {
+          bool found = false;
+          for (TDFacet* f : cov)
+            found = found || (f->h <= sn.h + 1e-9 &&
+                              std::fabs(FacetDistance(f, ax, ay, ux, uy) - sn.t) < 1e-6 * (1 + sn.t));
+          if (!found) t.Fail(Where(ax, ay, th) + ": wall at " + std::to_string(sn.t) + " has no facet");
+        }
+      }
+      RayPathPointDestroy(p);
+    }
+    EXPECT_GT(t.directions, 2000);
+    EXPECT_EQ(t.failures, 0) << t.first;
   }
 }

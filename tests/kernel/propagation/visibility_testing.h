@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "kernel/base/item.h"
@@ -114,4 +116,85 @@ inline double FacetDistance(const TDFacet* f, double ax, double ay, double ux, d
   const double den = dx * uy - dy * ux;
   const double s = (y1 * ux - x1 * uy) / den;
   return x1 * ux + y1 * uy + s * (dx * ux + dy * uy);
+}
+
+// The walls around one apex sorted into angular bins, so that a ray tests
+// only the walls whose angular span reaches its direction.
+class BinnedWalls {
+ public:
+  BinnedWalls(WallCity& c, double ax, double ay, int backfaces, int nbins = 1440)
+      : c_(c), ax_(ax), ay_(ay), backfaces_(backfaces), bins_(size_t(nbins)) {
+    const double w = 2 * M_PI / nbins;
+    for (int k = 0; k < c.nsegments(); k++) {
+      const TDSegment* s = c.segment(k);
+      const double px = s->start->x - ax, py = s->start->y - ay, qx = s->end->x - ax, qy = s->end->y - ay;
+      const double f = px * qy - py * qx;
+      if (std::fabs(f) <= 1e-7) continue;
+      // counter-clockwise from the end met last to the start met first
+      double lo = f < 0 ? std::atan2(qy, qx) : std::atan2(py, px);
+      double hi = f < 0 ? std::atan2(py, px) : std::atan2(qy, qx);
+      if (hi < lo) hi += 2 * M_PI;
+      const int b0 = int(std::floor((lo + M_PI) / w)) - 1, b1 = int(std::floor((hi + M_PI) / w)) + 1;
+      for (int b = b0; b <= b1; b++) bins_[size_t((b % nbins + nbins) % nbins)].push_back(k);
+    }
+  }
+  // CastRay over the walls of the direction's bin.
+  std::vector<RayHit> Cast(double ux, double uy, double tmin, double* margin) const {
+    const int nbins = int(bins_.size());
+    const int b = int(std::floor((std::atan2(uy, ux) + M_PI) / (2 * M_PI / nbins)));
+    std::vector<RayHit> hits;
+    double m = 1e300;
+    for (int k : bins_[size_t((b % nbins + nbins) % nbins)]) {
+      const TDSegment* s = c_.segment(k);
+      const double px = s->start->x - ax_, py = s->start->y - ay_, qx = s->end->x - ax_, qy = s->end->y - ay_;
+      const double f = px * qy - py * qx;
+      for (double ex : {0, 1}) {
+        const double x = ex ? qx : px, y = ex ? qy : py, r = std::hypot(x, y);
+        if (r > 0 && x * ux + y * uy > 0) m = std::min(m, std::fabs(x * uy - y * ux) / r);
+      }
+      if (f > 0 && !backfaces_) continue;
+      const double dx = qx - px, dy = qy - py;
+      const double den = dx * uy - dy * ux;
+      if (den == 0) continue;
+      const double sp = (py * ux - px * uy) / den;
+      if (sp < 0 || sp > 1) continue;
+      const double t = px * ux + py * uy + sp * (dx * ux + dy * uy);
+      if (t <= tmin) continue;
+      hits.push_back({k, t, s->top});
+    }
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.t < b.t; });
+    if (margin) *margin = m;
+    return hits;
+  }
+
+ private:
+  WallCity& c_;
+  double ax_, ay_;
+  int backfaces_;
+  std::vector<std::vector<int>> bins_;
+};
+
+// Street points of a city: outside every building (an even number of wall
+// crossings to the left) and at least `clear` metres from every wall.
+inline std::vector<std::pair<double, double>> StreetPoints(WallCity& c, int n, unsigned seed,
+                                                           double clear = 1.0) {
+  std::mt19937 rng(seed);
+  const TDCity* city = c.city();
+  std::uniform_real_distribution<double> ux(city->xmin + 20, city->xmax - 20), uy(city->ymin + 20, city->ymax - 20);
+  std::vector<std::pair<double, double>> out;
+  while (int(out.size()) < n) {
+    const double x = ux(rng), y = uy(rng);
+    int crossings = 0;
+    bool near = false;
+    for (int k = 0; k < c.nsegments() && !near; k++) {
+      const TDSegment* s = c.segment(k);
+      const double x1 = s->start->x, y1 = s->start->y, x2 = s->end->x, y2 = s->end->y;
+      if ((y1 > y) != (y2 > y) && x1 + (y - y1) * (x2 - x1) / (y2 - y1) < x) crossings++;
+      const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / l2, 0.0, 1.0) : 0.0;
+      near = std::hypot(x - x1 - t * dx, y - y1 - t * dy) < clear;
+    }
+    if (!near && crossings % 2 == 0) out.push_back({x, y});
+  }
+  return out;
 }
