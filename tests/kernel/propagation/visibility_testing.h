@@ -174,27 +174,3 @@ class BinnedWalls {
   std::vector<std::vector<int>> bins_;
 };
 
-// Street points of a city: outside every building (an even number of wall
-// crossings to the left) and at least `clear` metres from every wall.
-inline std::vector<std::pair<double, double>> StreetPoints(WallCity& c, int n, unsigned seed,
-                                                           double clear = 1.0) {
-  std::mt19937 rng(seed);
-  const TDCity* city = c.city();
-  std::uniform_real_distribution<double> ux(city->xmin + 20, city->xmax - 20), uy(city->ymin + 20, city->ymax - 20);
-  std::vector<std::pair<double, double>> out;
-  while (int(out.size()) < n) {
-    const double x = ux(rng), y = uy(rng);
-    int crossings = 0;
-    bool near = false;
-    for (int k = 0; k < c.nsegments() && !near; k++) {
-      const TDSegment* s = c.segment(k);
-      const double x1 = s->start->x, y1 = s->start->y, x2 = s->end->x, y2 = s->end->y;
-      if ((y1 > y) != (y2 > y) && x1 + (y - y1) * (x2 - x1) / (y2 - y1) < x) crossings++;
-      const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
-      const double t = l2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / l2, 0.0, 1.0) : 0.0;
-      near = std::hypot(x - x1 - t * dx, y - y1 - t * dy) < clear;
-    }
-    if (!near && crossings % 2 == 0) out.push_back({x, y});
-  }
-  return out;
-}
