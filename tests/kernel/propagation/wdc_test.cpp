@@ -5,6 +5,7 @@
 
 #include "kernel/propagation/coef.h"
 #include "kernel/propagation/wdc.h"
+#include "tests/kernel/propagation/field_reference.h"
 
 namespace {
 using cd = std::complex<double>;
@@ -17,23 +18,6 @@ cd F(double x) {
   return C(f);
 }
 
-// The transition function from its Fresnel integral,
-// F(x) = 2 j sqrt(x) exp(j x) int_sqrt(x)^inf exp(-j t^2) dt, with the tail
-// as the whole integral sqrt(pi)/2 exp(-j pi/4) minus Simpson from 0.
-cd ExactF(double x) {
-  const double u = std::sqrt(x);
-  const int n = 20000;
-  const double h = u / n;
-  cd s = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = i * h;
-    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    s += w * std::exp(cd(0, -t * t));
-  }
-  s *= h / 3;
-  const cd tail = std::sqrt(kPi) / 2 * std::exp(cd(0, -kPi / 4)) - s;
-  return cd(0, 2) * u * std::exp(cd(0, x)) * tail;
-}
 
 // The Kouyoumjian-Pathak wedge coefficient written out from the textbook:
 // D = -exp(-j pi/4) / (2 n sqrt(2 pi k) sin b0) sum of
@@ -95,7 +79,7 @@ TEST(Ftf, TablePointsJoinsAndSymmetry) {
   EXPECT_NEAR(std::abs(F(1.0) - cd(0.8095, 0.2322)), 0.0, 1e-12);
   // Against the Fresnel integral over the whole range.
   for (double x : {0.01, 0.1, 0.3, 0.6, 1.2, 2.0, 3.0, 5.0, 8.0, 20.0})
-    EXPECT_NEAR(std::abs(F(x) - ExactF(x)), 0.0, 1e-2) << x;
+    EXPECT_NEAR(std::abs(F(x) - fieldref::TransitionF(x)), 0.0, 1e-2) << x;
 }
 
 TEST(Ssign, SlackBelowZero) {

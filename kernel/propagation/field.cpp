@@ -1,0 +1,449 @@
+// Field of a ray path.
+//
+// Design note: the field is computed once for every accepted ray path
+// (typically 10^4 to 10^6 per run, 2 to 8 points each), so a computation
+// takes two allocator blocks (the result and the working record) and
+// otherwise works on locals.  The pair carried along the path means
+// E = first r + second (r x s), s the direction of travel and r the
+// reference in the working record.  Invariants between points: r is a unit
+// vector across the ray that leaves the current point, and the pair holds
+// the field in that frame without spreading or phase, which the walk
+// collects apart (A, G, D) and applies at the receiver.  At the transmitter
+// r is the departure theta direction, so (E-theta, E-phi) enters as
+// (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
+// into the arrival theta direction, where r x s is +phi.
+#include "kernel/propagation/field.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/list.h"
+#include "kernel/base/zumem.h"
+#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/em_diffrac.h"
+#include "kernel/propagation/em_refl.h"
+#include "kernel/propagation/em_rot.h"
+#include "kernel/propagation/em_trans.h"
+#include "kernel/propagation/em_vec.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/loclist.h"
+#include "kernel/scene/point.h"
+#include "kernel/scene/rpp.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kEps = 1e-7;
+constexpr double k2PiEps0 = 5.5632502802680915e-11;
+
+const TDRayPathPoint* PointOf(const TDItem* it) {
+  return static_cast<const TDRayPathPoint*>(it->data);
+}
+
+// Reflections (and transmissions) keep the spreading law; every other
+// interaction restarts it.
+bool IsDiffraction(int type) {
+  return type != RPP_REFLECTION && type != RPP_GROUND && type != RPP_CEILING &&
+         type != RPP_TRANSMISSION;
+}
+
+// a - b brought once into (-pi, pi].  Local copy of the sweep's angle helper,
+// which lives with the search.
+double AngleDiff(double a, double b) {
+  double d = a - b;
+  if (d <= -kPi)
+    d += 2.0 * kPi;
+  else if (d > kPi)
+    d -= 2.0 * kPi;
+  return d;
+}
+
+// A stored unit direction, checked: a zero, non-finite or wildly
+// unnormalised vector (two points at one place) cannot carry a ray.
+int Direction(const TDVector3& d, TDVector3* out) {
+  const double len = EmLength(d);
+  if (!std::isfinite(len) || !(len > kEps)) {
+    ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): direction?");
+    return 0;
+  }
+  *out = EmScale(1.0 / len, d);
+  return 1;
+}
+
+void Material(TDFieldInfo* info, int index) {
+  const TDMaterial* m = MaterialGet(pcity, index);
+  info->epsr = m->epsilon;
+  info->epsi = m->conductivity / (info->frequency * k2PiEps0);
+  info->roughness = m->rms;
+}
+
+// Angles of a vertical-edge diffraction from the corner's half-vector.
+int VerticalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
+  const TDPoint* corner = point->corner;
+  if (!corner) {
+    ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): no corner?");
+    return 0;
+  }
+  const TDVector3& in = info->incoming;
+  const TDVector3& out = info->outgoing;
+  // a ray along the edge has no plane across it in which to measure angles
+  if (!(std::hypot(in.x, in.y) > kEps) || !(std::hypot(out.x, out.y) > kEps)) {
+    ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): ray along the edge?");
+    return 0;
+  }
+  info->v = {0.0, 0.0, 1.0};
+  Material(info, point->material);
+  info->sin2beta = 1.0 - in.z * in.z;
+  const double a = corner->alpha;
+  const double q = AngleDiff(std::atan2(in.y, in.x), corner->hvangle);
+  const double q2 = AngleDiff(std::atan2(out.y, out.x), corner->hvangle);
+  double phip, phi;
+  if (q < 0.0) {
+    phip = -q - a / 2.0;
+    phi = kPi - a / 2.0 - q2;
+  } else {
+    phip = q - a / 2.0;
+    phi = q2 + kPi - a / 2.0;
+  }
+  if (std::fabs(phip) < kEps) phip = 0.0;
+  if (phip < 0.0) {
+    ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): phpr=%f?", phip);
+    return 0;
+  }
+  info->phip = phip;
+  info->phi = phi;
+  info->s0 = std::sin(phip);
+  info->c0 = std::cos(phip);
+  // grazing sine on face n: positive on the side that face n lights
+  info->sn = std::fabs(std::sin(kPi - (phi + a)));
+  info->cn = std::cos(std::fabs(kPi - (phi + a)));
+  info->n = corner->wedge;
+  return 1;
+}
+
+// Normal of the reflecting wall: the environment's segment when the point
+// names one, else the first face normal that the point carries.
+int WallNormal(const TDRayPathPoint* point, TDVector3* v) {
+  TDVector3 n = point->normal1;
+  if (pcity && pcity->segments && point->index >= 0 && point->index < pcity->nsegments &&
+      pcity->segments[point->index]) {
+    const TDSegment* s = pcity->segments[point->index];
+    n = {s->normal.x, s->normal.y, 0.0};
+  }
+  n.z = 0.0;
+  const double len = EmLength(n);
+  if (!std::isfinite(len) || !(len > kEps)) {
+    ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): wall normal?");
+    return 0;
+  }
+  *v = EmScale(1.0 / len, n);
+  return 1;
+}
+
+void Fail(TDField* field, TDFieldInfo* info) {
+  FieldDestroy(field);
+  FieldInfoDestroy(info);
+}
+
+// A record from its slot class, zeroed.
+template <typename T>
+T* Zeroed() {
+  T* p = ZuNew<T>();
+  std::memset(p, 0, sizeof *p);
+  return p;
+}
+
+// Unfolded distance from the point of `it` to the next diffraction point
+// or the receiver.
+double Onward(const TDItem* it) {
+  double s = PointOf(it)->seglength;
+  for (const TDItem* q = it->succ; q && q->succ && !IsDiffraction(PointOf(q)->type); q = q->succ)
+    s += PointOf(q)->seglength;
+  return s;
+}
+}  // namespace
+
+TDField* FieldCreate() { return Zeroed<TDField>(); }
+
+TDField* FieldDestroy(TDField* field) {
+  ZuDelete(field);
+  return nullptr;
+}
+
+TDFieldInfo* FieldInfoCreate() { return Zeroed<TDFieldInfo>(); }
+
+TDFieldInfo* FieldInfoDestroy(TDFieldInfo* info) {
+  ZuDelete(info);
+  return nullptr;
+}
+
+int FieldInfoUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayPathPoint* point,
+                    const TDRayPathPoint* previous) {
+  info->s = point->seglength;
+  info->type = point->type;
+  info->incoming = {0.0, 0.0, 0.0};
+  info->outgoing = {0.0, 0.0, 0.0};
+  if (point->type != RPP_TRANSMITTER) {
+    if (!previous || !Direction(previous->direction, &info->incoming)) return 0;
+  }
+  if (point->type != RPP_RECEIVER) {
+    if (!Direction(point->direction, &info->outgoing)) return 0;
+    if (!std::isfinite(info->s) || !(info->s > 0.0)) {
+      ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): segment length %g?", info->s);
+      return 0;
+    }
+  }
+  switch (point->type) {
+    case RPP_RECEIVER:
+      return 1;
+    case RPP_TRANSMITTER: {
+      const TDAntenna* a = position ? position->antenna : nullptr;
+      if (!a) {
+        ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): no antenna?");
+        return 0;
+      }
+      if (!(a->frequency > 0.0) || !(a->wavelength > 0.0) || !std::isfinite(a->wavelength) ||
+          !std::isfinite(a->wavenumber)) {
+        ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): antenna frequency?");
+        return 0;
+      }
+      info->frequency = a->frequency;
+      info->wavenumber = a->wavenumber;
+      info->wavelength = a->wavelength;
+      return 1;
+    }
+    case RPP_VDIFFRACTION:
+    case RPP_ADJVDIFFRACTION:
+      return VerticalAnglesUpdate(info, point);
+    case RPP_ROOFEDGE:
+    case RPP_ACROSSROOF:
+      Material(info, point->material);
+      return HorizontalAnglesUpdate(info, point);
+    case RPP_REFLECTION: {
+      if (!WallNormal(point, &info->v)) return 0;
+      Material(info, point->material);
+      const double d = EmDot(info->outgoing, info->v);
+      info->s0 = std::fabs(d);
+      info->c0 = std::sqrt(std::fmax(0.0, 1.0 - d * d));
+      return 1;
+    }
+    case RPP_GROUND:
+    case RPP_CEILING: {
+      info->v = {0.0, 0.0, point->type == RPP_GROUND ? 1.0 : -1.0};
+      Material(info, 0);
+      const double z = info->incoming.z;
+      info->s0 = std::fabs(z);
+      info->c0 = std::sqrt(std::fmax(0.0, 1.0 - z * z));
+      return 1;
+    }
+    default:
+      ZuErrorHandler(ERR_FATAL, "in FieldInfoUpdate(): rpp type?");
+      return 0;
+  }
+}
+
+int HorizontalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
+  const TDVector3& n1 = point->normal1;
+  const TDVector3& n2 = point->normal2;
+  const TDVector3& in = info->incoming;
+  const TDVector3& out = info->outgoing;
+  TDVector3 e = EmCross(n1, n2);
+  const double elen = EmLength(e);
+  if (!std::isfinite(elen) || !(elen > kEps)) {
+    ZuErrorHandler(ERR_WARNING, "in HorizontalAnglesUpdate(): faces parallel?");
+    return 0;
+  }
+  e = EmScale(1.0 / elen, e);
+  const double D = EmDot(in, n1);
+  const double E = EmDot(in, n2);
+  if (D >= 0.0 && E >= 0.0) {
+    ZuErrorHandler(ERR_WARNING, "ray from inside the building");
+    return 0;
+  }
+  // face 0 is the face the incident ray meets more squarely
+  const bool first = D >= -kEps ? D <= E : D < E;
+  const TDVector3 f0 = first ? n1 : n2;
+  const TDVector3 fn = first ? n2 : n1;
+  TDVector3 t = EmCross(e, f0);
+  if (EmDot(t, fn) > 0.0) {
+    t = EmNeg(t);
+    e = EmNeg(e);
+  }
+  const double ei = EmDot(e, in);
+  info->sin2beta = 1.0 - ei * ei;
+  const double x = std::fmax(-1.0, std::fmin(1.0, -EmDot(n1, n2)));
+  const double alpha = std::atan2(std::sqrt(1.0 - x * x), x);
+  info->n = 2.0 - alpha / kPi;
+  // incident and diffracted directions in the plane across the edge
+  TDVector3 ip = EmAcross(in, e);
+  TDVector3 op = EmAcross(out, e);
+  const double il = EmLength(ip), ol = EmLength(op);
+  if (!(il > kEps) || !(ol > kEps)) {
+    ZuErrorHandler(ERR_WARNING, "in HorizontalAnglesUpdate(): ray along the edge?");
+    return 0;
+  }
+  ip = EmScale(1.0 / il, ip);
+  op = EmScale(1.0 / ol, op);
+  double c = std::fmax(-1.0, std::fmin(1.0, EmDot(ip, t)));
+  if (std::fabs(c + 1.0) < 1e-4) {
+    info->phip = 0.0;
+  } else {
+    const double w = std::atan2(std::sqrt(1.0 - c * c), -c);
+    const double side = EmDot(ip, f0);
+    info->phip = side < 0.0 ? w : side == 0.0 ? kPi : 2.0 * kPi - w;
+  }
+  c = std::fmax(-1.0, std::fmin(1.0, EmDot(t, op)));
+  const double w = std::atan2(std::sqrt(1.0 - c * c), c);
+  const double side = EmDot(op, f0);
+  info->phi = side > 0.0 ? w : side == 0.0 ? kPi : 2.0 * kPi - w;
+  if (std::fabs(c - 1.0) < 1e-4) info->phi = 0.0;
+  // grazing sines on the two faces, positive where the face lights the ray
+  const double y0 = std::fmax(-1.0, std::fmin(1.0, -EmDot(f0, in)));
+  info->s0 = y0;
+  info->c0 = std::sqrt(1.0 - y0 * y0);
+  const double yn = std::fmin(1.0, std::fabs(EmDot(fn, out)));
+  info->sn = yn;
+  info->cn = std::sqrt(1.0 - yn * yn);
+  info->v = e;
+  return 1;
+}
+
+void ComputeNewField(TDFieldInfo* info, TDCVector2* pair) {
+  switch (info->type) {
+    case RPP_VDIFFRACTION:
+    case RPP_ADJVDIFFRACTION:
+    case RPP_ROOFEDGE:
+    case RPP_ACROSSROOF:
+      ComputeDiffraction(info, pair);
+      return;
+    case RPP_REFLECTION:
+      ComputeReflField(info, pair);
+      return;
+    case RPP_GROUND:
+    case RPP_CEILING:
+      ComputeGroundRefl(info, pair);
+      return;
+    case RPP_TRANSMISSION:
+      ComputeTransmissionField(info, pair);
+      return;
+    default:
+      ZuErrorHandler(ERR_FATAL, "in ComputeNewField(): type?");
+  }
+}
+
+TDField* FieldCompute(const TDList* path) {
+  if (!path || path->count < 2) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): path of %d points?", path ? path->count : 0);
+    return nullptr;
+  }
+  // a scattered path carries no coherent field
+  for (const TDItem* it = path->first->succ; it && it->succ; it = it->succ)
+    if (PointOf(it)->type == RPP_SCATTERER) return nullptr;
+
+  TDField* field = FieldCreate();
+  TDFieldInfo* info = FieldInfoCreate();
+  const TDRayPathPoint* first = PointOf(path->first);
+  const TDRayPathPoint* last = PointOf(path->last);
+  if (!tracecontrol.txfirst || (first->type == RPP_RECEIVER && last->type == RPP_TRANSMITTER)) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): should invert rpl?");
+    Fail(field, info);
+    return nullptr;
+  }
+  if (first->type != RPP_TRANSMITTER || last->type != RPP_RECEIVER) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): path ends?");
+    Fail(field, info);
+    return nullptr;
+  }
+  field->txindex = first->index;
+  field->rxindex = last->index;
+  const TDAposition* position = first->aposition;
+  if (!FieldInfoUpdate(position, info, first, nullptr)) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): cannot update Tx field?");
+    Fail(field, info);
+    return nullptr;
+  }
+
+  // departure
+  double ct = info->outgoing.z;
+  double st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
+  if (std::fabs(std::fabs(ct) - 1.0) <= kEps) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): Rx on top of Tx?");
+    Fail(field, info);
+    return nullptr;
+  }
+  field->txcostheta = ct;
+  field->txsintheta = st;
+  field->txcosphi = info->outgoing.x / st;
+  field->txsinphi = info->outgoing.y / st;
+  AntennaField(position->antenna, field);
+  TDCVector2 pair = field->field;
+  const bool los = path->count == 2;
+  if (!los) {
+    info->r = EmThetaVector(st, ct, field->txsinphi, field->txcosphi);
+    cneg1(&pair.second);  // theta x s is -phi
+  }
+
+  // walk: A spreading, G unfolded length up to the last diffraction, D since
+  double A = 1.0, G = 0.0, D = 0.0;
+  bool diffracted = false;
+  const TDRayPathPoint* previous = first;
+  for (const TDItem* it = path->first->succ; it; it = it->succ) {
+    const TDRayPathPoint* p = PointOf(it);
+    const bool at_rx = !it->succ;
+    D += info->s;
+    if (!FieldInfoUpdate(position, info, p, previous)) {
+      ZuErrorHandler(ERR_WARNING, at_rx ? "in FieldCompute(): cannot update Rx field?"
+                                        : "in FieldCompute(): cannot update intermediate field?");
+      Fail(field, info);
+      return nullptr;
+    }
+    info->sprime = D;
+    if (!at_rx) {
+      if (IsDiffraction(p->type)) {
+        A *= diffracted ? std::sqrt(G / (D * (G + D))) : 1.0 / D;
+        diffracted = true;
+        G += D;
+        D = 0.0;
+        info->snext = Onward(it);
+      }
+      ComputeNewField(info, &pair);
+      previous = p;
+      continue;
+    }
+    // receiver
+    A *= diffracted ? std::sqrt(G / (D * (G + D))) : 1.0 / D;
+    field->length = G + D;
+    ct = -info->incoming.z;
+    st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
+    if (!(st > kEps)) {
+      ZuErrorHandler(ERR_WARNING, "in FieldCompute(): vertical ray at Rx?");
+      Fail(field, info);
+      return nullptr;
+    }
+    field->rxcostheta = ct;
+    field->rxsintheta = st;
+    field->rxcosphi = -info->incoming.x / st;
+    field->rxsinphi = -info->incoming.y / st;
+    if (los) {
+      cneg1(&pair.second);
+    } else {
+      const TDVector3 theta = EmThetaVector(st, ct, field->rxsinphi, field->rxcosphi);
+      EmRotateTo(&info->incoming, &theta, &info->r, &pair);
+    }
+  }
+  TDComplex phase;
+  cexp2(-info->wavenumber * field->length, &phase);
+  crmul2(A, &phase);
+  cv2mul2(&phase, &pair);
+  if (!std::isfinite(pair.first.re) || !std::isfinite(pair.first.im) ||
+      !std::isfinite(pair.second.re) || !std::isfinite(pair.second.im)) {
+    ZuErrorHandler(ERR_WARNING, "in FieldCompute(): field not finite?");
+    Fail(field, info);
+    return nullptr;
+  }
+  field->field = pair;
+  FieldInfoDestroy(info);
+  return field;
+}
