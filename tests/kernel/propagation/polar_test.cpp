@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/propagation/cone.h"
@@ -324,4 +325,36 @@ TEST(VisibilityFault, CrossingFoundAmongFiftyThousandWalls) {
   EXPECT_NEAR(b[0]->x2, 1000, 1e-6);
   EXPECT_NEAR(b[0]->y2, 1026, 1e-6);
   RayPathPointDestroy(p);
+}
+
+// A wall 1e-9 m off the line through the apex: the whole wall is not
+// edge-on (its corners' cross product is 2.3e-7), but its clipped pieces
+// in the leaves are, within 1e-7: such pieces are dropped, so that no
+// element is left behind and nothing of it is reported.
+TEST(VisibilityFault, PiecesWithBothEndsInOneDirectionAreDropped) {
+  for (int twod : {1, 0}) {
+    Search s(twod);
+    WallCity c;
+    c.AddWall(160, 150 + 1e-9, 390, 150 + 1e-9, 30);  // nearly through the apex
+    c.AddWall(180, 160, 180, 140, 10);                // behind its start, across it
+    c.AddWall(40, 20, 20, 20, 5);
+    c.AddWall(20, 380, 40, 380, 5);
+    c.AddWall(300, 380, 320, 380, 5);
+    c.AddWall(320, 20, 300, 20, 5);
+    c.SetBox(0, 0, 400, 400);
+    c.Build(1, 3);
+    TDRayPathPoint* p = AntennaPoint(150, 150, 1.5);
+    testing::internal::CaptureStderr();
+    FindVisibleWalls(c.city(), p, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("wall to short"), std::string::npos);
+    EXPECT_EQ(FacetsOf(p, 0).size(), 0u);
+    // the wall across its line is seen whole, as one facet
+    const std::vector<TDFacet*> f = FacetsOf(p, 1);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NEAR(f[0]->y1, 160, 1e-9);
+    EXPECT_NEAR(f[0]->y2, 140, 1e-9);
+    EXPECT_EQ(Facets(p).size(), 5u);
+    RayPathPointDestroy(p);
+  }
 }
