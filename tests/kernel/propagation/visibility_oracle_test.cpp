@@ -389,3 +389,50 @@ TEST(VisibilityOracle, MunichFromStreetPoints) {
     EXPECT_EQ(t.failures, 0) << t.first;
   }
 }
+
+// Collinear, partly overlapping walls: terraced houses whose facades
+// overlap by 1 mm, a tower flush with its base's facade, two flattops on
+// one footprint, houses sharing part of a wall.  Every query returns and
+// the facets cover the union of the walls (2-D: each direction once, at
+// the nearest wall; 3-D, back faces too: all that is seen).
+TEST(VisibilityOracle, CollinearOverlappingWalls) {
+  std::mt19937 rng(99);
+  for (int scene = 0; scene < 4; scene++) {
+    WallCity c;
+    switch (scene) {
+      case 0:
+        c.AddBuilding({{100, 100}, {110.001, 100}, {110.001, 110}, {100, 110}}, 10);
+        c.AddBuilding({{110, 100}, {120, 100}, {120, 110}, {110, 110}}, 14);
+        break;
+      case 1:
+        c.AddBuilding({{100, 100}, {120, 100}, {120, 110}, {100, 110}}, 10);
+        c.AddBuilding({{105, 100}, {115, 100}, {115, 105}, {105, 105}}, 30);
+        break;
+      case 2:
+        c.AddBuilding({{100, 100}, {110, 100}, {110, 110}, {100, 110}}, 10);
+        c.AddBuilding({{100, 100}, {110, 100}, {110, 110}, {100, 110}}, 20);
+        break;
+      default:
+        c.AddBuilding({{100, 100}, {110, 100}, {110, 110}, {100, 110}}, 10);
+        c.AddBuilding({{110, 103}, {120, 103}, {120, 113}, {110, 113}}, 12);
+        break;
+    }
+    c.SetBox(0, 0, 200, 200);
+    c.Build(100, 100);
+    const double apices[][2] = {{110, 80}, {85, 105}, {135, 106}, {110, 130}, {60, 60}, {150, 140}};
+    Tally t;
+    {
+      Search s(1);
+      for (auto& a : apices) Check2DPoint(c, a[0], a[1], 720, rng, &t);
+    }
+    {
+      Search s(0);
+      for (auto& a : apices)
+        for (int bf : {0, 1})
+          for (double z : {1.5, 50.0}) Check3DPoint(c, a[0], a[1], z, bf, true, 720, rng, &t);
+    }
+    SCOPED_TRACE(scene);
+    EXPECT_GT(t.directions, 3000);
+    EXPECT_EQ(t.failures, 0) << t.first;
+  }
+}
