@@ -40,6 +40,15 @@ struct Walls2 {
   }
 };
 
+// The walls' query from the centre (100, 100) of a 200 m box at height z.
+TDRayPathPoint* QueryFromCentre(WallCity& c, double z) {
+  c.SetBox(0, 0, 200, 200);
+  c.Build(100, 100);
+  TDRayPathPoint* p = AntennaPoint(100, 100, z);
+  FindVisibleWalls(c.city(), p, 0);
+  return p;
+}
+
 void ExpectFacet(const TDFacet* f, double x1, double y1, double x2, double y2, double low1,
                  double low2) {
   EXPECT_NEAR(f->x1, x1, 1e-9);
@@ -84,10 +93,7 @@ TEST(Visibility, TwoParallelWallsIn2D) {
   WallCity c;
   c.AddWall(95, 110, 105, 110, 5);   // near: y = 10 from -5 to 5 (relative)
   c.AddWall(80, 120, 120, 120, 20);  // far: y = 20 from -20 to 20
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 1.5);
   const std::vector<TDFacet*> f = Facets(p);
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0]->index, 1);
@@ -105,10 +111,7 @@ TEST(Visibility, TallWallBehindALowOneIn3D) {
   WallCity c;
   c.AddWall(95, 110, 105, 110, 5);
   c.AddWall(80, 120, 120, 120, 20);
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 1.5);
   const std::vector<TDFacet*> f = Facets(p);
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[0]->index, 1);
@@ -170,10 +173,7 @@ TEST(Visibility, CrossingTopLinesChangeTheVisibleWall) {
   WallCity c;
   c.AddWall(80, 110, 120, 110, 4);  // A
   c.AddWall(80, 112, 120, 140, 8);  // B
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 1.5);
   const std::vector<TDFacet*> b = FacetsOf(p, 1);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_NEAR(b[0]->x1, 80, 1e-9);
@@ -193,10 +193,7 @@ TEST(VisibilityFault, EndsThroughAnotherWallsEnd) {
   WallCity c;
   c.AddWall(90, 95, 90, 105, 6);    // x = -10, y from -5 to 5
   c.AddWall(80, 90, 80, 110, 20);   // x = -20, y from -10 to 10
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 1.5);
   const std::vector<TDFacet*> far = FacetsOf(p, 1);
   ASSERT_EQ(far.size(), 2u);
   double covered = 0;
@@ -218,10 +215,7 @@ TEST(VisibilityFault, WallBehindACrossingGetsItsNewLow) {
   c.AddWall(80, 110, 120, 110, 4);   // A
   c.AddWall(80, 112, 120, 140, 8);   // B
   c.AddWall(60, 160, 140, 160, 30);  // C
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 1.5);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 1.5);
   bool found = false;
   for (TDFacet* f : FacetsOf(p, 2))
     if (std::fabs(f->x1 - 100) < 1e-6) {
@@ -239,10 +233,7 @@ TEST(VisibilityFault, TieBelowTheApexFavoursTheFartherWall) {
   WallCity c;
   c.AddWall(90, 110, 110, 110, 30);
   c.AddWall(100, 110, 110, 130, 30);
-  c.SetBox(0, 0, 200, 200);
-  c.Build(100, 100);
-  TDRayPathPoint* p = AntennaPoint(100, 100, 60);
-  FindVisibleWalls(c.city(), p, 0);
+  TDRayPathPoint* p = QueryFromCentre(c, 60);
   const std::vector<TDFacet*> f = FacetsOf(p, 1);
   ASSERT_EQ(f.size(), 1u);
   EXPECT_NEAR(f[0]->x1, 100, 1e-9);

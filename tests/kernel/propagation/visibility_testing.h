@@ -63,31 +63,38 @@ struct RayHit {
 // backfaces, either way; walls seen edge-on are left out.  Sorted by
 // distance.  `margin` gets the smallest distance, measured as an angle,
 // from the direction to any wall end (to skip ambiguous directions).
+// Wall k against the ray (see CastRay): adds the hit, lowers *margin.
+inline void HitWall(WallCity& c, int k, double ax, double ay, double ux, double uy, double tmin,
+                    int backfaces, double* margin, std::vector<RayHit>* hits) {
+  const TDSegment* s = c.segment(k);
+  const double px = s->start->x - ax, py = s->start->y - ay, qx = s->end->x - ax, qy = s->end->y - ay;
+  const double f = px * qy - py * qx;
+  if (std::fabs(f) <= 1e-7) return;
+  for (double ex : {0, 1}) {
+    const double x = ex ? qx : px, y = ex ? qy : py, r = std::hypot(x, y);
+    if (r > 0 && x * ux + y * uy > 0) *margin = std::min(*margin, std::fabs(x * uy - y * ux) / r);
+  }
+  if (f > 0 && !backfaces) return;
+  // p + s (q - p) = t u
+  const double dx = qx - px, dy = qy - py;
+  const double den = dx * uy - dy * ux;
+  if (den == 0) return;
+  const double sp = (py * ux - px * uy) / den;
+  if (sp < 0 || sp > 1) return;
+  const double t = px * ux + py * uy + sp * (dx * ux + dy * uy);
+  if (t > tmin) hits->push_back({k, t, s->top});
+}
+
+inline void SortHits(std::vector<RayHit>* hits) {
+  std::sort(hits->begin(), hits->end(), [](const RayHit& a, const RayHit& b) { return a.t < b.t; });
+}
+
 inline std::vector<RayHit> CastRay(WallCity& c, double ax, double ay, double ux, double uy, double tmin,
                                    int backfaces, double* margin) {
   std::vector<RayHit> hits;
   double m = 1e300;
-  for (int k = 0; k < c.nsegments(); k++) {
-    const TDSegment* s = c.segment(k);
-    const double px = s->start->x - ax, py = s->start->y - ay, qx = s->end->x - ax, qy = s->end->y - ay;
-    const double f = px * qy - py * qx;
-    if (std::fabs(f) <= 1e-7) continue;
-    for (double ex : {0, 1}) {
-      const double x = ex ? qx : px, y = ex ? qy : py, r = std::hypot(x, y);
-      if (r > 0 && x * ux + y * uy > 0) m = std::min(m, std::fabs(x * uy - y * ux) / r);
-    }
-    if (f > 0 && !backfaces) continue;
-    // p + s (q - p) = t u
-    const double dx = qx - px, dy = qy - py;
-    const double den = dx * uy - dy * ux;
-    if (den == 0) continue;
-    const double sp = (py * ux - px * uy) / den;
-    if (sp < 0 || sp > 1) continue;
-    const double t = px * ux + py * uy + sp * (dx * ux + dy * uy);
-    if (t <= tmin) continue;
-    hits.push_back({k, t, s->top});
-  }
-  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.t < b.t; });
+  for (int k = 0; k < c.nsegments(); k++) HitWall(c, k, ax, ay, ux, uy, tmin, backfaces, &m, &hits);
+  SortHits(&hits);
   if (margin) *margin = m;
   return hits;
 }
@@ -144,25 +151,9 @@ class BinnedWalls {
     const int b = int(std::floor((std::atan2(uy, ux) + M_PI) / (2 * M_PI / nbins)));
     std::vector<RayHit> hits;
     double m = 1e300;
-    for (int k : bins_[size_t((b % nbins + nbins) % nbins)]) {
-      const TDSegment* s = c_.segment(k);
-      const double px = s->start->x - ax_, py = s->start->y - ay_, qx = s->end->x - ax_, qy = s->end->y - ay_;
-      const double f = px * qy - py * qx;
-      for (double ex : {0, 1}) {
-        const double x = ex ? qx : px, y = ex ? qy : py, r = std::hypot(x, y);
-        if (r > 0 && x * ux + y * uy > 0) m = std::min(m, std::fabs(x * uy - y * ux) / r);
-      }
-      if (f > 0 && !backfaces_) continue;
-      const double dx = qx - px, dy = qy - py;
-      const double den = dx * uy - dy * ux;
-      if (den == 0) continue;
-      const double sp = (py * ux - px * uy) / den;
-      if (sp < 0 || sp > 1) continue;
-      const double t = px * ux + py * uy + sp * (dx * ux + dy * uy);
-      if (t <= tmin) continue;
-      hits.push_back({k, t, s->top});
-    }
-    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.t < b.t; });
+    for (int k : bins_[size_t((b % nbins + nbins) % nbins)])
+      HitWall(c_, k, ax_, ay_, ux, uy, tmin, backfaces_, &m, &hits);
+    SortHits(&hits);
     if (margin) *margin = m;
     return hits;
   }
