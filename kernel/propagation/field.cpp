@@ -1,9 +1,10 @@
 // Field of a ray path.
 //
 // Design note: the field is computed once for every accepted ray path
-// (typically 10^4 to 10^6 per run, 2 to 8 points each), so a computation
-// takes two allocator blocks (the result and the working record) and
-// otherwise works on locals.  The pair carried along the path means
+// (typically 10^4 to 10^6 per run, 2 to 8 points each; 0.2 us for a line
+// of sight to about 2 us for three interactions, bench/field_bench), so a
+// computation takes two allocator blocks (the result and the working
+// record) and otherwise works on locals.  The pair carried along the path means
 // E = first r + second (r x s), s the direction of travel and r the
 // reference in the working record.  Invariants between points: r is a unit
 // vector across the ray that leaves the current point, and the pair holds
@@ -27,6 +28,7 @@
 #include "kernel/propagation/em_rot.h"
 #include "kernel/propagation/em_trans.h"
 #include "kernel/propagation/em_vec.h"
+#include "kernel/propagation/sweep.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/loclist.h"
@@ -49,19 +51,8 @@ bool IsDiffraction(int type) {
          type != RPP_TRANSMISSION;
 }
 
-// a - b brought once into (-pi, pi].  Local copy of the sweep's angle helper,
-// which lives with the search.
-double AngleDiff(double a, double b) {
-  double d = a - b;
-  if (d <= -kPi)
-    d += 2.0 * kPi;
-  else if (d > kPi)
-    d -= 2.0 * kPi;
-  return d;
-}
-
-// A stored unit direction, checked: a zero, non-finite or wildly
-// unnormalised vector (two points at one place) cannot carry a ray.
+// A stored direction, normalised; a zero or non-finite one (two points at
+// one place) cannot carry a ray.
 int Direction(const TDVector3& d, TDVector3* out) {
   const double len = EmLength(d);
   if (!std::isfinite(len) || !(len > kEps)) {
@@ -97,8 +88,8 @@ int VerticalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
   Material(info, point->material);
   info->sin2beta = 1.0 - in.z * in.z;
   const double a = corner->alpha;
-  const double q = AngleDiff(std::atan2(in.y, in.x), corner->hvangle);
-  const double q2 = AngleDiff(std::atan2(out.y, out.x), corner->hvangle);
+  const double q = AngleRotate(std::atan2(in.y, in.x), corner->hvangle);
+  const double q2 = AngleRotate(std::atan2(out.y, out.x), corner->hvangle);
   double phip, phi;
   if (q < 0.0) {
     phip = -q - a / 2.0;

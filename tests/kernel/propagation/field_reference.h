@@ -225,7 +225,11 @@ inline cd WedgeTerm(double sign, double beta, double kl, double n) {
 // and e = t0 x y0.  Finite conductivity weighs the two reflected terms with
 // the face coefficients at the incident grazing angle on face 0 and the
 // diffracted one on face n.
-inline C3 Diffracted(const Wedge& w, C3 ei, R3 sin, R3 sout, double sp, double s, double k, double f) {
+// The distance parameter uses lsp for the incident side when given (after
+// an earlier diffraction: the distance from that edge, while sp, the
+// caustic distance of the spreading, runs to the source).
+inline C3 Diffracted(const Wedge& w, C3 ei, R3 sin, R3 sout, double sp, double s, double k, double f,
+                     double lsp = -1.0) {
   sin = Unit(sin);
   sout = Unit(sout);
   const R3 e = Cross(w.t0, w.y0);
@@ -238,7 +242,8 @@ inline C3 Diffracted(const Wedge& w, C3 ei, R3 sin, R3 sout, double sp, double s
     phi = w.n * kPi - phi;
   }
   const double sinb = Norm(Cross(e, sin));
-  const double L = s * sp / (s + sp) * sinb * sinb;
+  const double ls = lsp > 0.0 ? lsp : sp;
+  const double L = s * ls / (s + ls) * sinb * sinb;
   const double kl = k * L, n = w.n;
   const cd pre = -std::exp(-kJ * (kPi / 4.0)) / (2.0 * n * std::sqrt(2.0 * kPi * k) * sinb);
   const cd t1 = WedgeTerm(+1, phi - phip, kl, n), t2 = WedgeTerm(-1, phi - phip, kl, n);

@@ -88,16 +88,18 @@ struct Scene {
 
 // The vertical corner of a building with interior angle alpha at the
 // origin whose outward bisector points at hv.
-Scene Corner(double alpha, double hv) {
+Scene Corner(double alpha, double hv, R3 base = {0, 0, 0}) {
   Scene s;
   s.roof = false;
-  s.base = {0, 0, 0};
+  s.base = base;
   s.along = {0, 0, 1};
   const double fb = hv - kPi + alpha / 2;  // face B, taken as face 0
   s.t0 = {std::cos(fb), std::sin(fb), 0};
   s.y0 = {std::cos(fb + kPi / 2), std::sin(fb + kPi / 2), 0};
   s.n = 2 - alpha / kPi;
   s.corner = CornerRecord(alpha, hv);
+  s.corner.x = base.x;
+  s.corner.y = base.y;
   return s;
 }
 
@@ -364,4 +366,65 @@ TEST_F(WedgeTest, GrazingIncidenceOnFaceZeroHalvesTheCoefficients) {
     return std::abs(Pair({Tx(tx), s.Diffraction(s.EdgePoint(tx, rx), 2), Rx(rx)}, 1).second);
   };
   EXPECT_NEAR(hard(5e-5) / hard(3e-4), 0.5, 2e-3);
+}
+
+// Two corners in a row: the field of the doubly diffracted path against
+// the reference taken through both edges (spreading from the source, the
+// second distance parameter from the first edge), and continuous with the
+// singly diffracted path across the second corner's shadow boundary.
+TEST_F(WedgeTest, DoubleDiffractionMatchesReferenceAndIsContinuous) {
+  const Scene s1 = Corner(kPi / 2, kPi / 4);
+  const R3 c2{22, 12, 0};
+  const double back = std::atan2(-c2.y, -c2.x);  // direction from corner 2 to corner 1
+  const Scene s2 = Corner(kPi / 2, back + 1.5, c2);  // corner 1 seen 0.86 rad from face 0
+  const double d = 5e-5;
+  for (const Geometry& g : std::vector<Geometry>{{5, 5, 1}, {5, 5, 2}, {9, 2, 2}}) {
+    // corner 2 lies well outside the transition regions of corner 1
+    const R3 tx = s1.At(g.at, 20, 0.15 * kPi);
+    const double pp2 = s2.Angle(s1.base);  // corner 1 as seen from corner 2
+    // where the three unfolded segments meet the two edges
+    auto edges = [&](R3 rx, R3* q1, R3* q2) {
+      const double r1 = s1.Rho(tx), r2 = Norm(R3{c2.x, c2.y, 0}), r3 = s2.Rho(rx);
+      const double t = r1 + r2 + r3;
+      *q1 = {0, 0, tx.z + (rx.z - tx.z) * r1 / t};
+      *q2 = {c2.x, c2.y, tx.z + (rx.z - tx.z) * (r1 + r2) / t};
+    };
+    for (int pol = 0; pol < 4; ++pol) {
+      SCOPED_TRACE(testing::Message() << "material " << g.material << " at " << g.at << " pol " << pol);
+      // against the reference, away from the boundaries
+      for (double p2 : {0.3 * kPi, 0.9 * kPi, pp2 + kPi - 0.3}) {
+        const R3 rx = s2.At(g.ar, 15, p2);
+        R3 q1, q2;
+        edges(rx, &q1, &q2);
+        const double d1 = Norm(q1 - tx), d2 = Norm(q2 - q1), d3 = Norm(rx - q2);
+        const C3 e1 = (std::exp(-kJ * (k() * d1)) / d1) * Radiated(pol, 1.0, q1 - tx);
+        const C3 e2 = fieldref::Diffracted(s1.Ref(q1, MediumOf(g.material)), e1, q1 - tx, q2 - q1, d1, d2, k(), kFreq);
+        const C3 e3 = fieldref::Diffracted(s2.Ref(q2, MediumOf(g.material)), e2, q2 - q1, rx - q2, d1 + d2, d3, k(),
+                                           kFreq, d2);
+        const Pair2 want = Arrival(e3, q2 - rx);
+        const Pair2 got = Pair({Tx(tx), s1.Diffraction(q1, g.material), s2.Diffraction(q2, g.material), Rx(rx)}, pol);
+        EXPECT_LT(PairDiff(got, want), 0.05 * PairNorm(want)) << "phi " << p2;
+      }
+      // across the shadow boundary that corner 2 casts for the wave from
+      // corner 1
+      const double b = pp2 + kPi;
+      Pair2 tot[4], single[4];
+      const double off[4] = {-2 * d, -d, d, 2 * d};
+      for (int i = 0; i < 4; ++i) {
+        const R3 rx = s2.At(g.ar, 15, b + off[i]);
+        R3 q1, q2;
+        edges(rx, &q1, &q2);
+        single[i] = {0.0, 0.0};
+        if (off[i] < 0) single[i] = Pair({Tx(tx), s1.Diffraction(s1.EdgePoint(tx, rx), g.material), Rx(rx)}, pol);
+        tot[i] = single[i] + Pair({Tx(tx), s1.Diffraction(q1, g.material), s2.Diffraction(q2, g.material), Rx(rx)}, pol);
+      }
+      auto diff = [](Pair2 a, Pair2 c) { return Pair2{a.first - c.first, a.second - c.second}; };
+      const Pair2 step = diff(tot[2], tot[1]);
+      const Pair2 slope = diff(tot[3], tot[2]) + diff(tot[1], tot[0]);
+      const Pair2 jump{step.first - slope.first, step.second - slope.second};
+      const double jsingle = PairNorm(diff(single[2], single[1]));
+      EXPECT_GT(jsingle, 1e-5);
+      EXPECT_LT(PairNorm(jump), 0.01 * jsingle);
+    }
+  }
 }
