@@ -45,7 +45,7 @@ struct TDSweepOps {
 };
 
 // Lifecycle
-// Runs a whole query from `point` (Part of FindVisibleWalls): fresh facet
+// Runs a whole visibility query from `point` (FindVisibleWalls): fresh facet
 // lists on the point, the first cone, every cell sweep, the cones through
 // open cell sides breadth first.  Builds the environment's quadtree when
 // it has none.  The point owns its visible facets afterwards; its work
