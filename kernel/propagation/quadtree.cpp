@@ -333,11 +333,23 @@ void QuadtreeMake(TDCity* city) {
   SetBox(root, city->xmin, city->ymin, city->xmax, city->ymax);
   root->top = city->maxheight;
   root->leaflimit = control.leafsegments;
+  // walls with non-finite corners (an overflowing number in a file) belong
+  // to no cell: they are left out, so no query meets them
   const int n = std::max(city->segments ? city->nsegments : 0, 0);
   if (n > 0) {
     root->indices = static_cast<int*>(ZuMemAllocArray(n, sizeof(int)));
-    root->nindices = n;
-    for (int k = 0; k < n; k++) root->indices[k] = k;
+    for (int k = 0; k < n; k++) {
+      const TDSegment* s = city->segments[k];
+      if (std::isfinite(s->start->x) && std::isfinite(s->start->y) && std::isfinite(s->end->x) &&
+          std::isfinite(s->end->y))
+        root->indices[root->nindices++] = k;
+    }
+    if (root->nindices < n) {
+      int* kept = root->nindices ? static_cast<int*>(ZuMemAllocArray(root->nindices, sizeof(int))) : nullptr;
+      std::copy(root->indices, root->indices + root->nindices, kept);
+      ZuMemFreeArray(root->indices, n, sizeof(int));
+      root->indices = kept;
+    }
   }
   RecMakeQuadTree(root, city, control.leafsegments, control.depth);
   ClipSegmentsInLeaves(root, city);

@@ -58,6 +58,7 @@ struct TDQuadtree {
 // at cells of 1 cm side, at depth 64, and where a split would separate no
 // wall from another (every child holding a piece of each of the node's
 // walls), so touching and overlapping walls cannot make the tree explode.
+// Walls with non-finite corners are left out.
 void QuadtreeMake(TDCity* city);
 // Releases the whole tree; null is allowed; returns null.
 TDQuadtree* QuadtreeDestroy(TDQuadtree* tree);
