@@ -3,9 +3,9 @@
 // as the application loads it.  Reports the time of one update (corner and
 // segment rings, scatterers, the ray-engine scene and, where the
 // propagation engine registered it, the wall quadtree) and the memory the
-// update takes from the system.
+// first update adds to the process (resident pages it touched).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +14,8 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/propagation/propinit.h"
+#include "kernel/propagation/quadtree.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/qzinit.h"
@@ -63,6 +65,7 @@ void KernelUp() {
   if (up) return;
   up = true;
   QZInit(ERR_SINK_STDERR, 4);
+  PropagationInit();
 }
 
 // Reads the environment text into pcity; 1 on success.
@@ -77,9 +80,15 @@ int Load(const std::string& text) {
   return r;
 }
 
-size_t SystemBytes() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+// Resident memory of the process (pages touched), in bytes.
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = fopen("/proc/self/statm", "r");
+  if (f) {
+    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(f);
+  }
+  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 void BM_CityUpdateMunich(benchmark::State& st) {
@@ -96,11 +105,11 @@ void BM_CityUpdateMunich(benchmark::State& st) {
     return;
   }
   // memory of the first update, before any block is reused
-  const size_t before = SystemBytes();
+  const size_t before = ResidentBytes();
   CityUpdate(0);
-  const double bytes = double(SystemBytes() - before);
+  const double bytes = double(ResidentBytes() - before);
   const int corners = pcity->npoints;
-  const int quadtree = pcity->quadtree != nullptr;
+  const int quadtree = pcity->quadtree ? QuadtreeNodeCount(pcity->quadtree) : 0;
   for (auto _ : st) {
     st.PauseTiming();
     Load(text);
@@ -111,10 +120,28 @@ void BM_CityUpdateMunich(benchmark::State& st) {
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   st.counters["corners"] = corners;
   st.counters["update_MB"] = bytes / 1e6;
-  st.counters["quadtree"] = quadtree;
+  st.counters["quadtree_nodes"] = quadtree;
   st.SetLabel("munich (" + std::to_string(buildings) + " buildings)");
 }
 BENCHMARK(BM_CityUpdateMunich)->Unit(benchmark::kMillisecond);
+
+void BM_QuadtreeMunich(benchmark::State& st) {
+  KernelUp();
+  int buildings = 0;
+  const std::string text = MunichEnvironment(&buildings);
+  if (text.empty()) {
+    st.SkipWithError(("Munich data missing: " + kMunich).c_str());
+    return;
+  }
+  ErrorInit(1, 0, -1, nullptr);
+  Load(text);
+  CityUpdate(0);
+  for (auto _ : st) QuadtreeMake(pcity);
+  st.counters["nodes"] = QuadtreeNodeCount(pcity->quadtree);
+  CityClear();
+  ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
+}
+BENCHMARK(BM_QuadtreeMunich)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,9 +34,11 @@
 #include "kernel/scene/engine/uni.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"
+#include "kernel/scene/ground.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/rayo.h"
+#include "kernel/scene/tree.h"
 
 #ifdef KOLV_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -72,7 +74,12 @@ struct City {
 City LoadMunich() {
   City c;
   c.name = "munich";
-  std::ifstream in(std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt");
+  const std::string path = std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt";
+  std::ifstream in(path);
+  if (!in) {
+    fprintf(stderr, "rayengine_bench: %s not found: the Munich cases are skipped\n", path.c_str());
+    return c;
+  }
   std::string line;
   int last = -1;
   while (std::getline(in, line)) {
@@ -366,6 +373,52 @@ long EmbreeBatch(const EmbreeScene& e, const std::vector<Query>& q, size_t n) {
 }
 #endif
 
+// ---- memory --------------------------------------------------------------
+
+// Bytes the allocator hands out for a request: its class size, or the
+// request itself above the largest class.
+size_t Taken(size_t bytes) {
+  int k = ZuMemClass(bytes);
+  return k < 0 ? bytes : ZuMemClassBytes(k);
+}
+
+size_t RecordBytes(const TDObject* o);
+
+// Engine bytes of a scene: universe and macro records, the three plane
+// arrays of every universe, every object with its kind record.  The
+// sub-scenes of the subdivision are universes of the same chain, reached
+// once each through it; their macro objects are counted as records only.
+size_t SceneBytes(const TDMacro* m, size_t* objects) {
+  size_t b = Taken(sizeof(TDMacro));
+  for (const TDUnivers* u = m->head; u; u = u->next) {
+    b += Taken(sizeof(TDUnivers));
+    if (u->xplanes) b += 3 * Taken((size_t(u->planes) + 2) * sizeof(TDPlaneEntry));
+    for (const TDObject* list : {u->objects, u->unbounded})
+      for (const TDObject* o = list; o; o = o->next) {
+        b += Taken(sizeof(TDObject)) + RecordBytes(o);
+        *objects += o->kind != KIND_MACRO;
+      }
+  }
+  return b;
+}
+
+size_t RecordBytes(const TDObject* o) {
+  switch (o->kind) {
+    case KIND_MACRO: return Taken(sizeof(TDMacro));
+    case KIND_PLANE: return Taken(sizeof(TDPlane));
+    case KIND_TRIANGLE:
+    case KIND_PARALLELO: return Taken(sizeof(TDTriangle));
+    case KIND_POLYGON: {
+      const TDPolygon* p = static_cast<const TDPolygon*>(o->record);
+      return Taken(sizeof(TDPolygon)) + Taken(size_t(p->nv) * sizeof(TDVector3));
+    }
+    case KIND_SPHERE: return Taken(sizeof(TDSphere));
+    case KIND_ECYLINDER12:
+    case KIND_ECYLINDER: return Taken(sizeof(TDECylinder));
+    default: return 0;
+  }
+}
+
 // ---- benchmarks ------------------------------------------------------
 
 // City argument: 0 Munich, else the number of grid buildings.
@@ -373,8 +426,16 @@ void CityArgs(benchmark::internal::Benchmark* b) {
   for (int c : {0, 100, 1000, 10000}) b->Arg(c);
 }
 
+// Munich without its data file: said plainly, instead of timing an empty city.
+bool MissingCity(benchmark::State& st) {
+  if (!GetCity(int(st.range(0))).buildings.empty()) return false;
+  st.SkipWithError("no data: ../shared/data/munich/buildings.txt is missing");
+  return true;
+}
+
 void BM_SceneBuild(benchmark::State& st) {
   EngineUp();
+  if (MissingCity(st)) return;
   const City& c = GetCity(int(st.range(0)));
   ToEnvironment(c);
   size_t objects = 0;
@@ -399,7 +460,47 @@ void BM_SceneBuild(benchmark::State& st) {
 }
 BENCHMARK(BM_SceneBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
 
+// A terrain grid of n x n nodes (2 (n - 1)^2 triangles) built into the
+// environment's scene: build time and engine bytes per object.  The reader
+// limits grids to TGROUND_MAX_NODES nodes.
+void BM_TerrainBuild(benchmark::State& st) {
+  EngineUp();
+  const int n = int(st.range(0));
+  if (!pcity) CityCreate();
+  CityClear();
+  pcity->entities = ListCreate1(EntityDestroyData);
+  TDEntity* e = EntityCreate(ENTITY_GROUND);
+  TDTGround* g = TGroundCreate();
+  g->corner[0] = {0, 0};
+  g->corner[1] = {10.0 * n, 0};
+  g->corner[2] = {10.0 * n, 10.0 * n};
+  g->corner[3] = {0, 10.0 * n};
+  TGroundGridPlace(g, n, n);
+  std::mt19937 rng(n);
+  std::uniform_real_distribution<double> z(0, 30);
+  for (int i = 0; i < g->nnodes; ++i) g->nodes[i].z = z(rng);
+  e->object = g;
+  pcity->ground = g;
+  ListAppend(pcity->entities, ItemCreate(e));
+  size_t bytes = 0, objects = 0;
+  for (auto _ : st) {
+    RayoSceneCreate(pcity, 1);
+    st.PauseTiming();
+    objects = 0;
+    bytes = SceneBytes(pcity->scene, &objects);
+    RayoSceneDestroy(pcity);
+    st.ResumeTiming();
+  }
+  CityClear();
+  st.SetLabel(std::to_string(n) + "x" + std::to_string(n) + " grid");
+  st.counters["objects"] = double(objects);
+  st.counters["MB"] = double(bytes) / 1e6;
+  st.counters["bytes_per_object"] = objects ? double(bytes) / double(objects) : 0;
+}
+BENCHMARK(BM_TerrainBuild)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
+
 void BM_Occlusion(benchmark::State& st) {
+  if (MissingCity(st)) return;
   TDMacro* m = Scene(int(st.range(0)));
   const std::vector<Query>& q = Queries(int(st.range(0)), st.range(1) != 0);
   size_t i = 0;
@@ -411,8 +512,53 @@ void BM_Occlusion(benchmark::State& st) {
 }
 BENCHMARK(BM_Occlusion)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}});
 
+// Tracing with crowns: the grid city of 1000 buildings with a tree crown
+// (radius 4 m at 6 m) in every street crossing, the queries of that city
+// (near) lifted to 5 m so that many start or end inside a crown.  Argument
+// 1 counts the crowns at each origin (the distance inside their union);
+// argument 0 leaves the count out, as the engine did before, to show its
+// cost.
+void BM_CrownTrace(benchmark::State& st) {
+  EngineUp();
+  static TDMacro* m = nullptr;
+  static int volumes = 0;
+  if (!m) {
+    const City& c = GetCity(1000);
+    ToEnvironment(c);
+    for (double x = c.xmin - 10; x <= c.xmax + 10; x += 40)
+      for (double y = c.ymin - 10; y <= c.ymax + 10; y += 40) {
+        TDEntity* e = EntityCreate(ENTITY_TREE);
+        const double pos[3] = {x, y, 6};
+        e->object = TreeCreate(pos, 4);
+        ListAppend(pcity->entities, ItemCreate(e));
+      }
+    RayoSceneCreate(pcity, 0);
+    m = pcity->scene;
+    pcity->scene = nullptr;
+    volumes = m->volumes;
+  }
+  std::vector<Query> q = Queries(1000, true);
+  for (Query& x : q) x.o.z = 5, x.d = {x.d.x, x.d.y, 0};
+  m->volumes = st.range(0) ? volumes : 0;
+  size_t i = 0;
+  double inside = 0;
+  for (auto _ : st) {
+    const Query& x = q[i++ % q.size()];
+    TDRay r{x.o, x.d, x.len, 1};
+    TDHit h{0, 0, nullptr};
+    if (TraceRay(m, &r, &h)) inside += h.inside;
+  }
+  m->volumes = volumes;
+  st.SetItemsProcessed(int64_t(st.iterations()));
+  st.SetLabel(st.range(0) ? "origin crowns counted" : "origin count left out");
+  st.counters["crowns"] = volumes;
+  st.counters["mean_inside_m"] = inside / double(st.iterations());
+}
+BENCHMARK(BM_CrownTrace)->Arg(0)->Arg(1);
+
 #ifdef KOLV_HAVE_EMBREE
 void BM_EmbreeBuild(benchmark::State& st) {
+  if (MissingCity(st)) return;
   const City& c = GetCity(int(st.range(0)));
   size_t tris = 0;
   for (auto _ : st) {
@@ -428,6 +574,7 @@ void BM_EmbreeBuild(benchmark::State& st) {
 BENCHMARK(BM_EmbreeBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
 
 void BM_EmbreeOcclusion(benchmark::State& st) {
+  if (MissingCity(st)) return;
   Scene(int(st.range(0)));
   const EmbreeScene& e = Embree(int(st.range(0)));
   const std::vector<Query>& q = Queries(int(st.range(0)), st.range(1) != 0);
@@ -445,6 +592,7 @@ BENCHMARK(BM_EmbreeOcclusion)->ArgsProduct({{0, 100, 1000, 10000}, {0, 1}});
 // The same fixed batch through both engines in one run: queries per second
 // of each, their ratio (ours / Embree) and the agreement of the answers.
 void BM_Ratio(benchmark::State& st) {
+  if (MissingCity(st)) return;
   const int which = int(st.range(0));
   TDMacro* m = Scene(which);
   const EmbreeScene& e = Embree(which);

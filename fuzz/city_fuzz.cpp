@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fuzz/environment_input.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
@@ -22,18 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CityCreate();
     ready = true;
   }
-  FILE* f = tmpfile();
-  if (!f) return 0;
-  if (size) fwrite(data, 1, size, f);
-  rewind(f);
-  TokenSetIn(0, f, "fuzz.dat");
-  ReadTokenFile(ReadCityFile);
-  TokenError();
-  fclose(f);
-  CityClear();
-  // Building names stay in the symbol pool by design; start it afresh so
-  // that it does not grow over the run.
-  SymbolPoolDestroy();
-  SymbolPoolCreate();
+  ReadEnvironmentBytes(data, size);
+  CityClear();  // the building names go with the environment
   return 0;
 }

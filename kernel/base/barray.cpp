@@ -63,3 +63,8 @@ void BarrayClear(TDBarray* array) {
 }
 
 int BarraySize(const TDBarray* array) { return array ? array->nbits : 0; }
+
+int BarrayGet(const TDBarray* array, int index) {
+  if (!array || index < 0 || index >= array->nbits) return 0;
+  return int((array->words[index / 32] >> (index % 32)) & 1u);
+}

@@ -1,6 +1,6 @@
 // Fixed-size bit array: which transmitters or receivers lie inside an object,
 // which grid samples belong to a region.  Bit i is bit i % 32 (1u << (i % 32))
-// of word i / 32; callers read bits directly in this layout.
+// of word i / 32; callers read bits through BarrayGet.
 #pragma once
 #include <cstdint>
 
@@ -31,3 +31,6 @@ void BarrayClear(TDBarray* array);
 // Queries
 // The bit count; 0 for null.
 int BarraySize(const TDBarray* array);
+// Bit `index` as 0 or 1; 0 for null and for an index outside the array
+// (an absent mask marks nothing).
+int BarrayGet(const TDBarray* array, int index);

@@ -1,8 +1,10 @@
-// Symbols and texts are never freed one by one, only with the whole pool,
-// so texts are cut from 1 KiB blocks downwards and the records come from
-// one slot class.  A block's head holds a pointer-sized link to the next
-// block.  A text longer than a block's room gets an allocation of its own,
-// kept on a separate list with its size, so no name can overrun.
+// Texts are never freed one by one, only with their arena, so they are cut
+// from 1 KiB blocks downwards and the records come from one slot class.  A
+// block's head holds a pointer-sized link to the next block.  A text longer
+// than a block's room gets an allocation of its own, kept on a separate
+// list with its size, so no name can overrun.  The environment's building
+// names (kind 1) have an arena of their own, so that they go with the
+// environment (SymbolClearKind) while the file variables stay.
 #include "kernel/base/sym.h"
 
 #include <cstdint>
@@ -25,17 +27,40 @@ struct TDBigText {
   size_t bytes;  // size of the whole allocation, head included
 };
 
-struct TDSymbolPool {
-  TDSymbol* chains[256];
+struct TDTextArena {
   int free_bytes;          // still free in the current block
   TDTextBlock* first;
   TDTextBlock* current;
   char* write;             // texts go just below this position
-  TDSymbol* unlinked;      // duplicates handed out but kept off the chains
   TDBigText* big;          // texts longer than a block's room
 };
 
+constexpr int kNameKind = SYMBOL_BUILDING;  // the kind whose texts have their own arena
+
+struct TDSymbolPool {
+  TDSymbol* chains[256];
+  TDSymbol* unlinked;      // duplicates handed out but kept off the chains
+  TDTextArena arena[2];    // [1] for kind 1, [0] for every other kind
+};
+
+
+void FreeArena(TDTextArena* a) {
+  for (TDTextBlock* b = a->first; b;) {
+    TDTextBlock* next = b->next;
+    ZuMemFree(b, SYM_BLOCK_BYTES);
+    b = next;
+  }
+  for (TDBigText* b = a->big; b;) {
+    TDBigText* next = b->next;
+    ZuMemFree(b, b->bytes);
+    b = next;
+  }
+  *a = TDTextArena{};
+}
+
 TDSymbolPool* pool = nullptr;
+
+TDTextArena* ArenaOf(int kind) { return &pool->arena[kind == kNameKind ? 1 : 0]; }
 
 // Any permutation of 0..255 hashes; an odd multiplier modulo 256 is one.
 struct HashTable {
@@ -54,33 +79,33 @@ unsigned Hash(const char* name) {
 }
 
 // Reserves bytes (text plus terminator) and returns where they start.
-char* TakeText(size_t bytes) {
+char* TakeText(TDTextArena* a, size_t bytes) {
   if (bytes > static_cast<size_t>(SYM_BLOCK_TEXT)) {
     size_t size = sizeof(TDBigText) + bytes;
     TDBigText* big = static_cast<TDBigText*>(ZuMemAlloc(size));
-    big->next = pool->big;
+    big->next = a->big;
     big->bytes = size;
-    pool->big = big;
+    a->big = big;
     return reinterpret_cast<char*>(big + 1);
   }
-  if (pool->current == nullptr || static_cast<size_t>(pool->free_bytes) < bytes) {
+  if (a->current == nullptr || static_cast<size_t>(a->free_bytes) < bytes) {
     TDTextBlock* block = static_cast<TDTextBlock*>(ZuMemAlloc(SYM_BLOCK_BYTES));
     block->next = nullptr;
-    if (pool->current) pool->current->next = block;
-    else pool->first = block;
-    pool->current = block;
-    pool->free_bytes = SYM_BLOCK_TEXT;
-    pool->write = reinterpret_cast<char*>(block) + SYM_BLOCK_BYTES;
+    if (a->current) a->current->next = block;
+    else a->first = block;
+    a->current = block;
+    a->free_bytes = SYM_BLOCK_TEXT;
+    a->write = reinterpret_cast<char*>(block) + SYM_BLOCK_BYTES;
   }
-  pool->write -= bytes;
-  pool->free_bytes -= static_cast<int>(bytes);
-  return pool->write;
+  a->write -= bytes;
+  a->free_bytes -= static_cast<int>(bytes);
+  return a->write;
 }
 
-char* CopyText(const char* text, int length) {
+char* CopyText(TDTextArena* a, const char* text, int length) {
   if (length < 0) length = 0;
   size_t n = strnlen(text, static_cast<size_t>(length));
-  char* copy = TakeText(static_cast<size_t>(length) + 1);
+  char* copy = TakeText(a, static_cast<size_t>(length) + 1);
   memcpy(copy, text, n);
   copy[n] = '\0';
   return copy;
@@ -108,16 +133,7 @@ void SymbolPoolDestroy() {
     ZuDelete(s);
     s = next;
   }
-  for (TDTextBlock* b = pool->first; b;) {
-    TDTextBlock* next = b->next;
-    ZuMemFree(b, SYM_BLOCK_BYTES);
-    b = next;
-  }
-  for (TDBigText* b = pool->big; b;) {
-    TDBigText* next = b->next;
-    ZuMemFree(b, b->bytes);
-    b = next;
-  }
+  for (TDTextArena& a : pool->arena) FreeArena(&a);
   ZuDelete(pool);
   pool = nullptr;
 }
@@ -130,7 +146,7 @@ TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length) {
   symbol->next = nullptr;
   symbol->kind = kind;
   symbol->value = value;
-  symbol->name = CopyText(name, length);
+  symbol->name = CopyText(ArenaOf(kind), name, length);
   TDSymbol** link = &pool->chains[Hash(symbol->name)];
   for (; *link; link = &(*link)->next) {
     int c = StrCmp((*link)->name, symbol->name);
@@ -150,7 +166,35 @@ TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length) {
 
 void SymbolPutStringValue(TDSymbol* symbol, const char* text, int length) {
   if (!pool || !symbol) return;
-  symbol->value = CopyText(text, length);
+  symbol->value = CopyText(ArenaOf(symbol->kind), text, length);
+}
+
+void SymbolClearKind(int kind) {
+  if (!pool) return;
+  auto drop = [kind](TDSymbol** link) {
+    while (*link) {
+      TDSymbol* s = *link;
+      if (s->kind == kind) {
+        *link = s->next;
+        ZuDelete(s);
+      } else {
+        link = &s->next;
+      }
+    }
+  };
+  for (TDSymbol*& head : pool->chains) drop(&head);
+  drop(&pool->unlinked);
+  if (kind == kNameKind) FreeArena(&pool->arena[1]);
+}
+
+int SymbolPoolBlocks() {
+  if (!pool) return 0;
+  int n = 0;
+  for (const TDTextArena& a : pool->arena) {
+    for (const TDTextBlock* b = a.first; b; b = b->next) ++n;
+    for (const TDBigText* b = a.big; b; b = b->next) ++n;
+  }
+  return n;
 }
 
 void* SymbolFind(int kind, const char* name) {

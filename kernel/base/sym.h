@@ -1,8 +1,15 @@
 // Global symbol pool: named symbols in 256 hash chains, their names (and
-// string values) copied into pooled text blocks that live until the pool
-// is destroyed.  Kind 1 names a building of the environment file, kind 4 a
-// token-file variable ("$name", value text).
+// string values) copied into pooled text blocks.  Kind 1 names a building
+// of the environment file, kind 4 a token-file variable ("$name", value
+// text).  The texts of kind 1 live until that kind is cleared (with the
+// environment), all others until the pool is destroyed.
 #pragma once
+
+// Symbol kinds.
+enum SymbolKind : int {
+  SYMBOL_BUILDING = 1,  // a named building of the environment; value: its flattop
+  SYMBOL_VARIABLE = 4,  // a token-file variable "$name"; value: its text
+};
 
 struct TDSymbol {
   TDSymbol* next;  // next symbol of the hash chain
@@ -32,6 +39,10 @@ int SymbolPoolExists();
 // then returned unlinked (still valid, released with the pool) and
 // SymbolFind keeps finding the earlier one.  Without a pool returns null.
 TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length);
+// Unlinks and frees every symbol of the kind (duplicates included); for
+// kind 1 also its texts, which live apart.  Names and values handed out
+// for that kind are invalid afterwards.  Nothing without a pool.
+void SymbolClearKind(int kind);
 // Copies length characters of text (fewer when it ends sooner) and a
 // terminator into the pool and makes the copy the symbol's value.
 void SymbolPutStringValue(TDSymbol* symbol, const char* text, int length);
@@ -40,3 +51,5 @@ void SymbolPutStringValue(TDSymbol* symbol, const char* text, int length);
 // The value of the symbol of that kind and exactly that name, or null (also
 // when there is no pool).
 void* SymbolFind(int kind, const char* name);
+// Text blocks (and separate long texts) the pool holds; 0 without a pool.
+int SymbolPoolBlocks();

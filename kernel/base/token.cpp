@@ -7,6 +7,7 @@
 // another letter, so a lookup costs a handful of compares.  The CRC
 // register sees only the characters that make up tokens, so comments,
 // blanks and the line-end style never change a file's stamp.
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -18,37 +19,22 @@
 #include "kernel/base/zumem.h"
 
 const char* const token_str[] = {
-    "absolute", "adjacent", "all", "antenna", "aperture", "apti", "area", "ascii", "attenuation",
-    "azimuth", "background", "biconic", "bin", "box", "building", "cl", "color", "combined",
-    "command", "conductivity", "conductor", "configuration", "cosn", "cylinder", "default", "delay",
-    "delta", "depth", "dielectric", "diffraction", "dipole", "direction", "distance", "dop", "draw",
-    "edge", "editor", "elevation", "environment", "epsilon", "evaluation", "exterior", "factor",
-    "field", "file", "flattop", "format", "frequency", "fresnel", "gdop", "gr", "grid", "ground",
-    "hd", "height", "horizontal", "igloo", "in", "info", "index", "indoor", "interior", "isotropic",
-    "iteration", "kolvarinthe", "leafsegments", "legend", "length", "lhcp", "list", "load", "log",
-    "los", "material", "maximum", "maxinteractions", "maxreflections", "maxvdiffractions", "mcv",
-    "measured", "mesh", "method", "minimum", "mode", "mono", "monocir", "monopole", "move", "msd",
-    "name", "neldermead", "node", "nodiffraction", "nodop", "none", "normal", "normals2d",
-    "normals3d", "number", "optimize", "out", "path", "pdop", "penalty", "phi", "point",
-    "polarisation", "polygon", "position", "postscript", "power", "precision", "quadtree", "r",
-    "radius", "random", "rcs", "receiver", "rectangular", "reflection", "region", "relative",
-    "rhcp", "rms", "roof", "roofheight", "rooftop", "run", "s", "samples", "samplingrate",
-    "satellite", "scale", "scatterer", "scene", "screen", "script", "select", "sgt",
-    "shadowboundary", "shortdipole", "shortmonopole", "simple", "single", "sinn", "size", "smooth",
-    "span", "sphere", "stealth", "store", "system", "t", "tau", "tdop", "terrain", "theta",
-    "threshold", "timeseries", "tmp", "tolerance", "trajectory", "transdis", "transmitter",
-    "transmode", "tree", "triangle", "trunk", "trunktree", "type", "use", "vd", "vertical",
-    "vgraph", "voltage", "vrml", "wave", "weight", "width", "window", "write", "xmax", "xmin",
-    "ymax", "ymin", "zone", "zoom",
+#define KOLV_KEYWORD_TEXT(name, text) text,
+    KOLV_TOKEN_KEYWORDS(KOLV_KEYWORD_TEXT)
+#undef KOLV_KEYWORD_TEXT
 };
 const int token_number = static_cast<int>(sizeof token_str / sizeof token_str[0]);
-static_assert(sizeof token_str / sizeof token_str[0] == 187);
+static_assert(sizeof token_str / sizeof token_str[0] == TOKEN_KEYWORD_COUNT);
+static_assert(TOKEN_KEYWORD_COUNT == 187);
 
 namespace {
 
 const char* const default_str[] = {"comment", "osmilon", "end", "fendra", "off", "on", "version"};
 constexpr int default_number = 7;
 constexpr size_t kFirstLine = 512;
+// The longest line read: a longer one is an input error, not a reason to
+// hold (or fail to get) ever more memory.
+constexpr size_t kMaxLine = size_t(64) << 20;
 
 int init_token = 0;
 int n_token = 0;
@@ -58,7 +44,16 @@ int cit = 0;
 int cot = 0;
 const char* const* key_str = nullptr;  // installed application table
 int key_number = 0;
-int tokentab[38];
+// Keyword groups by first character: one slot per digit, then one per
+// letter.  After the running sums slot s holds how many keywords start in
+// the slots up to s, so a letter's group starts at the sum of the slot
+// before its own.
+constexpr int kDigitSlot = 2;                // slot of '0'
+constexpr int kLetterSlot = kDigitSlot + 10;  // slot of 'a'
+constexpr int kSlots = kLetterSlot + 26;
+int tokentab[kSlots];
+
+int GroupSlot(char c) { return c >= '0' && c <= '9' ? kDigitSlot + (c - '0') : kLetterSlot + (c - 'a'); }
 int token_error = 0;
 
 void ResetSlot(TDTokenStream* s) {
@@ -88,6 +83,12 @@ TDTokenStream* Slot(TDTokenStream* slots, int slot, const char* caller) {
 }
 
 void Bind(TDTokenStream* s, FILE* file, const char* name) {
+  // a buffer grown for a long line goes back with the file it was read from
+  if (s->line && s->line_capacity > kFirstLine) {
+    ZuMemFree(s->line, s->line_capacity);
+    s->line = static_cast<char*>(ZuMemAlloc(kFirstLine));
+    s->line_capacity = kFirstLine;
+  }
   ResetSlot(s);
   s->name[0] = '\0';
   if (name) {
@@ -97,11 +98,12 @@ void Bind(TDTokenStream* s, FILE* file, const char* name) {
   s->file = file;
 }
 
-const char* FileName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
+const char* FileName(const TDTokenStream* s) { return TokenStreamName(s); }
 
-// Reads the next whole line (with its line end) into the buffer.  Returns 0
-// when no character could be read.  A NUL byte inside a line ends what the
-// lexer sees of it.
+// Reads the next whole line (with its line end) into the buffer.  Returns 1
+// for a line, 0 at the end of the file, and -1 after reporting a line
+// longer than kMaxLine or a failed read (error 8 or 2; the buffer is then
+// empty).  A NUL byte inside a line ends what the lexer sees of it.
 int ReadLine(TDTokenStream* s) {
   FILE* f = s->file;
   size_t n = 0;
@@ -109,6 +111,15 @@ int ReadLine(TDTokenStream* s) {
     int ch;
     while ((ch = getc_unlocked(f)) != EOF) {
       if (n + 2 > s->line_capacity) {
+        if (s->line_capacity >= kMaxLine) {
+          s->line[0] = '\0';
+          s->line_length = 0;
+          s->pos = s->line;
+          token_error = TOKEN_ERR_LONG;
+          ZuErrorHandler(ERR_WARNING, "Line %d: Line of more than %zu characters in file %s.", s->line_number,
+                         kMaxLine - 2, FileName(s));
+          return -1;
+        }
         size_t cap = s->line_capacity * 2;
         char* grown = static_cast<char*>(ZuMemAlloc(cap));
         memcpy(grown, s->line, n);
@@ -118,6 +129,16 @@ int ReadLine(TDTokenStream* s) {
       }
       s->line[n++] = static_cast<char>(ch);
       if (ch == '\n') break;
+    }
+    if (ch == EOF && ferror(f)) {
+      int e = errno;  // the read's own reason, before anything else runs
+      s->line[0] = '\0';
+      s->line_length = 0;
+      s->pos = s->line;
+      token_error = TOKEN_ERR_READ;
+      errno = e;
+      ZuErrorHandler(ERR_SYSTEM, "cannot read file %s", FileName(s));
+      return -1;
     }
   }
   s->line[n] = '\0';
@@ -150,7 +171,7 @@ int TokenNum(const char* word) {
   if (c == '$') return TOKEN_VARIABLE;
   if (c < 'a' || c > 'z') return TOKEN_WORD;
   if (key_number > 0) {
-    for (int i = tokentab[c - 86]; i < key_number && key_str[i][0] == c; ++i)
+    for (int i = tokentab[GroupSlot(c) - 1]; i < key_number && key_str[i][0] == c; ++i)
       if (Matches(word, key_str[i])) return -(i + 1);
   }
   for (int i = 0; i < default_number; ++i)
@@ -213,7 +234,7 @@ int LexWord(TDTokenStream* s) {
 void Report(int number, const char* ascii_format, const char* binary_format) {
   TDTokenStream* s = TokenCurrentInSlot("GetLinenum");
   token_error = number;
-  if (s->format & 2u) {
+  if (s->format & TOKEN_FORMAT_IN_BINARY) {
     ZuErrorHandler(ERR_WARNING, binary_format, FileName(s));
     return;
   }
@@ -228,6 +249,7 @@ void Report(int number, const char* ascii_format, const char* binary_format) {
 TDTokenStream* TokenCurrentInSlot(const char* caller) { return Slot(token_in, cit, caller); }
 TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, cot, caller); }
 void TokenSetErrorNumber(int number) { token_error = number; }
+const char* TokenStreamName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
 
 const char* TokenCodeText(int code) {
   if (code < 0 && code >= -key_number) return key_str[-code - 1];
@@ -245,11 +267,10 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
   if (kind == 2) {
     for (int i = 0; i < count; ++i) {
       char c = table[i][0];
-      if (c >= '0' && c <= '9') ++tokentab[c - 46];
-      else if (c >= 'a' && c <= 'z') ++tokentab[c - 85];
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) ++tokentab[GroupSlot(c)];
       else ZuErrorHandler(ERR_FATAL, "in TokenCreate(): invalid token?");
     }
-    for (int i = 3; i <= 36; ++i) tokentab[i] += tokentab[i - 1];
+    for (int i = kDigitSlot + 1; i < kSlots - 1; ++i) tokentab[i] += tokentab[i - 1];
     key_str = table;
     key_number = count;
   }
@@ -318,7 +339,7 @@ int EndTokenFile() {
 
 int NextToken() {
   TDTokenStream* s = TokenCurrentInSlot("NextToken");
-  if (s->format & 2u) ZuErrorHandler(ERR_FATAL, "in NextToken(): binary file?");
+  if (s->format & TOKEN_FORMAT_IN_BINARY) ZuErrorHandler(ERR_FATAL, "in NextToken(): binary file?");
   if (s->pushed) {
     s->pushed = 0;
     return s->code;
@@ -332,9 +353,12 @@ int NextToken() {
     char c = *s->pos;
     if (c == '\0' || c == s->comment) {
       if (!s->fresh) ++s->line_number;
-      if (!ReadLine(s)) {
-        SetEof(s);
-        return TOKEN_EOF;
+      int got = ReadLine(s);
+      if (got <= 0) {
+        SetEof(s);  // nothing further is read after a failed line either
+        if (got == 0) return TOKEN_EOF;
+        s->code = TOKEN_ERROR;
+        return TOKEN_ERROR;
       }
       continue;
     }
@@ -367,7 +391,7 @@ int HavePoppedToken() { return TokenCurrentInSlot("HavePoppedToken")->pushed ? 0
 
 static TDTokenStream* AsciiIn(const char* caller) {
   TDTokenStream* s = TokenCurrentInSlot(caller);
-  if (s->format & 2u) ZuErrorHandler(ERR_FATAL, "in %s(): file format?", caller);
+  if (s->format & TOKEN_FORMAT_IN_BINARY) ZuErrorHandler(ERR_FATAL, "in %s(): file format?", caller);
   return s;
 }
 
@@ -383,6 +407,8 @@ int TokenError() {
 }
 
 int TokenErrorPeek() { return token_error; }
+
+size_t TokenLineCapacity(int slot) { return Slot(token_in, slot, "TokenLineCapacity")->line_capacity; }
 
 uint32_t TokenCrc(int slot) { return Slot(token_in, slot, "TokenCrc")->crc; }
 
@@ -412,9 +438,10 @@ int ReadTokenFile(int (*reader)()) {
   TDTokenStream* s = TokenCurrentInSlot("ReadTokenFile");
   if (!s->file) ZuErrorHandler(ERR_FATAL, "in ReadTokenFile(): no file?");
   s->line_number = 1;
-  if (!ReadLine(s)) {
+  int got = ReadLine(s);
+  if (got <= 0) {
     SetEof(s);
-    ZuErrorHandler(ERR_WARNING, "in ReadTokenFile(): empty file?");
+    if (got == 0) ZuErrorHandler(ERR_WARNING, "in ReadTokenFile(): empty file?");
     return 0;
   }
   int code = NextToken();
@@ -437,7 +464,7 @@ int ReadTokenFile(int (*reader)()) {
   }
   if (!reader()) return 0;
   s = TokenCurrentInSlot("ReadTokenFile");
-  if (s->format & 2u) return 1;
+  if (s->format & TOKEN_FORMAT_IN_BINARY) return 1;
   code = NextToken();
   if (code == TOKEN_END || code == TOKEN_EOF) return 1;
   Report(TOKEN_ERR_EOF_EXPECTED, "Line %d: End-of-file token expected, file %s.",

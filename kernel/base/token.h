@@ -17,6 +17,7 @@
 #include "kernel/base/c.h"
 #include "kernel/base/m2.h"
 #include "kernel/base/m3.h"
+#include "kernel/base/token_keywords.h"
 #include "kernel/base/v2.h"
 #include "kernel/base/v3.h"
 
@@ -65,195 +66,25 @@ constexpr int TOKEN_SLOTS = 4;
 extern const char* const token_str[];
 extern const int token_number;
 
+// Positions in the keyword table, made from the same list as the texts.
+enum TokenKeywordIndex : int {
+#define KOLV_KEYWORD_INDEX(name, text) TOKEN_KEYWORD_INDEX_##name,
+  KOLV_TOKEN_KEYWORDS(KOLV_KEYWORD_INDEX)
+#undef KOLV_KEYWORD_INDEX
+  TOKEN_KEYWORD_COUNT
+};
+
 // The codes of this system's application keywords.
 enum TokenKeyword : int {
-  TK_ABSOLUTE = -1,
-  TK_ADJACENT = -2,
-  TK_ALL = -3,
-  TK_ANTENNA = -4,
-  TK_APERTURE = -5,
-  TK_APTI = -6,
-  TK_AREA = -7,
-  TK_ASCII = -8,
-  TK_ATTENUATION = -9,
-  TK_AZIMUTH = -10,
-  TK_BACKGROUND = -11,
-  TK_BICONIC = -12,
-  TK_BIN = -13,
-  TK_BOX = -14,
-  TK_BUILDING = -15,
-  TK_CL = -16,
-  TK_COLOR = -17,
-  TK_COMBINED = -18,
-  TK_COMMAND = -19,
-  TK_CONDUCTIVITY = -20,
-  TK_CONDUCTOR = -21,
-  TK_CONFIGURATION = -22,
-  TK_COSN = -23,
-  TK_CYLINDER = -24,
-  TK_DEFAULT = -25,
-  TK_DELAY = -26,
-  TK_DELTA = -27,
-  TK_DEPTH = -28,
-  TK_DIELECTRIC = -29,
-  TK_DIFFRACTION = -30,
-  TK_DIPOLE = -31,
-  TK_DIRECTION = -32,
-  TK_DISTANCE = -33,
-  TK_DOP = -34,
-  TK_DRAW = -35,
-  TK_EDGE = -36,
-  TK_EDITOR = -37,
-  TK_ELEVATION = -38,
-  TK_ENVIRONMENT = -39,
-  TK_EPSILON = -40,
-  TK_EVALUATION = -41,
-  TK_EXTERIOR = -42,
-  TK_FACTOR = -43,
-  TK_FIELD = -44,
-  TK_FILE = -45,
-  TK_FLATTOP = -46,
-  TK_FORMAT = -47,
-  TK_FREQUENCY = -48,
-  TK_FRESNEL = -49,
-  TK_GDOP = -50,
-  TK_GR = -51,
-  TK_GRID = -52,
-  TK_GROUND = -53,
-  TK_HD = -54,
-  TK_HEIGHT = -55,
-  TK_HORIZONTAL = -56,
-  TK_IGLOO = -57,
-  TK_IN = -58,
-  TK_INFO = -59,
-  TK_INDEX = -60,
-  TK_INDOOR = -61,
-  TK_INTERIOR = -62,
-  TK_ISOTROPIC = -63,
-  TK_ITERATION = -64,
-  TK_KOLVARINTHE = -65,
-  TK_LEAFSEGMENTS = -66,
-  TK_LEGEND = -67,
-  TK_LENGTH = -68,
-  TK_LHCP = -69,
-  TK_LIST = -70,
-  TK_LOAD = -71,
-  TK_LOG = -72,
-  TK_LOS = -73,
-  TK_MATERIAL = -74,
-  TK_MAXIMUM = -75,
-  TK_MAXINTERACTIONS = -76,
-  TK_MAXREFLECTIONS = -77,
-  TK_MAXVDIFFRACTIONS = -78,
-  TK_MCV = -79,
-  TK_MEASURED = -80,
-  TK_MESH = -81,
-  TK_METHOD = -82,
-  TK_MINIMUM = -83,
-  TK_MODE = -84,
-  TK_MONO = -85,
-  TK_MONOCIR = -86,
-  TK_MONOPOLE = -87,
-  TK_MOVE = -88,
-  TK_MSD = -89,
-  TK_NAME = -90,
-  TK_NELDERMEAD = -91,
-  TK_NODE = -92,
-  TK_NODIFFRACTION = -93,
-  TK_NODOP = -94,
-  TK_NONE = -95,
-  TK_NORMAL = -96,
-  TK_NORMALS2D = -97,
-  TK_NORMALS3D = -98,
-  TK_NUMBER = -99,
-  TK_OPTIMIZE = -100,
-  TK_OUT = -101,
-  TK_PATH = -102,
-  TK_PDOP = -103,
-  TK_PENALTY = -104,
-  TK_PHI = -105,
-  TK_POINT = -106,
-  TK_POLARISATION = -107,
-  TK_POLYGON = -108,
-  TK_POSITION = -109,
-  TK_POSTSCRIPT = -110,
-  TK_POWER = -111,
-  TK_PRECISION = -112,
-  TK_QUADTREE = -113,
-  TK_R = -114,
-  TK_RADIUS = -115,
-  TK_RANDOM = -116,
-  TK_RCS = -117,
-  TK_RECEIVER = -118,
-  TK_RECTANGULAR = -119,
-  TK_REFLECTION = -120,
-  TK_REGION = -121,
-  TK_RELATIVE = -122,
-  TK_RHCP = -123,
-  TK_RMS = -124,
-  TK_ROOF = -125,
-  TK_ROOFHEIGHT = -126,
-  TK_ROOFTOP = -127,
-  TK_RUN = -128,
-  TK_S = -129,
-  TK_SAMPLES = -130,
-  TK_SAMPLINGRATE = -131,
-  TK_SATELLITE = -132,
-  TK_SCALE = -133,
-  TK_SCATTERER = -134,
-  TK_SCENE = -135,
-  TK_SCREEN = -136,
-  TK_SCRIPT = -137,
-  TK_SELECT = -138,
-  TK_SGT = -139,
-  TK_SHADOWBOUNDARY = -140,
-  TK_SHORTDIPOLE = -141,
-  TK_SHORTMONOPOLE = -142,
-  TK_SIMPLE = -143,
-  TK_SINGLE = -144,
-  TK_SINN = -145,
-  TK_SIZE = -146,
-  TK_SMOOTH = -147,
-  TK_SPAN = -148,
-  TK_SPHERE = -149,
-  TK_STEALTH = -150,
-  TK_STORE = -151,
-  TK_SYSTEM = -152,
-  TK_T = -153,
-  TK_TAU = -154,
-  TK_TDOP = -155,
-  TK_TERRAIN = -156,
-  TK_THETA = -157,
-  TK_THRESHOLD = -158,
-  TK_TIMESERIES = -159,
-  TK_TMP = -160,
-  TK_TOLERANCE = -161,
-  TK_TRAJECTORY = -162,
-  TK_TRANSDIS = -163,
-  TK_TRANSMITTER = -164,
-  TK_TRANSMODE = -165,
-  TK_TREE = -166,
-  TK_TRIANGLE = -167,
-  TK_TRUNK = -168,
-  TK_TRUNKTREE = -169,
-  TK_TYPE = -170,
-  TK_USE = -171,
-  TK_VD = -172,
-  TK_VERTICAL = -173,
-  TK_VGRAPH = -174,
-  TK_VOLTAGE = -175,
-  TK_VRML = -176,
-  TK_WAVE = -177,
-  TK_WEIGHT = -178,
-  TK_WIDTH = -179,
-  TK_WINDOW = -180,
-  TK_WRITE = -181,
-  TK_XMAX = -182,
-  TK_XMIN = -183,
-  TK_YMAX = -184,
-  TK_YMIN = -185,
-  TK_ZONE = -186,
-  TK_ZOOM = -187,
+#define KOLV_KEYWORD_CODE(name, text) TK_##name = -(TOKEN_KEYWORD_INDEX_##name + 1),
+  KOLV_TOKEN_KEYWORDS(KOLV_KEYWORD_CODE)
+#undef KOLV_KEYWORD_CODE
+};
+
+// Format bits of a stream slot.
+enum TokenFormat : unsigned {
+  TOKEN_FORMAT_OUT_BINARY = 1u,
+  TOKEN_FORMAT_IN_BINARY = 2u,
 };
 
 // One stream slot.  Input lines are read whole into a buffer that grows to
@@ -275,7 +106,7 @@ struct TDTokenStream {
   char comment;
   char name[TOKEN_TEXT_MAX + 1];
   FILE* file;                     // not owned
-  unsigned format;                // 1 output binary, 2 input binary
+  unsigned format;                // TokenFormat bits
   uint32_t crc;
   uint32_t bits;
   int bit_count;
@@ -325,6 +156,9 @@ const char* ZuGetToken();
 const char* GetTokenAddress();
 int GetTokenLength();
 int GetLinenum();
+// Bytes of the input slot's line buffer (grown for a long line, back to
+// its first size when the slot is bound again).
+size_t TokenLineCapacity(int slot);
 // The sticky error number, reset to 0.
 int TokenError();
 // The sticky error number, left as it is (for readers that must stop at

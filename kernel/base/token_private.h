@@ -8,5 +8,7 @@
 TDTokenStream* TokenCurrentInSlot(const char* caller);
 TDTokenStream* TokenCurrentOutSlot(const char* caller);
 void TokenSetErrorNumber(int number);
+// The slot's file name for messages, "UNKNOWN" when it was bound without one.
+const char* TokenStreamName(const TDTokenStream* s);
 // The text of a code for messages: keyword, built-in word or null.
 const char* TokenCodeText(int code);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kOutBinary = 1u;
-constexpr unsigned kInBinary = 2u;
 constexpr int kLineTokens = 14;  // a line end follows once a line holds more
 
 int token_precision = 6;
@@ -30,13 +28,21 @@ int token_precision = 6;
 // Reads n bytes; a short read is error 2 at level 1 and the value read is
 // then 0, whatever part of it was there.
 bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
+  errno = 0;
   size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
   if (got == n) return true;
+  int e = errno;
   memset(out + got, 0, n - got);
-  // a truncated file is no system failure: say so in the appended text
-  if (!s->file || !ferror(s->file)) errno = ENODATA;
   TokenSetErrorNumber(TOKEN_ERR_READ);
-  ZuErrorHandler(ERR_SYSTEM, "cannot read from binary file");
+  const char* name = TokenStreamName(s);
+  if (s->file && ferror(s->file)) {
+    // the read's own reason, not whatever an earlier call left
+    errno = e ? e : EIO;
+    ZuErrorHandler(ERR_SYSTEM, "cannot read from binary file %s", name);
+  } else {
+    // a truncated file is no system failure
+    ZuErrorHandler(ERR_WARNING, "cannot read from binary file %s: unexpected end of file", name);
+  }
   return false;
 }
 
@@ -69,7 +75,7 @@ const char* NumberText() {
   int code = NextToken();
   if (code == TOKEN_NUMBER) return ZuGetToken();
   if (code == TOKEN_VARIABLE) {
-    const char* text = static_cast<const char*>(SymbolFind(4, ZuGetToken()));
+    const char* text = static_cast<const char*>(SymbolFind(SYMBOL_VARIABLE, ZuGetToken()));
     if (!text) UnDefinedVarToken();
     return text;
   }
@@ -102,15 +108,15 @@ bool ReadRealToken(double* value) {
 }
 
 TDTokenStream* In(const char* caller) { return TokenCurrentInSlot(caller); }
-bool Binary(const TDTokenStream* s) { return (s->format & kInBinary) != 0; }
+bool Binary(const TDTokenStream* s) { return (s->format & TOKEN_FORMAT_IN_BINARY) != 0; }
 
 bool ReadReals(const char* caller, double* v, int n) {
   TDTokenStream* s = In(caller);
   for (int i = 0; i < n; ++i) {
     bool ok = Binary(s) ? ReadF64(s, &v[i]) : ReadRealToken(&v[i]);
     if (!ok) {
-      // components read so far stay; the failed one reads as 0
-      v[i] = 0.0;
+      // components read so far stay; the failed one and the rest read as 0
+      for (int k = i; k < n; ++k) v[k] = 0.0;
       return false;
     }
   }
@@ -132,7 +138,7 @@ void SkipRealToken() {
 // ---- output
 
 TDTokenStream* Out(const char* caller) { return TokenCurrentOutSlot(caller); }
-bool BinaryOut(const TDTokenStream* s) { return (s->format & kOutBinary) != 0; }
+bool BinaryOut(const TDTokenStream* s) { return (s->format & TOKEN_FORMAT_OUT_BINARY) != 0; }
 
 void WriteFailed(int level, const char* text) {
   TokenSetErrorNumber(TOKEN_ERR_WRITE);
@@ -225,19 +231,19 @@ void PutIntText(TDTokenStream* s, const char* format, int value) {
 void SetBinaryFileFormatOut(int slot) {
   int keep = TokenGetCurrentOut();
   TokenSetCurrentOut(slot);
-  Out("SetBinaryFileFormatOut")->format |= kOutBinary;
+  Out("SetBinaryFileFormatOut")->format |= TOKEN_FORMAT_OUT_BINARY;
   TokenSetCurrentOut(keep);
 }
 
 void SetBinaryFileFormatIn(int slot) {
   int keep = TokenGetCurrentIn();
   TokenSetCurrentIn(slot);
-  In("SetBinaryFileFormatIn")->format |= kInBinary;
+  In("SetBinaryFileFormatIn")->format |= TOKEN_FORMAT_IN_BINARY;
   TokenSetCurrentIn(keep);
 }
 
 int IsBinaryFileFormatOut() { return BinaryOut(Out("IsBinaryFileFormatOut")) ? 1 : 0; }
-int IsBinaryFileFormatIn() { return static_cast<int>(In("IsBinaryFileFormatIn")->format & kInBinary); }
+int IsBinaryFileFormatIn() { return static_cast<int>(In("IsBinaryFileFormatIn")->format & TOKEN_FORMAT_IN_BINARY); }
 int TokenFileIsAscii() { return Binary(In("TokenFileIsAscii")) ? 0 : 1; }
 
 void TokenSetPrecision(int precision) {
@@ -345,7 +351,7 @@ int GetPosInt() {
       // a corrupt binary file is an input error, never the end of the run
       TokenSetErrorNumber(TOKEN_ERR_VALUE);
       ZuErrorHandler(ERR_WARNING, "Unexpected value <%d> in binary file %s", v,
-                     s->name[0] ? s->name : "UNKNOWN");
+                     TokenStreamName(s));
       return 0;
     }
     return v;

@@ -6,6 +6,7 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
+#include "kernel/base/sym.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/entity.h"
@@ -80,6 +81,7 @@ void CityClear() {
     ZuMemFreeArray(c->scatterarray, size_t(c->nscatterers), sizeof(TDScatterer*));
   }
   if (c->materials) ZuMemFreeArray(c->materials, size_t(c->nmaterials), sizeof(TDMaterial));
+  SymbolClearKind(SYMBOL_BUILDING);  // the building names go with their buildings
   CityInit();
 }
 

@@ -123,10 +123,10 @@ void ControlSet() {
   const int flags = uidata.runflags;
   control.drawfunc = uidata.drawpaths ? controlhooks.draw : nullptr;
   control.pathlistfunc = nullptr;
-  if (flags & 0x10000) control.pathlistfunc = controlhooks.pathlistmcv;
-  if (flags & 0x2) control.pathlistfunc = controlhooks.pathlistqz;  // wins over the bit writer
-  control.fieldfunc = (flags & 0x1) ? controlhooks.field : nullptr;
-  control.powerfunc = (flags & 0x8) ? controlhooks.power : nullptr;
+  if (flags & RUNFLAG_MULTILOS) control.pathlistfunc = controlhooks.pathlistmcv;
+  if (flags & RUNFLAG_PATHS) control.pathlistfunc = controlhooks.pathlistqz;  // wins over the bit writer
+  control.fieldfunc = (flags & RUNFLAG_FIELD) ? controlhooks.field : nullptr;
+  control.powerfunc = (flags & RUNFLAG_POWER) ? controlhooks.power : nullptr;
 }
 
 void ControlMarkInsidePower(int rxindex) {

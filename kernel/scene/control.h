@@ -10,6 +10,18 @@ struct TDField;
 using TDPathListFunc = void (*)(TDList* path);
 using TDFieldFunc = void (*)(TDField* field);
 
+// Run-kind bits of `runflags`.
+enum RunFlag : int {
+  RUNFLAG_FIELD = 0x1,          // field file
+  RUNFLAG_PATHS = 0x2,          // ray-path file
+  RUNFLAG_FRESNEL = 0x4,        // Fresnel clearance
+  RUNFLAG_POWER = 0x8,          // power
+  RUNFLAG_MULTILOS = 0x10000,   // multi-line-of-sight coverage
+  RUNFLAG_DOP = 0x20000,        // DOP
+  RUNFLAG_DOPSTATS = 0x40000,   // DOP statistics for the optimiser
+  RUNFLAG_DOPRECORDS = 0x80000, // one DOP record per receiver
+};
+
 struct TDControl {
   double maxfresnelradius;
   int fresnelzone;
@@ -17,7 +29,7 @@ struct TDControl {
   int depth;
   int force2d;
   int scatterers;   // 1 when the environment holds trees or trunk trees
-  int runflags;
+  int runflags;     // RunFlag bits
   int dopmethod;
   int doptype;
   int dopdelta;

@@ -14,11 +14,6 @@
 TDEmitter* emitter = nullptr;
 
 namespace {
-int Bit(const TDBarray* bits, int i) {
-  if (!bits || i < 0 || i >= bits->nbits) return 0;
-  return int((bits->words[i / 32] >> (i % 32)) & 1u);
-}
-
 void Release(TDEmitter* s) {
   s->loclist = LoclistDestroy(s->loclist);
   s->igloo = IglooDestroy(s->igloo);
@@ -37,7 +32,7 @@ void SetDefaults(TDEmitter* s) {
 TDAposition* HandOut(const TDEmitter* s, TDAposition* pos) {
   const TDLoclist* l = s->loclist;
   ApositionCopy(static_cast<const TDAposition*>(l->iter->data), pos);
-  pos->inside = Bit(s->insidebits, l->iterindex);
+  pos->inside = BarrayGet(s->insidebits, l->iterindex);
   return pos;
 }
 }  // namespace
@@ -151,7 +146,7 @@ TDAposition* EmitterNext(TDEmitter* s, TDAposition* pos) {
 
 void EmitterIndex(TDEmitter* s, int index, TDAposition* pos) {
   ApositionCopy(EmitterAposition(s, index), pos);
-  pos->inside = Bit(s->insidebits, index);
+  pos->inside = BarrayGet(s->insidebits, index);
 }
 
 TDAposition* EmitterAposition(TDEmitter* s, int index) {

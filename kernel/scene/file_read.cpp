@@ -7,6 +7,7 @@
 // allocated, indices before they are used.
 #include "kernel/scene/file_read.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,8 +31,17 @@
 
 namespace {
 
+// Set while a binary ray-path record is read: a binary input has no line to
+// name, so its messages go without one.
+bool path_binary = false;
+
 // Reports an input error with the current line number.
-void LineError(const char* text) { ZuErrorHandler(ERR_WARNING, "Line %d: %s", GetLinenum(), text); }
+void LineError(const char* text) {
+  if (path_binary)
+    ZuErrorHandler(ERR_WARNING, "%s", text);
+  else
+    ZuErrorHandler(ERR_WARNING, "Line %d: %s", GetLinenum(), text);
+}
 
 // True when the token library has reported an error since the read began;
 // the number stays for the caller, which fetches it after the read.
@@ -44,11 +54,18 @@ bool Accept(int code) {
   return false;
 }
 
-// One value, optionally after its label (0 for none); false at a token error.
+// One value, optionally after its label (0 for none); false at a token
+// error.  "nan", "inf" and numbers beyond the double range are refused: a
+// coordinate or height that is not finite has no place in the scene.
 bool Real(double* v, int label = 0) {
   if (label) SkipOptionalToken(label);
   *v = GetReal();
-  return !Failed();
+  if (Failed()) return false;
+  if (!std::isfinite(*v)) {
+    LineError("Non-finite number found.");
+    return false;
+  }
+  return true;
 }
 
 bool Int(int* v, int label = 0) {
@@ -79,6 +96,13 @@ bool ReadFoot(double* foot) {
   return !Accept(TK_GROUND) || Real(foot);
 }
 
+// The terrain limit, named in the message so that the user knows it.
+void TooLarge(int max, const char* what) {
+  char text[64];
+  snprintf(text, sizeof text, "Ground grid or mesh has more than %d %s.", max, what);
+  LineError(text);
+}
+
 }  // namespace
 
 int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
@@ -88,7 +112,7 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   int code = NextToken();
   if (code == TOKEN_ERROR) return 0;
   if (code == TOKEN_USR) {
-    f->name = SymbolInsert(1, f, ZuGetToken(), GetTokenLength());
+    f->name = SymbolInsert(SYMBOL_BUILDING, f, ZuGetToken(), GetTokenLength());
     ZuErrorHandler(ERR_WARNING, "Line %d: Reading object \"%s\"...", GetLinenum(), ZuGetToken());
   } else {
     PopToken();
@@ -176,11 +200,22 @@ int ReadGeoinfo(TDEntity* entity) {
 
 namespace {
 
+// [radius] r, refused unless above 0: a crown or trunk of no or negative
+// size has no inside.
+bool Radius(double* r) {
+  if (!Real(r, TK_RADIUS)) return false;
+  if (*r <= 0) {
+    LineError("Non-positive radius found.");
+    return false;
+  }
+  return true;
+}
+
 // [{] [point] x y [radius] r [height] h: the common start of the
 // vegetation objects.
 bool ReadVegetation(double pos[3], double* radius) {
   SkipOptionalToken(TOKEN_LBRACE);
-  return ReadXY(&pos[0], &pos[1]) && Real(radius, TK_RADIUS) && Real(&pos[2], TK_HEIGHT);
+  return ReadXY(&pos[0], &pos[1]) && Radius(radius) && Real(&pos[2], TK_HEIGHT);
 }
 
 }  // namespace
@@ -198,7 +233,7 @@ int ReadTree(TDEntity* entity) {
 int ReadTrunkTree(TDEntity* entity) {
   double pos[3], r, foot;
   double r2;
-  if (!ReadVegetation(pos, &r) || !Real(&r2, TK_RADIUS) || !ReadFoot(&foot)) return 0;
+  if (!ReadVegetation(pos, &r) || !Radius(&r2) || !ReadFoot(&foot)) return 0;
   TDTrunkTree* t = TrunkTreeCreate(pos, r, r2);
   t->groundheight = foot;
   entity->object = t;
@@ -226,7 +261,7 @@ int ReadHeight(TDTGround* g) {
     return 0;
   }
   if ((long long)ncols * nrows > TGROUND_MAX_NODES) {
-    LineError("Ground grid or mesh is too large.");
+    TooLarge(TGROUND_MAX_NODES, "nodes");
     return 0;
   }
   for (TDVector2& p : g->corner)
@@ -269,7 +304,7 @@ bool MeshCount(int* n, int max) {
     return false;
   }
   if (*n > max) {
-    LineError("Ground grid or mesh is too large.");
+    TooLarge(max, max == TGROUND_MAX_NODES ? "nodes" : "triangles");
     return false;
   }
   return true;
@@ -456,10 +491,6 @@ int ReadCityFile() {
 
 namespace {
 
-// The form of the ray-path record being read.  A binary input has no line
-// to name, so its messages go without one.
-bool path_binary = false;
-
 void PathError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PathError(const char* format, ...) {
   char text[128];
@@ -510,6 +541,10 @@ bool PathXY(TDRayPathPoint* p, bool height) {
   TDVector2 v;
   GetVector2(&v);
   if (Failed()) return false;
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+    LineError("Non-finite number found.");
+    return false;
+  }
   p->x = v.x;
   p->y = v.y;
   p->z = 0.0;  // a ground reflection lies on the plane z = 0
@@ -696,7 +731,9 @@ int ReadPath(TDList* list, TDCity* city, int binary) {
   if ((binary != 0) != (IsBinaryFileFormatIn() != 0)) ZuErrorHandler(ERR_FATAL, "in ReadPath(): file format?");
   path_binary = binary != 0;
   TDList* path = ListCreate();
-  if (!ReadPathRecord(path, city)) {
+  bool ok = ReadPathRecord(path, city);
+  path_binary = false;  // the environment reader always names lines
+  if (!ok) {
     RayPathListDestroy(path);
     return 0;
   }

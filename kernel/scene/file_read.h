@@ -7,8 +7,11 @@ struct TDList;
 struct TDTGround;
 
 // Largest node count of a terrain grid or mesh, and triangle count of a
-// mesh, that a file may ask for.
-constexpr int TGROUND_MAX_NODES = 1 << 20;
+// mesh, that a file may ask for.  Every triangle becomes a ray-engine
+// object of about 700 bytes: a 512 x 512 grid builds its scene in about 4 s
+// into about 360 MB (rayengine_bench, BM_TerrainBuild); four times that
+// is more than a run should ask of the machine.
+constexpr int TGROUND_MAX_NODES = 1 << 18;
 constexpr int TGROUND_MAX_TRIANGLES = 2 * TGROUND_MAX_NODES;
 
 // Reading

@@ -24,6 +24,7 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
+#include "kernel/scene/file_write_private.h"
 #include "kernel/scene/igloo.h"
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
@@ -63,12 +64,8 @@ mode_t NewFileMode() {
 
 // ---- tokens that are keywords in ASCII and code bytes in binary
 
-bool Binary() { return IsBinaryFileFormatOut() != 0; }
-
-void KeywordOrByte(int keyword, int code) {
-  if (Binary()) PutByte(code);
-  else PutToken(1, keyword);
-}
+using file_write::Binary;
+using file_write::KeywordOrByte;
 
 void Newline() { PutToken(0, TOKEN_NEWLINE); }
 
@@ -102,7 +99,7 @@ TDReceiver* NeedReceiver(const char* caller) {
 // then the receiver grid without antenna and without height mark.
 void WriteCoverageSets(const char* caller) {
   TDEmitter* tx = NeedEmitter(caller);
-  if (tx->kind != EMITTER_LOCLIST) ZuErrorHandler(ERR_FATAL, "in %s(): emitter type?", caller);
+  if (tx->kind != EMITTER_LOCLIST || !tx->loclist) ZuErrorHandler(ERR_FATAL, "in %s(): emitter type?", caller);
   TDReceiver* rx = NeedReceiver(caller);
   if ((rx->kind != RECEIVER_GRID && rx->kind != RECEIVER_REGION) || !rx->grid)
     ZuErrorHandler(ERR_FATAL, "in %s(): receiver type?", caller);

@@ -18,6 +18,7 @@
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/file_write.h"
+#include "kernel/scene/file_write_private.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/rpp.h"
 #include "kernel/scene/ui.h"
@@ -30,12 +31,8 @@ constexpr double kSecondsPerMetre = 3.3356409519815204e-9;
 // Largest transmitter count whose indices fit the byte form of a DOP record.
 constexpr int kByteIndices = 256;
 
-bool Binary() { return IsBinaryFileFormatOut() != 0; }
-
-void KeywordOrByte(int keyword, int code) {
-  if (Binary()) PutByte(code);
-  else PutToken(1, keyword);
-}
+using file_write::Binary;
+using file_write::KeywordOrByte;
 
 void Label(int keyword, int value) {
   PutToken(0, keyword);

@@ -1,8 +1,9 @@
 // Kernel start-up and shut-down.
 //
-// The exit handlers are registered once, on the first start-up, in the
-// reverse of the order in which they must run; every release tests its own
-// state, so QZFinish followed by the handlers releases nothing twice.
+// One list says what is released and in which order; the explicit
+// shut-down and the exit handler (registered once, on the first start-up)
+// both walk it.  Every release tests its own state, so QZFinish followed
+// by the exit handler releases nothing twice.
 #include "kernel/scene/qzinit.h"
 
 #include <cstdlib>
@@ -21,7 +22,25 @@
 #include "kernel/scene/ui.h"
 
 namespace {
+
 bool handlers_registered = false;
+
+// What the kernel holds, in the order it is released.  QZFinish walks this
+// list, and so does the one exit handler, which finds released what
+// QZFinish released already (every release tests its own state).  Result
+// files still being written are discarded first (never left half-written
+// under their names); the error sinks close last, so that a release still
+// reports to them.
+constexpr void (*const kShutDown[])() = {
+    ResultFileDiscardAll, ReceiverDestroyAtExit, EmitterDestroyAtExit, CityDestroyAtExit,
+    RayoFinish,           UiIPointsDestroy,      UiOPointsDestroy,     TokenDestroy,
+    ItemGarbageDestroy,   ZuMemoryDestroy,       ErrorFinish,
+};
+
+void ShutDown() {
+  for (void (*release)() : kShutDown) release();
+}
+
 }  // namespace
 
 void RayoInit() {
@@ -47,32 +66,11 @@ void QZInit(unsigned sinks, int streams) {
   FileWriteInit();
   if (!handlers_registered) {
     handlers_registered = true;
-    std::atexit(ErrorFinish);
-    std::atexit(ZuMemoryDestroy);
-    std::atexit(RayoFinish);
-    std::atexit(TokenDestroy);
-    std::atexit(UiIPointsDestroy);
-    std::atexit(UiOPointsDestroy);
-    std::atexit(CityDestroyAtExit);
-    std::atexit(EmitterDestroyAtExit);
-    std::atexit(ReceiverDestroyAtExit);
-    std::atexit(ResultFileDiscardAll);
+    std::atexit(ShutDown);
     // Registered last so that it runs first: a fatal error raised by any
-    // release above then ends the process without a second exit.
+    // release then ends the process without a second exit.
     ErrorExitGuard();
   }
 }
 
-void QZFinish() {
-  ResultFileDiscardAll();
-  ReceiverDestroyAtExit();
-  EmitterDestroyAtExit();
-  CityDestroyAtExit();
-  RayoFinish();
-  UiIPointsDestroy();
-  UiOPointsDestroy();
-  TokenDestroy();
-  ErrorFinish();
-  ItemGarbageDestroy();
-  ZuMemoryDestroy();
-}
+void QZFinish() { ShutDown(); }

@@ -26,15 +26,10 @@ struct TDReceiverIter {
 };
 TDReceiverIter r_hack;
 
-int Bit(const TDBarray* bits, int i) {
-  if (!bits || i < 0 || i >= bits->nbits) return 0;
-  return int((bits->words[i / 32] >> (i % 32)) & 1u);
-}
-
 // Region samples outside the mask count as flagged, like marked ones.
 int Flagged(const TDReceiver* s, int i) {
-  if (Bit(s->insidebits, i)) return 1;
-  return s->kind == RECEIVER_REGION && !Bit(s->regionmask, i);
+  if (BarrayGet(s->insidebits, i)) return 1;
+  return s->kind == RECEIVER_REGION && !BarrayGet(s->regionmask, i);
 }
 
 TDTraPoint* Point(const TDItem* it) { return static_cast<TDTraPoint*>(it->data); }
@@ -43,7 +38,7 @@ TDTraPoint* Point(const TDItem* it) { return static_cast<TDTraPoint*>(it->data);
 TDAposition* FillList(const TDReceiver* s, TDAposition* pos) {
   const TDLoclist* l = s->loclist;
   ApositionCopy(static_cast<const TDAposition*>(l->iter->data), pos);
-  pos->inside = Bit(s->insidebits, l->iterindex);
+  pos->inside = BarrayGet(s->insidebits, l->iterindex);
   return pos;
 }
 
@@ -55,7 +50,7 @@ TDAposition* FillTrajectory(const TDReceiver* s, TDAposition* pos) {
   pos->z = p->z;
   pos->distance = 0.0;
   pos->index = t->sample;
-  pos->inside = Bit(s->insidebits, t->sample);
+  pos->inside = BarrayGet(s->insidebits, t->sample);
   return pos;
 }
 
@@ -427,7 +422,7 @@ void ReceiverIndex(TDReceiver* s, int i, TDAposition* pos) {
     case RECEIVER_GRID:
     case RECEIVER_REGION: {
       const TDGrid* g = s->grid;
-      if (s->kind == RECEIVER_REGION && !Bit(s->regionmask, i)) return;
+      if (s->kind == RECEIVER_REGION && !BarrayGet(s->regionmask, i)) return;
       pos->x = g->xmin + (i % g->nx) * g->dx;
       pos->y = g->ymin + (i / g->nx) * g->dy;
       pos->z = GridHeight(g, i);
@@ -436,7 +431,7 @@ void ReceiverIndex(TDReceiver* s, int i, TDAposition* pos) {
     default:
       ZuErrorHandler(ERR_FATAL, "in ReceiverIndex(): type?");
   }
-  pos->inside = Bit(s->insidebits, i);
+  pos->inside = BarrayGet(s->insidebits, i);
   pos->index = i;
 }
 

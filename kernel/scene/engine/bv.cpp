@@ -147,11 +147,29 @@ BV_FATAL(BvMesh3, "in BvMesh3(): not implemented")
 BV_FATAL(BvTHeight, "in BvTHeight(): not implemented")
 #undef BV_FATAL
 
-static const BvFunc BvCalc[KIND_COUNT] = {
-    BvMacro,   BvBox,       BvPlane,     BvTriangle,  BvParallelo, BvPatch3,   BvCircle,
-    BvPolygon, BvSphere,    BvESphere,   BvCone,      BvECylinder, BvECylinder, BvECylinder,
-    BvFreeform, BvROffset,  BvObjList,   BvMesh3,     BvTHeight,
+constexpr KindEntry<BvFunc> kBvEntries[] = {
+    {KIND_MACRO, BvMacro},
+    {KIND_BOX, BvBox},
+    {KIND_PLANE, BvPlane},
+    {KIND_TRIANGLE, BvTriangle},
+    {KIND_PARALLELO, BvParallelo},
+    {KIND_PATCH3, BvPatch3},
+    {KIND_CIRCLE, BvCircle},
+    {KIND_POLYGON, BvPolygon},
+    {KIND_SPHERE, BvSphere},
+    {KIND_ESPHERE, BvESphere},
+    {KIND_CONE, BvCone},
+    {KIND_ECONE, BvECylinder},  // an elliptic cone is bounded as its cylinder
+    {KIND_ECYLINDER12, BvECylinder},
+    {KIND_ECYLINDER, BvECylinder},
+    {KIND_FREEFORM, BvFreeform},
+    {KIND_ROFFSET, BvROffset},
+    {KIND_OBJLIST, BvObjList},
+    {KIND_MESH3, BvMesh3},
+    {KIND_THEIGHT, BvTHeight},
 };
+static_assert(KindTableComplete(kBvEntries), "one Bv entry per kind");
+static constexpr std::array<BvFunc, KIND_COUNT> BvCalc = KindTable(kBvEntries);
 
 void InitBv() {}
 

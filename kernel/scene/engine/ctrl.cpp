@@ -43,5 +43,10 @@ void EngineStart() {
 }
 
 void EngineStop() {
+  // the last trace's tree and the node pools, then the traversal's free
+  // lists: nothing the engine took from the allocator stays behind
+  CleanHNode();
+  CleanRNode();
+  ReleasePlaneTraversal();
   ControlRayoDestroy();
 }

@@ -20,6 +20,7 @@ void ControlRayoDestroy();
 // volumes, history, traversal, control record, intersection and hit
 // tables, subdivision).  Call again only after EngineStop.
 void EngineStart();
-// Releases what EngineStart set up: the control record and the history and
-// ray node pools.  Does nothing the second time.
+// Releases what EngineStart set up and the engine's pools: the last trace's
+// history, the history and ray node pools, the traversal's free lists and
+// the control record.  Does nothing the second time.
 void EngineStop();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "kernel/base/cprint.h"
 #include "kernel/base/zumem.h"
 
 TDHNode* history = nullptr;
@@ -110,6 +111,6 @@ void PrintHistory(TDHNode* node) {
   if (!node || !node->ray || !node->ray->hit) return;
   PrintHistory(node->mirror);
   PrintHistory(node->pass);
-  printf("type %d tree_index %d object %d: point %g %g %g\n", node->ray->mode, node->index,
+  ZuPrintC("type %d tree_index %d object %d: point %g %g %g\n", node->ray->mode, node->index,
          node->hitobj ? node->hitobj->id : -1, node->point.x, node->point.y, node->point.z);
 }

@@ -37,8 +37,10 @@ struct TDHNode {
   double a, b;        // edge coordinates of a triangle, parallelogram or patch hit
   double seglen;      // the length the segment was given
   int depth;
-  int index;          // tree index
-  int inside;
+  int index;          // tree index: 2i + 1 mirrored, 2i + 2 pass-through child
+                      // of node i; -1 once that no longer fits an int
+  int inside;         // 1 while the segment runs inside some crown
+  int crowns;         // crowns the segment runs inside
   TDObject* start;    // object the segment starts on
   TDObject* hitobj;
   TDHNode* parent;

@@ -70,12 +70,29 @@ NOR_FATAL(NorMesh3, "in NorMesh3()")
 NOR_FATAL(NorTHeight, "in NorTHeight()")
 #undef NOR_FATAL
 
-const NorFunc NorCalc[KIND_COUNT] = {
-    NorUnivers, NorBox,      NorPlane,    NorTriangle,  NorTriangle /* Parallelo */,
-    NorPatch3,  NorCircle,   NorPolygon,  NorSphere,    NorESphere,
-    NorCone,    NorECone,    NorECylinder, NorECylinder, NorFreeform,
-    NorROffset, NorObjList,  NorMesh3,    NorTHeight,
+constexpr KindEntry<NorFunc> kNorEntries[] = {
+    {KIND_MACRO, NorUnivers},
+    {KIND_BOX, NorBox},
+    {KIND_PLANE, NorPlane},
+    {KIND_TRIANGLE, NorTriangle},
+    {KIND_PARALLELO, NorTriangle},
+    {KIND_PATCH3, NorPatch3},
+    {KIND_CIRCLE, NorCircle},
+    {KIND_POLYGON, NorPolygon},
+    {KIND_SPHERE, NorSphere},
+    {KIND_ESPHERE, NorESphere},
+    {KIND_CONE, NorCone},
+    {KIND_ECONE, NorECone},
+    {KIND_ECYLINDER12, NorECylinder},
+    {KIND_ECYLINDER, NorECylinder},
+    {KIND_FREEFORM, NorFreeform},
+    {KIND_ROFFSET, NorROffset},
+    {KIND_OBJLIST, NorObjList},
+    {KIND_MESH3, NorMesh3},
+    {KIND_THEIGHT, NorTHeight},
 };
+static_assert(KindTableComplete(kNorEntries), "one Nor entry per kind");
+const std::array<NorFunc, KIND_COUNT> NorCalc = KindTable(kNorEntries);
 
 void HitCalculate(TDHNode* h) {
   if (!h->first || !h->first->next) return;

@@ -6,7 +6,7 @@
 // Writes the normal of the hit recorded in the history node (its point,
 // and a, b for patches) into the node's normal.
 using NorFunc = void (*)(TDHNode*, TDObject*);
-extern const NorFunc NorCalc[KIND_COUNT];
+extern const std::array<NorFunc, KIND_COUNT> NorCalc;
 
 // Lifecycle
 void InitHitCalc();

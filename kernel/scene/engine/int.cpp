@@ -278,6 +278,23 @@ static int IntECylinder(TDHNode* h, TDRNode* r, TDObject* o) {
   return 1;
 }
 
+int InsideVolume(const TDObject* o, const TDRNode* r) {
+  if (o->type != RAYO_PASS || Excluded(o) || MaskedOut(o, RMODE_NORMAL)) return 0;
+  if (o->kind == KIND_SPHERE) {
+    const TDSphere* s = static_cast<const TDSphere*>(o->record);
+    TDVector3 w = RoSub(s->c, r->o);
+    double cc = RoDot(w, w) - s->r2;
+    // on the surface the test takes the far side when the ray heads in
+    return cc < -1e-7 || (std::fabs(cc) <= 1e-7 && RoDot(w, r->d) > 0);
+  }
+  if (o->kind == KIND_ESPHERE) {
+    const TDESphere* e = static_cast<const TDESphere*>(o->record);
+    TDVector3 L = InBasis(RoSub(r->o, e->c), e->a1, e->a2, e->a3);
+    return RoDot(L, L) < 1;
+  }
+  return 0;
+}
+
 static int IntMacro(TDHNode* h, TDRNode* r, TDObject* o) {
   if (Excluded(o)) return 0;
   PlaneTraversal(static_cast<TDMacro*>(o->record), h, r);
@@ -299,9 +316,26 @@ static int IntROffset(TDHNode*, TDRNode*, TDObject*) { return 0; }
 
 static int IntFatal(TDHNode*, TDRNode*, TDObject*) { return ZuErrorHandler(ERR_FATAL, "xxx"); }
 
-const IntFunc InterSect[KIND_COUNT] = {
-    IntMacro,    IntFatal /* Box */, IntPlane,     IntTriangle,  IntParallelo,
-    IntPatch3,   IntCircle,          IntPolygon,   IntSphere,    IntESphere,
-    IntFatal /* Cone */,             IntFatal /* ECone */,       IntECylinder, IntECylinder,
-    IntFreeform, IntROffset,         IntObjList,   IntFatal /* Mesh3 */,       IntFatal /* THeight */,
+constexpr KindEntry<IntFunc> kIntEntries[] = {
+    {KIND_MACRO, IntMacro},
+    {KIND_BOX, IntFatal},
+    {KIND_PLANE, IntPlane},
+    {KIND_TRIANGLE, IntTriangle},
+    {KIND_PARALLELO, IntParallelo},
+    {KIND_PATCH3, IntPatch3},
+    {KIND_CIRCLE, IntCircle},
+    {KIND_POLYGON, IntPolygon},
+    {KIND_SPHERE, IntSphere},
+    {KIND_ESPHERE, IntESphere},
+    {KIND_CONE, IntFatal},
+    {KIND_ECONE, IntFatal},
+    {KIND_ECYLINDER12, IntECylinder},
+    {KIND_ECYLINDER, IntECylinder},
+    {KIND_FREEFORM, IntFreeform},
+    {KIND_ROFFSET, IntROffset},
+    {KIND_OBJLIST, IntObjList},
+    {KIND_MESH3, IntFatal},
+    {KIND_THEIGHT, IntFatal},
 };
+static_assert(KindTableComplete(kIntEntries), "one Int entry per kind");
+const std::array<IntFunc, KIND_COUNT> InterSect = KindTable(kIntEntries);

@@ -7,6 +7,8 @@
 // test, normal), so adding a kind never touches the traversal.  Objects
 // and kind records live in allocator slots of their own size class.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/base/v3.h"
@@ -34,6 +36,35 @@ enum RayoKind : unsigned char {
   KIND_THEIGHT = 18,
   KIND_COUNT = 19,
 };
+
+// One entry of a handler table: the handler of one kind.  Tables are built
+// from such pairs (KindTable), so that an entry out of order cannot dispatch
+// to another kind's handler; KindTableComplete, in a static_assert, checks
+// that every kind has exactly one entry.
+template <typename F>
+struct KindEntry {
+  unsigned char kind;
+  F fn;
+};
+
+template <typename F, size_t N>
+constexpr bool KindTableComplete(const KindEntry<F> (&entries)[N]) {
+  int seen[KIND_COUNT] = {};
+  for (const KindEntry<F>& e : entries) {
+    if (e.kind >= KIND_COUNT || !e.fn) return false;
+    ++seen[e.kind];
+  }
+  for (int n : seen)
+    if (n != 1) return false;
+  return true;
+}
+
+template <typename F, size_t N>
+constexpr std::array<F, KIND_COUNT> KindTable(const KindEntry<F> (&entries)[N]) {
+  std::array<F, KIND_COUNT> table{};
+  for (const KindEntry<F>& e : entries) table[e.kind] = e.fn;
+  return table;
+}
 
 // How the tracer treats a hit on an object.
 enum RayoType : int {
@@ -136,6 +167,10 @@ struct TDObjNode {
   TDObject* obj;
   TDObjNode* next;
 };
+
+// 1 for the kinds that enclose a volume a ray can run inside of; a
+// pass-through object of such a kind is a crown.
+inline bool VolumeKind(unsigned char kind) { return kind == KIND_SPHERE || kind == KIND_ESPHERE; }
 
 // Lifecycle
 // A new object with the given owner; kind, type and id are set afterwards

@@ -70,8 +70,26 @@ static int PIntMacro(TDHNode* h, TDRNode* r, TDObject* o) {
 
 static int PIntFatal(TDHNode*, TDRNode*, TDObject*) { return ZuErrorHandler(ERR_FATAL, "xxx"); }
 
-const IntFunc PInterSect[KIND_COUNT] = {
-    PIntMacro, PIntFatal, PIntFatal, PIntFatal,     PIntFatal,     PIntFatal, PIntFatal,
-    PIntFatal, PIntSphere, PIntFatal, PIntFatal,    PIntFatal,     PIntECylinder, PIntECylinder,
-    PIntFatal, PIntFatal, PIntFatal, PIntFatal,     PIntFatal,
+constexpr KindEntry<IntFunc> kPIntEntries[] = {
+    {KIND_MACRO, PIntMacro},
+    {KIND_BOX, PIntFatal},
+    {KIND_PLANE, PIntFatal},
+    {KIND_TRIANGLE, PIntFatal},
+    {KIND_PARALLELO, PIntFatal},
+    {KIND_PATCH3, PIntFatal},
+    {KIND_CIRCLE, PIntFatal},
+    {KIND_POLYGON, PIntFatal},
+    {KIND_SPHERE, PIntSphere},
+    {KIND_ESPHERE, PIntFatal},
+    {KIND_CONE, PIntFatal},
+    {KIND_ECONE, PIntFatal},
+    {KIND_ECYLINDER12, PIntECylinder},
+    {KIND_ECYLINDER, PIntECylinder},
+    {KIND_FREEFORM, PIntFatal},
+    {KIND_ROFFSET, PIntFatal},
+    {KIND_OBJLIST, PIntFatal},
+    {KIND_MESH3, PIntFatal},
+    {KIND_THEIGHT, PIntFatal},
 };
+static_assert(KindTableComplete(kPIntEntries), "one PInt entry per kind");
+const std::array<IntFunc, KIND_COUNT> PInterSect = KindTable(kPIntEntries);

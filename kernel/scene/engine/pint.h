@@ -9,7 +9,7 @@ extern double gl_min_rate;
 
 // Fresnel test by kind: 1 when the object lies within the span of the link
 // (its rate lowered gl_min_rate where smaller), else 0.
-extern const IntFunc PInterSect[KIND_COUNT];
+extern const std::array<IntFunc, KIND_COUNT> PInterSect;
 
 // Lifecycle
 void PInitIntersect();

@@ -20,7 +20,16 @@
 #include "kernel/scene/engine/int.h"
 #include "kernel/scene/engine/pint.h"
 
-static void* gbg_bits = nullptr;      // free 32-byte blocks, linked through the first word
+// Universes of up to kSmallBytes objects take their bytes from fixed
+// blocks of that size; larger ones get arrays of their own.
+constexpr int kSmallBytes = 32;
+// A byte with every axis bit set: outside the object's extent on x, y and z.
+constexpr unsigned char kOutsideAllAxes = 1 | 2 | 4;
+// Universes with fewer objects find their start state by a linear scan,
+// larger ones by a binary search per axis.
+constexpr int kLinearScanBelow = 12;
+
+static void* gbg_bits = nullptr;      // free small blocks, linked through the first word
 static TDActive* gbg_active = nullptr;  // free active nodes, linked through prev
 
 void InitPlaneTraversal() {
@@ -28,17 +37,30 @@ void InitPlaneTraversal() {
   gbg_active = nullptr;
 }
 
+void ReleasePlaneTraversal() {
+  while (gbg_bits) {
+    void* next = *static_cast<void**>(gbg_bits);
+    ZuMemFree(gbg_bits, kSmallBytes);
+    gbg_bits = next;
+  }
+  while (gbg_active) {
+    TDActive* next = gbg_active->prev;
+    ZuDelete(gbg_active);
+    gbg_active = next;
+  }
+}
+
 static int ByteCount(int n) { return (n + 3) & ~3; }
 
 static unsigned char* TakeBits(int n, int* nbytes) {
-  if (n <= 32) {
+  if (n <= kSmallBytes) {
     *nbytes = 0;
     void* b = gbg_bits;
     if (b) {
       gbg_bits = *static_cast<void**>(b);
       return static_cast<unsigned char*>(b);
     }
-    return static_cast<unsigned char*>(ZuMemAlloc(32));
+    return static_cast<unsigned char*>(ZuMemAlloc(kSmallBytes));
   }
   *nbytes = ByteCount(n);
   return static_cast<unsigned char*>(ZuMemAlloc(*nbytes));
@@ -91,7 +113,7 @@ void ToggleActiveZ(unsigned char* bits, TDStartState* st, TDPlaneEntry* e) {
 
 static void StartBits(TDUnivers* u, TDStartState* st) {
   st->bits = TakeBits(u->n, &st->nbytes);
-  memset(st->bits, 7, u->n > 32 ? st->nbytes : 32);
+  memset(st->bits, kOutsideAllAxes, u->n > kSmallBytes ? st->nbytes : kSmallBytes);
   st->first = st->last = nullptr;
 }
 
@@ -257,7 +279,7 @@ static void StartState(TDMacro* m, TDRNode* r, TDStartState* st) {
     }
   }
   TDUnivers* u = m->head;
-  if (u->n < 12) CalcListLin(u, st, r);
+  if (u->n < kLinearScanBelow) CalcListLin(u, st, r);
   else CalcListBin(u, st, r);
   if (CacheSize() > 0) CacheList(m, st);
 }
@@ -353,6 +375,25 @@ static int Walk(TDMacro* m, TDHNode* h, TDRNode* r) {
 done:
   EndState(&st);
   return result;
+}
+
+static int CountInside(TDObject* o, TDRNode* r) {
+  if (o->kind == KIND_MACRO) return o->raymark >= ray_number ? 0 : PlaneInsideCount(static_cast<TDMacro*>(o->record), r);
+  if (o->kind == KIND_OBJLIST) {
+    int n = 0;
+    for (TDObjNode* e = static_cast<TDObjNode*>(o->record); e; e = e->next) n += CountInside(e->obj, r);
+    return n;
+  }
+  return InsideVolume(o, r);
+}
+
+int PlaneInsideCount(TDMacro* m, TDRNode* r) {
+  TDStartState st;
+  StartState(m, r, &st);
+  int n = 0;
+  for (TDActive* a = st.first; a; a = a->next) n += CountInside(a->obj, r);
+  EndState(&st);
+  return n;
 }
 
 void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r) { Walk<false>(m, h, r); }

@@ -35,6 +35,8 @@ struct TDStartCell {
 // Lifecycle
 // Empties both free lists (nothing released).
 void InitPlaneTraversal();
+// Gives both free lists back to the allocator (engine shut-down).
+void ReleasePlaneTraversal();
 // Releases every cached start cell of a scene (with its saved state).
 void ReleaseCells(TDMacro* m);
 
@@ -46,6 +48,11 @@ void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
 // ray enters before its length is evaluated.  Returns 1 when some object
 // lay within the span of the link, else 0.
 int PPlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);
+
+// Number of pass-through volumes of the scene (sub-scenes included) that
+// hold the ray's origin (InsideVolume); only the objects whose boxes hold
+// the origin are tested, found through the start state.
+int PlaneInsideCount(TDMacro* m, TDRNode* r);
 
 // Start state
 // The state at the ray's origin by a linear scan (few objects) or a binary

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "kernel/base/cprint.h"
+
 TDRunTime runtime = {};
 double start_time = 0;
 
@@ -37,8 +39,8 @@ void UpdateTime() {
 void PrintTime(int mode, const char* text) {
   UpdateTime();
   if (mode == 1)
-    printf("# %s\n%8.3f <%8.3f>u  %8.3f <%8.3f>s %8.3f <%8.3f>r\n", text, runtime.user, runtime.duser,
+    ZuPrintC("# %s\n%8.3f <%8.3f>u  %8.3f <%8.3f>s %8.3f <%8.3f>r\n", text, runtime.user, runtime.duser,
            runtime.sys, runtime.dsys, runtime.real, runtime.dreal);
   else if (mode == 2)
-    printf("%8.3f %8.3f %8.3f  %s\n", runtime.duser, runtime.dsys, runtime.dreal, text);
+    ZuPrintC("%8.3f %8.3f %8.3f  %s\n", runtime.duser, runtime.dsys, runtime.dreal, text);
 }

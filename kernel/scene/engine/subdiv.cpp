@@ -117,6 +117,7 @@ static void Prepare(TDMacro* scene, bool fresnel) {
   if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
   last_uni = scene->head;
   while (last_uni->next) last_uni = last_uni->next;
+  scene->volumes = CountVolumes(scene->head);
   AllocSort(FindMaxUni(scene));
   MakePlanes(0, scene->head);
   if (fresnel) {

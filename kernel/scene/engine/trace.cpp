@@ -1,23 +1,27 @@
 // Ray tracing through a prepared scene.
 //
 // Design note: a trace is a queue of segments; a crown hit ends a segment
-// and queues the next one from the hit point with the inside flag flipped,
-// so the distance inside crowns is the sum over alternate segments
-// (TransDistance).  A solid hit ends the trace at once.  The previous
-// trace's tree is released only when the next trace starts, so a caller
-// may examine `history` after a trace.
+// and queues the next one from the hit point.  Each segment knows how many
+// crowns it runs inside: the root counts the crowns holding the origin
+// (found through the start state, so only when the scene has crowns at
+// all), and every crown surface adds one on the way in and takes one on
+// the way out.  The distance inside crowns is the length of the segments
+// inside at least one, i.e. the length inside the union of the crowns,
+// whatever the overlap and wherever the ray starts or ends.  A solid hit
+// ends the trace at once.  The previous trace's tree is released only when
+// the next trace starts, so a caller may examine `history` after a trace.
 #include "kernel/scene/engine/trace.h"
 
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 
+#include "kernel/base/cprint.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/engine/hit.h"
 #include "kernel/scene/engine/int.h"
 #include "kernel/scene/engine/pint.h"
 #include "kernel/scene/engine/plane.h"
-
-int toggle_in_trans = 0;
 
 void DirCalc(TDRNode* r) {
   const double c[3] = {r->d.x, r->d.y, r->d.z};
@@ -45,6 +49,7 @@ static TDHNode* RootNode(const TDRay* ray) {
   h->start = nullptr;
   h->hitobj = nullptr;
   h->inside = 0;
+  h->crowns = 0;
   TDRNode* r = h->ray;
   r->o = ray->o;
   r->d = ray->d;
@@ -55,6 +60,13 @@ static TDHNode* RootNode(const TDRay* ray) {
   DirCalc(r);
   history = h;
   return h;
+}
+
+// Tree index of child k (1 mirrored, 2 pass-through) of node i, or -1 when
+// it does not fit (a chain of more than 30 surfaces).
+static int ChildIndex(int i, int k) {
+  if (i < 0 || i > (INT_MAX - k) / 2) return -1;
+  return 2 * i + k;
 }
 
 static TDHNode* Child(TDHNode* h, TDObject* hitobj) {
@@ -87,33 +99,29 @@ int Trace(TDMacro* scene) {
     TDObject* o = h->hitobj;
     if (o->type == RAYO_PASS) {
       TDHNode* c = Child(h, o);
-      c->index = 2 * h->index + 2;
+      c->index = ChildIndex(h->index, 2);
       h->pass = c;
       HitCalculate(h);
       c->ray->d = r->d;
       bool leaving = RoDot(h->normal, r->d) > 0;
-      if (!leaving || toggle_in_trans) {
-        c->inside = h->inside ? 0 : 1;
-      } else if (!h->inside) {
-        toggle_in_trans = 1;
-        c->inside = 1;
-      } else {
-        c->inside = 0;
-      }
-      // the flag counts crossings relative to the toggle; the mode follows
-      // where the segment physically runs, so that a crown entered after
-      // the ray left the one it started in is left again
+      c->crowns = h->crowns;
+      if (VolumeKind(o->kind)) c->crowns += leaving ? -1 : 1;
+      if (c->crowns < 0) c->crowns = 0;  // a grazing exit the origin test missed
+      c->inside = c->crowns > 0;
+      // the mode follows the surface just crossed: after an entry the crown
+      // is tested again for its far side, after an exit it is not
       c->ray->mode = leaving ? RMODE_NORMAL : RMODE_INSIDE;
       ChildRay(h, c);
     } else if (o->type == RAYO_GROUND) {
-      printf("hitpoint with ground found\n");
+      ZuPrintC("hitpoint with ground found\n");
       TDHNode* c = Child(h, o);
-      c->index = 2 * h->index + 1;
+      c->index = ChildIndex(h->index, 1);
       h->mirror = c;
       HitCalculate(h);
       c->ray->d = {r->d.x, r->d.y, -r->d.z};
       c->ray->mode = RMODE_NORMAL;
       c->inside = h->inside;
+      c->crowns = h->crowns;
       ChildRay(h, c);
     } else {
       // blocked: drop what is still queued (it belongs to the tree)
@@ -137,11 +145,14 @@ double TransDistance(const TDHNode* n, int toggle) {
 
 int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
   TDHNode* root = RootNode(ray);
-  toggle_in_trans = 0;
+  if (scene && scene->volumes > 0) {
+    root->crowns = PlaneInsideCount(scene, root->ray);
+    root->inside = root->crowns > 0;
+  }
   AppendHNode(root);
   int r = Trace(scene);
   if (r == 1) {
-    double d = TransDistance(root, toggle_in_trans);
+    double d = TransDistance(root, 0);
     if (d < 0) ZuErrorHandler(ERR_FATAL, "in TraceRay(): negative distance?");
     hit->inside += d;
   }

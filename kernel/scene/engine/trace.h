@@ -20,8 +20,6 @@ struct TDHit {
   TDObject* object;  // first object met, or null
 };
 
-extern int toggle_in_trans;
-
 // Queries
 // 1 when the ray reaches its length without meeting a solid object, else 0;
 // fills the hit record.  Traces must not be nested.

@@ -22,6 +22,28 @@ TDMacro* CreateMacro() {
   return m;
 }
 
+static int CountVolumesOf(const TDObject* o) {
+  if (o->kind == KIND_MACRO) {
+    const TDMacro* m = static_cast<const TDMacro*>(o->record);
+    return m ? CountVolumes(m->head) : 0;
+  }
+  if (o->kind == KIND_OBJLIST) {
+    int n = 0;
+    for (const TDObjNode* e = static_cast<const TDObjNode*>(o->record); e; e = e->next) n += CountVolumesOf(e->obj);
+    return n;
+  }
+  return o->type == RAYO_PASS && VolumeKind(o->kind);
+}
+
+int CountVolumes(const TDUnivers* u) {
+  int n = 0;
+  for (; u; u = u->next) {
+    for (const TDObject* o = u->objects; o; o = o->next) n += CountVolumesOf(o);
+    for (const TDObject* o = u->unbounded; o; o = o->next) n += CountVolumesOf(o);
+  }
+  return n;
+}
+
 TDUnivers* CreateUnivers() {
   TDUnivers* u = ZuNew<TDUnivers>();
   *u = TDUnivers{};

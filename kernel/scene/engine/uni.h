@@ -43,6 +43,7 @@ struct TDMacro {
   TDStartCell* first;   // start-cell cache, most recently used first
   TDStartCell* last;
   int cells;
+  int volumes;          // pass-through volumes in the scene, counted by the preparation
 };
 
 // Module state
@@ -84,3 +85,6 @@ void Univers2Univers(TDObject* list, TDMacro** out);
 int UniversAlive();
 int FindMaxDepth(const TDMacro* m);
 int FindMaxUni(const TDMacro* m);
+// Pass-through volumes (crowns) in the universe chain, nested scenes and
+// object lists included.
+int CountVolumes(const TDUnivers* u);

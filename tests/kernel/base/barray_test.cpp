@@ -64,6 +64,25 @@ TEST_F(BarrayTest, SetAndUnSetCountEachBitOnce) {
   BarrayDestroy(copy);
 }
 
+// The query answers every bit as set, including those beside word ends, and
+// 0 outside the array or without one (an absent mask marks nothing).
+TEST_F(BarrayTest, GetAnswersEachBit) {
+  TDBarray* b = BarrayCreate(70);
+  const int set[] = {0, 31, 32, 33, 63, 64, 69};
+  for (int i : set) BarraySet(b, i);
+  for (int i = 0; i < 70; ++i) {
+    bool want = false;
+    for (int k : set) want = want || k == i;
+    EXPECT_EQ(BarrayGet(b, i), want ? 1 : 0) << i;
+  }
+  for (int i : {-1, 70, 96, 1 << 30}) EXPECT_EQ(BarrayGet(b, i), 0) << i;
+  EXPECT_EQ(BarrayGet(nullptr, 0), 0);
+  BarrayUnSet(b, 32);
+  EXPECT_EQ(BarrayGet(b, 32), 0);
+  EXPECT_EQ(BarrayGet(b, 33), 1);
+  BarrayDestroy(b);
+}
+
 TEST_F(BarrayTest, OutOfRangeIsFatal) {
   TDBarray* b = BarrayCreate(32);
   EXPECT_FATAL(BarraySet(b, 32), "in BarraySet(): index 32?");

@@ -7,28 +7,11 @@
 #include <locale.h>
 #include <string>
 #include "kernel/base/c.h"
+#include "tests/kernel/base/comma_locale.h"
 #include "kernel/base/cprint.h"
 #include "kernel/base/m3.h"
 #include "kernel/base/mX.h"
 #include "kernel/base/v3.h"
-
-// A locale with a decimal comma: the installed one, or one compiled into a
-// temporary directory when the system has the locale sources.
-static bool HaveCommaLocale(const char* name, std::string* dir) {
-  locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
-  if (!l) {
-    char tmpl[] = "/tmp/kolv_locale_XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    *dir = tmpl;
-    std::string cmd = "localedef -i de_DE -f UTF-8 " + *dir + "/" + name + " >/dev/null 2>&1";
-    if (system(cmd.c_str()) != 0 && !std::filesystem::exists(*dir + "/" + name)) return false;
-    setenv("LOCPATH", dir->c_str(), 1);
-    l = newlocale(LC_ALL_MASK, name, locale_t(0));
-  }
-  if (!l) return false;
-  freelocale(l);
-  return true;
-}
 
 TEST(PrintCDeathTest, DecimalPointUnderACommaLocale) {
   const char* name = "de_DE.UTF-8";

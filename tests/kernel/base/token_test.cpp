@@ -26,6 +26,31 @@ TEST(TokenTable, HasTheKeywordsInTheirOrder) {
   EXPECT_EQ(TK_ZOOM, -187);
 }
 
+// Every keyword of the one list: its code is its place in the table, its
+// text is the table's text, and the lexer reading the text whole answers
+// the code (so no keyword hides behind an earlier one of its group).
+TEST_F(Lexer, EveryListedKeywordReadsAsItsCode) {
+  struct Keyword {
+    int code;
+    const char* text;
+  };
+  const Keyword list[] = {
+#define KOLV_KEYWORD_ROW(name, text) {TK_##name, text},
+      KOLV_TOKEN_KEYWORDS(KOLV_KEYWORD_ROW)
+#undef KOLV_KEYWORD_ROW
+  };
+  ASSERT_EQ(static_cast<int>(sizeof list / sizeof list[0]), token_number);
+  std::string words;
+  for (int i = 0; i < token_number; ++i) {
+    EXPECT_EQ(list[i].code, -(i + 1)) << list[i].text;
+    EXPECT_STREQ(token_str[i], list[i].text);
+    words += std::string(list[i].text) + (i % 10 == 9 ? "\n" : " ");
+  }
+  In(words);
+  for (const Keyword& k : list) EXPECT_EQ(NextToken(), k.code) << k.text;
+  EXPECT_EQ(NextToken(), TOKEN_EOF);
+}
+
 TEST_F(Lexer, LooksWordsUpWithAbbreviations) {
   struct { const char* word; int code; const char* text; } rows[] = {
       {"ENVIRONMENT", TK_ENVIRONMENT, "environment"},

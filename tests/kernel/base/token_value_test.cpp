@@ -405,8 +405,8 @@ TEST_F(Values, BadBinaryInputIsReportedNotFatal) {
   EXPECT_EQ(GetInt(), 0);  // short read: the value is 0, not the bytes that were there
   EXPECT_EQ(GetReal(), 0.0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "cannot read from binary file: No data available\n"
-            "cannot read from binary file: No data available\n");
+            "cannot read from binary file r.bin: unexpected end of file\n"
+            "cannot read from binary file r.bin: unexpected end of file\n");
   EXPECT_EQ(TokenError(), 2);
   EXPECT_EQ(GetBit(), 0);
   EXPECT_EQ(TokenError(), 2);
@@ -432,7 +432,8 @@ TEST_F(Values, ShortBinaryReadsGiveZero) {
     SetBinaryFileFormatIn(0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(r.read(), 0.0) << r.name;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot read from binary file: No data available\n") << r.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot read from binary file s.bin: unexpected end of file\n")
+        << r.name;
     EXPECT_EQ(TokenError(), 2) << r.name;
   }
 }
@@ -530,6 +531,56 @@ TEST_F(ValuesLocaleDeathTest, DecimalPointUnderACommaLocale) {
     exit(Contents(f) == "1.5e+00 " && back == 1.5 ? 0 : 4);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A vector or complex reader that fails part-way keeps the components read
+// before the failure and sets the failed one and every later one to 0,
+// never leaving what the memory held; in ASCII (a word where a number
+// belongs) and in binary (a record cut short).
+TEST_F(Values, FailedVectorReadsZeroTheRest) {
+  struct Row {
+    const char* name;
+    int parts;
+    int (*read)(double* out);
+  };
+  const Row rows[] = {
+      {"GetVector2", 2, [](double* o) { TDVector2 v{7, 7}; int r = GetVector2(&v); o[0] = v.x, o[1] = v.y; return r; }},
+      {"GetVector3", 3,
+       [](double* o) { TDVector3 v{7, 7, 7}; int r = GetVector3(&v); o[0] = v.x, o[1] = v.y, o[2] = v.z; return r; }},
+      {"GetPoint3", 3,
+       [](double* o) { TDVector3 v{7, 7, 7}; int r = GetPoint3(&v); o[0] = v.x, o[1] = v.y, o[2] = v.z; return r; }},
+      {"GetComplex", 2, [](double* o) { TDComplex c{7, 7}; int r = GetComplex(&c); o[0] = c.re, o[1] = c.im; return r; }},
+  };
+  for (const Row& row : rows) {
+    for (int good = 0; good < row.parts; ++good) {
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(std::string(row.name) + (binary ? " binary, " : " ascii, ") + std::to_string(good) + " read");
+        std::string text;
+        if (binary) {
+          for (int i = 0; i < good; ++i) {
+            double v = 1.5 + i;
+            text.append(reinterpret_cast<const char*>(&v), 8);
+          }
+          text.append("\x01\x02", 2);  // the next value cut short
+        } else {
+          for (int i = 0; i < good; ++i) text += std::to_string(1.5 + i) + " ";
+          text += "word 9 9\n";
+        }
+        In(text, "v.dat");
+        if (binary) SetBinaryFileFormatIn(0);
+        testing::internal::CaptureStderr();
+        double got[3] = {-1, -1, -1};
+        EXPECT_EQ(row.read(got), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TokenError(), binary ? 2 : 5);
+        for (int i = 0; i < row.parts; ++i) EXPECT_EQ(got[i], i < good ? 1.5 + i : 0.0) << "component " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,20 @@ using fieldref::Unit;
 namespace {
 using Pair2 = std::pair<cd, cd>;
 
+Pair2 Minus(Pair2 a, Pair2 b) { return {a.first - b.first, a.second - b.second}; }
+
+// Offsets around a boundary at which the continuity tests sample.
+constexpr double kStep = 5e-5;
+constexpr double kOffsets[4] = {-2 * kStep, -kStep, kStep, 2 * kStep};
+
+// Of a field sampled at kOffsets: the step across the boundary less the
+// two outer steps (the linear change over the same 2 kStep).
+double Jump(const Pair2 t[4]) {
+  const Pair2 step = Minus(t[2], t[1]);
+  const Pair2 slope = Minus(t[3], t[2]) + Minus(t[1], t[0]);
+  return PairNorm(Minus(step, slope));
+}
+
 // A wedge scene: the edge through `base` along `along`, face 0 along t0
 // from the edge with outward normal y0, face n at n pi from it.  Points
 // are placed by (a, rho, phi): a along the edge, rho from it, phi from
@@ -226,12 +240,10 @@ TEST_F(WedgeTest, RandomWedgesMatchTheEdgeFixedReference) {
   }
 }
 
-// Total field at angles b -+ d, b -+ 2 d around a boundary b: the step
-// across it less the two outer steps (the linear change over 2 d) must be
-// small beside the field of the geometric-optics ray that appears or
+// The total field around each boundary b (at b + kOffsets) jumps by less
+// than 1 % of the field of the geometric-optics ray that appears or
 // vanishes there.
 TEST_F(WedgeTest, TotalFieldContinuousAcrossShadowAndReflectionBoundaries) {
-  const double d = 5e-5;
   int boundaries = 0;
   for (const Scene& s : {Corner(kPi / 2, kPi / 4), RoofEdge()}) {
     for (const Geometry& g : std::vector<Geometry>{{5, 5, 1}, {5, 5, 2}, {9, 2, 2}}) {
@@ -248,18 +260,17 @@ TEST_F(WedgeTest, TotalFieldContinuousAcrossShadowAndReflectionBoundaries) {
             SCOPED_TRACE(testing::Message() << (s.roof ? "roof " : "corner ") << name << " material "
                                             << g.material << " at " << g.at << " pol " << pol);
             Parts e[4];
-            const double off[4] = {-2 * d, -d, d, 2 * d};
-            for (int i = 0; i < 4; ++i) e[i] = Field(s, tx, s.At(g.ar, 15, b + off[i]), pol, g.material);
-            auto diff = [](Pair2 a, Pair2 b) { return Pair2{a.first - b.first, a.second - b.second}; };
-            const Pair2 step = diff(e[2].Total(), e[1].Total());
-            const Pair2 slope = diff(e[3].Total(), e[2].Total()) + diff(e[1].Total(), e[0].Total());
-            const Pair2 jump{step.first - slope.first, step.second - slope.second};
-            const double go = PairNorm(diff(e[2].go, e[1].go));
+            Pair2 total[4];
+            for (int i = 0; i < 4; ++i) {
+              e[i] = Field(s, tx, s.At(g.ar, 15, b + kOffsets[i]), pol, g.material);
+              total[i] = e[i].Total();
+            }
+            const double go = PairNorm(Minus(e[2].go, e[1].go));
             // the boundary is real: the optics jumps and the diffraction
             // makes up for it
             EXPECT_GT(go, 0.1 / 35.0);
-            EXPECT_GT(PairNorm(diff(e[2].diff, e[1].diff)), 0.5 * go);
-            EXPECT_LT(PairNorm(jump), 0.01 * go);
+            EXPECT_GT(PairNorm(Minus(e[2].diff, e[1].diff)), 0.5 * go);
+            EXPECT_LT(Jump(total), 0.01 * go);
             ++boundaries;
           }
         }
@@ -315,7 +326,6 @@ TEST_F(WedgeTest, DiffractionThenWallMatchesReferenceAndIsReciprocal) {
 TEST_F(WedgeTest, WallReflectedRayBehindCornerIsContinuous) {
   const Scene s = Corner(kPi / 2, kPi / 4);
   const R3 wo{0, -8, 0}, wn{0, 1, 0};  // wall y = -8, seen from above
-  const double d = 5e-5;
   for (const Geometry& g : std::vector<Geometry>{{5, 5, 1}, {5, 5, 2}, {9, 2, 2}}) {
     const R3 image = s.At(g.at, 20, 0.2 * kPi);
     const R3 tx = fieldref::Mirror(image, wo, wn);
@@ -323,9 +333,8 @@ TEST_F(WedgeTest, WallReflectedRayBehindCornerIsContinuous) {
     for (int pol = 0; pol < 4; ++pol) {
       SCOPED_TRACE(testing::Message() << "material " << g.material << " at " << g.at << " pol " << pol);
       Pair2 tot[4], go[4], dif[4];
-      const double off[4] = {-2 * d, -d, d, 2 * d};
       for (int i = 0; i < 4; ++i) {
-        const R3 rx = s.At(g.ar, 15, b + off[i]);
+        const R3 rx = s.At(g.ar, 15, b + kOffsets[i]);
         go[i] = dif[i] = {0.0, 0.0};
         if (s.Angle(rx) - s.Angle(image) < kPi)
           go[i] = Pair({Tx(tx), Wall(fieldref::Meet(image, rx, wo, wn), wn, 1), Rx(rx)}, pol);
@@ -344,13 +353,9 @@ TEST_F(WedgeTest, WallReflectedRayBehindCornerIsContinuous) {
           EXPECT_LT(PairDiff(dif[i], want), 0.03 * PairNorm(want));
         }
       }
-      auto diff = [](Pair2 a, Pair2 b) { return Pair2{a.first - b.first, a.second - b.second}; };
-      const Pair2 step = diff(tot[2], tot[1]);
-      const Pair2 slope = diff(tot[3], tot[2]) + diff(tot[1], tot[0]);
-      const Pair2 jump{step.first - slope.first, step.second - slope.second};
-      const double jgo = PairNorm(diff(go[2], go[1]));
+      const double jgo = PairNorm(Minus(go[2], go[1]));
       EXPECT_GT(jgo, 0.01 / 40.0);
-      EXPECT_LT(PairNorm(jump), 0.01 * jgo);
+      EXPECT_LT(Jump(tot), 0.01 * jgo);
     }
   }
 }
@@ -377,7 +382,6 @@ TEST_F(WedgeTest, DoubleDiffractionMatchesReferenceAndIsContinuous) {
   const R3 c2{22, 12, 0};
   const double back = std::atan2(-c2.y, -c2.x);  // direction from corner 2 to corner 1
   const Scene s2 = Corner(kPi / 2, back + 1.5, c2);  // corner 1 seen 0.86 rad from face 0
-  const double d = 5e-5;
   for (const Geometry& g : std::vector<Geometry>{{5, 5, 1}, {5, 5, 2}, {9, 2, 2}}) {
     // corner 2 lies well outside the transition regions of corner 1
     const R3 tx = s1.At(g.at, 20, 0.15 * kPi);
@@ -409,22 +413,17 @@ TEST_F(WedgeTest, DoubleDiffractionMatchesReferenceAndIsContinuous) {
       // corner 1
       const double b = pp2 + kPi;
       Pair2 tot[4], single[4];
-      const double off[4] = {-2 * d, -d, d, 2 * d};
       for (int i = 0; i < 4; ++i) {
-        const R3 rx = s2.At(g.ar, 15, b + off[i]);
+        const R3 rx = s2.At(g.ar, 15, b + kOffsets[i]);
         R3 q1, q2;
         edges(rx, &q1, &q2);
         single[i] = {0.0, 0.0};
-        if (off[i] < 0) single[i] = Pair({Tx(tx), s1.Diffraction(s1.EdgePoint(tx, rx), g.material), Rx(rx)}, pol);
+        if (kOffsets[i] < 0) single[i] = Pair({Tx(tx), s1.Diffraction(s1.EdgePoint(tx, rx), g.material), Rx(rx)}, pol);
         tot[i] = single[i] + Pair({Tx(tx), s1.Diffraction(q1, g.material), s2.Diffraction(q2, g.material), Rx(rx)}, pol);
       }
-      auto diff = [](Pair2 a, Pair2 c) { return Pair2{a.first - c.first, a.second - c.second}; };
-      const Pair2 step = diff(tot[2], tot[1]);
-      const Pair2 slope = diff(tot[3], tot[2]) + diff(tot[1], tot[0]);
-      const Pair2 jump{step.first - slope.first, step.second - slope.second};
-      const double jsingle = PairNorm(diff(single[2], single[1]));
+      const double jsingle = PairNorm(Minus(single[2], single[1]));
       EXPECT_GT(jsingle, 1e-5);
-      EXPECT_LT(PairNorm(jump), 0.01 * jsingle);
+      EXPECT_LT(Jump(tot), 0.01 * jsingle);
     }
   }
 }

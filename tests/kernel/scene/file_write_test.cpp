@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,6 +334,10 @@ TEST_F(FileWrite, HeaderFaultsAreFatal) {
   emitter->kind = 7;
   EXPECT_EXIT(WriteEmitter(emitter, 0), testing::ExitedWithCode(255), "in WriteEmitter\\(\\): emitter type\\?");
   emitter->kind = EMITTER_LOCLIST;
+  TDLoclist* list = emitter->loclist;
+  emitter->loclist = nullptr;
+  EXPECT_EXIT(WriteHeaderMcvFile(), testing::ExitedWithCode(255), "in WriteHeaderMcvFile\\(\\): emitter type\\?");
+  emitter->loclist = list;
   receiver->kind = 9;
   EXPECT_EXIT(WriteReceiver(receiver, 0), testing::ExitedWithCode(255), "in WriteReceiver\\(\\): type\\?");
   receiver->kind = RECEIVER_LOCLIST;
@@ -743,4 +748,93 @@ TEST(ResultFile, KernelStartUpInstallsTheWriters) {
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// Random paths of up to 40 interaction points, written in both forms at
+// full precision and read back: every path position comes back exactly,
+// however the ASCII lines break.
+TEST_F(FileWrite, RandomPathsReadBackExactly) {
+  Transmitters({kTx[0], kTx[1]});
+  ReceiverList({kRx[0], kRx[1], kRx[2]});
+  pcity = &square.city;
+  TokenSetPrecision(17);
+  std::mt19937 gen(2109);
+  std::uniform_real_distribution<double> coord(-1e4, 1e4);
+  const int kinds[] = {RPP_VDIFFRACTION, RPP_ADJVDIFFRACTION, RPP_ROOFEDGE, RPP_ACROSSROOF, RPP_REFLECTION,
+                       RPP_GROUND,       RPP_CEILING,         RPP_SCATTERER};
+  for (int k = 0; k < 200; ++k) {
+    const int form = k % 2 ? HEADER_BINARY : HEADER_ASCII;
+    const int n = int(gen() % 41);
+    const int tx = int(gen() % 2), rx = int(gen() % 3);
+    TDList* path = ListCreate();
+    TDRayPathPoint* first = RayPathPointCreate();
+    first->type = RPP_TRANSMITTER;
+    first->index = tx;
+    ListAppend(path, ItemCreate(first));
+    for (int i = 0; i < n; ++i) {
+      TDRayPathPoint* p = RayPathPointCreate();
+      p->type = kinds[gen() % 8];
+      p->material = int(gen() % 50);
+      p->index = int(gen() % 4);
+      if (p->type == RPP_VDIFFRACTION || p->type == RPP_ADJVDIFFRACTION) {
+        p->corner = &square.corner[p->index];
+        p->pathpos = {p->corner->x, p->corner->y, coord(gen)};
+      } else {
+        p->pathpos = {coord(gen), coord(gen), p->type == RPP_GROUND ? 0.0 : coord(gen)};
+      }
+      ListAppend(path, ItemCreate(p));
+    }
+    TDRayPathPoint* last = RayPathPointCreate();
+    last->type = RPP_RECEIVER;
+    last->index = rx;
+    ListAppend(path, ItemCreate(last));
+
+    const std::string bytes = Written([&] { WritePathListQZ(path); }, form);
+    In(bytes, "p.dat");
+    if (form == HEADER_BINARY) SetBinaryFileFormatIn(0);
+    TDList* read = ListCreate();
+    ASSERT_EQ(ReadPath(read, &square.city, form == HEADER_BINARY), 1) << k;
+    ASSERT_EQ(read->count, n + 2) << k;
+    const TDItem* a = path->first;
+    const TDItem* b = read->first;
+    EXPECT_EQ(static_cast<const TDRayPathPoint*>(read->first->data)->index, tx) << k;
+    EXPECT_EQ(static_cast<const TDRayPathPoint*>(read->last->data)->index, rx) << k;
+    for (int i = 0; i < n; ++i) {
+      a = a->succ;
+      b = b->succ;
+      const TDRayPathPoint* w = static_cast<const TDRayPathPoint*>(a->data);
+      const TDRayPathPoint* g = static_cast<const TDRayPathPoint*>(b->data);
+      EXPECT_EQ(g->material, w->material) << k << " " << i;
+      EXPECT_EQ(g->pathpos.x, w->pathpos.x) << k << " " << i;
+      EXPECT_EQ(g->pathpos.y, w->pathpos.y) << k << " " << i;
+      EXPECT_EQ(g->pathpos.z, w->pathpos.z) << k << " " << i;
+    }
+    RayPathListDestroy(read);
+    RayPathListDestroy(path);
+  }
+}
+
+// The explicit shut-down removes a result file still open, like the exit
+// handler does, and leaves the old file.
+TEST(ResultFile, ShutDownDiscardsAnOpenResultFile) {
+  char dir[] = "/tmp/kolv_finish_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string target = std::string(dir) + "/run.mcv";
+  FILE* f = fopen(target.c_str(), "w");
+  fputs("old\n", f);
+  fclose(f);
+  EXPECT_EXIT(
+      {
+        QZInit(ERR_SINK_STDERR, 4);
+        ResultFileOpen(3, target.c_str());
+        PutInt(5);
+        const bool pending = DirEntries(dir).size() == 2;
+        QZFinish();
+        const bool gone = DirEntries(dir).size() == 1;
+        _exit(pending && gone ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FileText(target), "old\n");
+  unlink(target.c_str());
+  EXPECT_EQ(rmdir(dir), 0);
 }

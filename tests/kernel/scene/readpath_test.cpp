@@ -1,5 +1,6 @@
 // The ray-path record reader and the ray-path point records it makes.
 #include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,12 @@ TEST_F(ReadPathTest, DamagedAsciiRecordsAreRefused) {
       {"0 0 1 0.0\n0 r 1.0 2.0 3.0 -1\n", "Line 2: Wall index -1 is out of range.\n"},
       {"0 0 1 0.0\n0 hd 1.0 2.0 3.0 4 4\n", "Line 2: Wall index 4 is out of range.\n"},
       {"0 0 1 0.0\n0 hd 1.0 2.0 3.0 5 0\n", "Line 2: Ray path of an environment with 5 walls found.\n"},
+      // numbers that are not finite
+      {"0 0 1 +nan\n0 gr 1 2\n", "Line 1: Non-finite number found.\n"},
+      {"0 0 1 0.0\n0 gr +inf 2\n", "Line 2: Non-finite number found.\n"},
+      {"0 0 1 0.0\n0 gr 1 -1e999\n", "Line 2: Non-finite number found.\n"},
+      {"0 0 1 0.0\n0 r 1.0 2.0 -NaN 0\n", "Line 2: Non-finite number found.\n"},
+      {"0 0 1 0.0\n0 vd 1 -inf 0 1\n", "Line 2: Non-finite number found.\n"},
   };
   for (const Case& c : cases) {
     list = RayPathListDestroy(list);
@@ -374,6 +381,7 @@ TEST_F(ReadPathTest, DamagedBinaryRecordsAreRefused) {
       {0, 0, "Unknown ray-path point code 0 detected.\n"},
       {0, 255, "Unknown ray-path point code 255 detected.\n"},
       {7, 4, "Receiver index 7 is out of range.\n"},
+      {0, 4, "Non-finite number found.\n"},  // the ground point's x is NaN below
   };
   WriteHeaderSetRecords(KIND_PATH, nullptr);
   for (const Case& c : cases) {
@@ -385,7 +393,7 @@ TEST_F(ReadPathTest, DamagedBinaryRecordsAreRefused) {
     PutReal(0.0);
     PutInt(0);
     PutByte(c.code);
-    PutReal(1.0);
+    PutReal(c.rx == 0 && c.code == 4 ? NAN : 1.0);
     PutReal(2.0);
     std::string bytes = Contents(f);
     In(bytes, "p.dat");
@@ -412,7 +420,7 @@ TEST_F(ReadPathTest, DamagedBinaryRecordsAreRefused) {
   EXPECT_NE(error, 0);
   EXPECT_EQ(error, 2);
   // the system's text for the failure follows the report
-  EXPECT_EQ(messages.rfind("cannot read from binary file", 0), 0u) << messages;
+  EXPECT_EQ(messages, "cannot read from binary file p.dat: unexpected end of file\n");
   EXPECT_EQ(list->count, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_helpers.h"
+#include "tests/kernel/base/comma_locale.h"
 #include "kernel/scene/engine/sort.h"
 #include "kernel/scene/engine/trans.h"
 
@@ -466,6 +467,40 @@ TEST_F(Engine, HistoryAndMeterPrints) {
       testing::internal::GetCapturedStdout(),
       "# total\n *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>u   *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>s"
       " *[0-9]+\\.[0-9]{3} < *[0-9]+\\.[0-9]{3}>r\n"));
+}
+
+// The history and the meter print with a decimal point under a locale with
+// a decimal comma (the windows will set the user's locale).
+TEST_F(Engine, HistoryAndMeterPrintWithADecimalPoint) {
+  const char* name = "de_DE.UTF-8";
+  std::string dir;
+  if (!HaveCommaLocale(name, &dir)) {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "no locale with a decimal comma available";
+  }
+  auto child = [name] {
+    TDMacro* m = NewScene();
+    AddSphere(m->head, {0.5, 0, 0}, 2);
+    PrepPlaneTraversal(m);
+    TDRay ray = MakeRay({-10, 0, 0}, {1, 0, 0}, 20);
+    TDHit hit{0, 0, nullptr};
+    TraceRay(m, &ray, &hit);
+    if (!setlocale(LC_ALL, name)) exit(3);
+    testing::internal::CaptureStdout();
+    PrintHistory(history);
+    PrintTime(2, "step");
+    std::string out = testing::internal::GetCapturedStdout();
+    const std::string want =
+        "type 3 tree_index 2 object 0: point 2.5 0 0\n"
+        "type 1 tree_index 0 object 0: point -1.5 0 0\n";
+    if (out.compare(0, want.size(), want) != 0) exit(4);
+    if (!testing::internal::RE::FullMatch(out.substr(want.size()),
+                                          " *[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3}  step\n"))
+      exit(5);
+    exit(0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  if (!dir.empty()) std::filesystem::remove_all(dir);
 }
 
 // A ray with a NaN origin, direction or length, or a zero direction, meets

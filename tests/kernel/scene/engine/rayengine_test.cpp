@@ -162,9 +162,7 @@ Brute BruteForce(const RandomScene& s, const TDRay& ray) {
     TDVector3 w = RoSub(sp->c, ray.o);
     double bb = RoDot(w, ray.d), disc = bb * bb - (RoDot(w, w) - sp->r2);
     if (disc <= 0) continue;
-    // a ray that starts inside a crown learns so only when it leaves it:
-    // ending inside the crown it started in counts nothing
-    if (bb - std::sqrt(disc) < 0 && bb + std::sqrt(disc) >= ray.length) continue;
+    // the crowns of these scenes never overlap: the union is the sum
     double t0 = std::max(0.0, bb - std::sqrt(disc)), t1 = std::min(ray.length, bb + std::sqrt(disc));
     if (t1 > t0) b.inside += t1 - t0;
   }

@@ -1,0 +1,14 @@
+#include "kernel/propagation/propinit.h"
+
+#include "kernel/propagation/quadtree.h"
+#include "kernel/propagation/vgraph.h"
+#include "kernel/scene/city.h"
+
+namespace {
+void VGraphRelease(TDVGraph* vgraph) { VGraphDestroy(vgraph); }
+}  // namespace
+
+void PropagationInit() {
+  QuadtreeHooksInstall();
+  cityhooks.vgraphdestroy = VGraphRelease;
+}
