@@ -83,6 +83,15 @@ class Qel_Filename {
 
 namespace leda {
 
+// The file selection panel, labelled `label`, in load (an existing file) or
+// save mode, starting in the name's directory with its file name
+// preselected. When the user chooses a file the name becomes a
+// Qel_Filename of the chosen directory + "/" + file (even when that parse is
+// invalid: callers test IsValid()) and the answer is true; a cancelled panel
+// leaves the name unchanged and answers false. The directory is never empty,
+// so a name without one comes back inside the current directory, not "/".
+bool FileNameGet(Qel_Filename& name, bool load, const string& label);
+
 // The corners (min x, min y) and (max x, max y) of two points.
 point LowerLeft(const point& p, const point& q);
 point UpperRight(const point& p, const point& q);

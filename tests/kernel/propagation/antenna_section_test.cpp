@@ -62,6 +62,8 @@ class AntennaSection : public TokenLib {
     control.fresnelzone = saved_zone;
     uidata = saved_uidata;
     TokenLib::TearDown();
+    // The tests after these use the kernel's token library: leave one up.
+    TokenCreate(2, 4, 0, token_str, token_number);
   }
   // One transmitter at (10, 20, 30) and one receiver at (50, 60, 1.5), both
   // isotropic and vertical at 900 MHz.

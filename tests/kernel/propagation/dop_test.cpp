@@ -19,6 +19,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/rpp.h"
+#include "tests/kernel/scene/scene_test_util.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ constexpr double kPi = 3.141592653589793;
 class Dop : public ::testing::Test {
  public:
   void SetUp() override {
-    ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
-    ZuMemoryInit();
+    SceneKernelUp();
     saved = control;
     control.runflags = 0;
     control.dopdelta = 0;
@@ -39,8 +39,9 @@ class Dop : public ::testing::Test {
     control = saved;
     emitter = EmitterDestroy(emitter);
     if (out) {
+      // The kernel's token library stays up for the tests that follow.
+      TokenSetOut(0, nullptr, nullptr);
       fclose(out);
-      TokenDestroy();
     }
   }
 
@@ -73,12 +74,7 @@ class Dop : public ::testing::Test {
 
   // Records of the run go to a token output; the set has n transmitters.
   std::string Records(int n, double (*run)()) {
-    if (!out) {
-      TokenDestroy();
-      TokenCreate(2, 4, 0, token_str, token_number);
-    } else {
-      fclose(out);
-    }
+    if (out) fclose(out);
     out = tmpfile();
     TokenSetOut(0, out, "dop.out");
     emitter = EmitterDestroy(emitter);

@@ -68,5 +68,7 @@ TEST_F(FieldFixture, ComputedFieldRecordReadsBack) {
   RayPathListDestroy(path);
   fclose(file);
   TokenSetPrecision(6);
+  // A fresh library as the kernel start-up leaves it, for the tests after.
   TokenDestroy();
+  TokenCreate(2, 4, 0, token_str, token_number);
 }

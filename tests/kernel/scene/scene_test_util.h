@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "kernel/base/err.h"
+#include "kernel/base/token.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qzinit.h"
@@ -16,6 +17,7 @@ inline void SceneKernelUp() {
   static bool up = false;
   if (!up) {
     up = true;
+    TokenDestroy();  // a library left up by the token tests; the start-up makes its own
     QZInit(ERR_SINK_STDERR, 4);
   }
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);

@@ -1,0 +1,151 @@
+// The run driver.
+#include "kernel/propagation/compute.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "kernel/propagation/findindoor.h"
+#include "kernel/propagation/findrays.h"
+#include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/vgraph.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/engine/int.h"
+#include "kernel/scene/engine/trace.h"
+#include "kernel/scene/file_write.h"
+#include "kernel/scene/loclist.h"
+#include "kernel/scene/rayo.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
+
+namespace {
+
+void DestroySets() {
+  emitter = EmitterDestroy(emitter);
+  receiver = ReceiverDestroy(receiver);
+}
+
+// The inside marks of both sets, with the test that fits the environment.
+void MarkInside(TDCity* city) {
+  if (city->indoor) {
+    if (receiver) ReceiverInsideIndoor(receiver, city);
+    if (emitter) EmitterInsideIndoor(emitter, city);
+  } else {
+    if (receiver) ReceiverInsideOutside(receiver, city);
+    if (emitter) EmitterInsideOutside(emitter, city);
+  }
+}
+
+}  // namespace
+
+double MaxHeight() {
+  double h = -DBL_MAX;
+  if (emitter) h = emitter->kind == EMITTER_LOCLIST ? EmitterMaxHeight(emitter) : DBL_MAX;
+  if (receiver) h = std::fmax(h, ReceiverMaxHeight(receiver));
+  if (h < DBL_MAX) h += tolerance.edgelength;
+  return h;
+}
+
+void ComputeFresnel() {
+  if (!(control.runflags & 0x4)) return;
+  if (pcity) {
+    // The scene must hold every obstacle within the run's zone: the n-th
+    // zone is sqrt(n) times as wide as the first.
+    const int zone = control.fresnelzone > 1 ? control.fresnelzone : 1;
+    RayoFresnelCreate(pcity, control.maxfresnelradius * std::sqrt(double(zone)));
+    FresnelLoop(pcity);
+    RayoFresnelDestroy(pcity);
+  }
+  DestroySets();
+}
+
+void FresnelLoop(TDCity* city) {
+  tracecontrol.raynumber = 1;
+  if (city->fresnelscene) ResetRayNumber(city->fresnelscene);
+  MarkInside(city);
+  FresnelRayPaths(city);
+}
+
+void FresnelRayPaths(TDCity* city) {
+  if (!emitter || !receiver || !city->scene || !city->fresnelscene) return;
+  TDAposition tx, rx;
+  for (TDAposition* t = EmitterFirst(emitter, &tx); t; t = EmitterNext(emitter, &tx)) {
+    if (t->inside || !t->antenna) continue;
+    const double s = control.fresnelzone * t->antenna->wavelength;
+    for (TDAposition* r = ReceiverFirstIn(receiver, &rx); r; r = ReceiverNextIn(receiver, &rx)) {
+      TDRay ray;
+      const TDVector3 d{r->x - t->x, r->y - t->y, r->z - t->z};
+      const double L = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      if (!(L >= 1e-7)) continue;  // both ends in one place: no link
+      ray.o = {t->x, t->y, t->z};
+      ray.d = {d.x / L, d.y / L, d.z / L};
+      ray.length = L;
+      ray.number = RayNumberNext();
+      TDHit hit{0.0, 0.0, nullptr};
+      if (!TraceRay(city->scene, &ray, &hit)) continue;
+      const double F = FresnelStartRate(t->z, r->z, L, s);
+      ray.number = RayNumberNext();
+      const double c = TraceFresnelRay(city->fresnelscene, &ray, s, F);
+      WriteFresnel(t->index, r->index, std::isfinite(c) ? c : 0.0);
+    }
+  }
+}
+
+void Compute() {
+  const bool rxfirst = control.runflags & (0x10000 | 0x20000);
+  if (pcity && pcity->indoor && !rxfirst) {
+    ComputeIndoor();
+    return;
+  }
+  TDTracecontrol* saved = nullptr;
+  if (rxfirst) {
+    saved = TracecontrolCreate();
+    TracecontrolCopy(&tracecontrol, saved);
+    TracecontrolClear(&tracecontrol);
+    tracecontrol.los = 1;
+    control.fieldfunc = nullptr;
+    tracecontrol.txfirst = 0;
+  } else {
+    tracecontrol.txfirst = 1;
+  }
+  if (pcity) RayPathLoop(pcity);
+  if (saved) {
+    TracecontrolCopy(saved, &tracecontrol);
+    TracecontrolDestroy(saved);
+  }
+  DestroySets();
+}
+
+void RayPathLoop(TDCity* city) {
+  tracecontrol.raynumber = 1;
+  if (city->scene) ResetRayNumber(city->scene);
+  MarkInside(city);
+  if (control.powerfunc && receiver) {
+    TDAposition pos;
+    for (TDAposition* a = ReceiverFirst(receiver, &pos); a; a = ReceiverNext(receiver, &pos))
+      if (a->inside) ControlMarkInsidePower(a->index);
+  }
+  const double h = MaxHeight();
+  const int saved2d = tracecontrol.search2d;
+  tracecontrol.search2d = h < city->minheight ? 1 : control.force2d;
+  int flags = tracecontrol.search2d ? 17 : 1;
+  if (!tracecontrol.attenuation && !city->ground) flags = tracecontrol.search2d ? 29 : 13;
+  TDVGraph* vg = VGraphBuild(h, city, flags);
+  const TDTracecontrol& t = tracecontrol;
+  int bits = 0;
+  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
+  if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || t.roofedge || t.roofedgeground ||
+      t.acrossroof || t.acrossroofground)
+    bits |= 0x10;
+  if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground) bits |= 0x20;
+  if (emitter) VGraphEmitterBuild(vg, emitter, bits);
+  pathcheck_mode = PATH_OUTDOOR;
+  SearchBegin(city, vg);
+  uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
+  if (emitter && receiver) FindRayPaths(vg);
+  SearchEnd();
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+  tracecontrol.search2d = saved2d;
+}

@@ -1,0 +1,61 @@
+// Indoor ray-path search.
+#include "kernel/propagation/findindoor.h"
+
+#include "kernel/base/item.h"
+#include "kernel/base/list.h"
+#include "kernel/propagation/findrays.h"
+#include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/vgraph.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/entity.h"
+#include "kernel/scene/flattop.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
+
+int IndoorFullHeight(const TDCity* city) {
+  if (!city->entities) return 1;
+  for (const TDItem* it = city->entities->first; it; it = it->succ) {
+    const TDEntity* e = static_cast<const TDEntity*>(it->data);
+    if (e->type == ENTITY_FLATTOP) {
+      const TDFlattop* f = static_cast<const TDFlattop*>(e->object);
+      if (f->groundheight + f->height < city->maxheight - 1e-7) return 0;
+    } else if (e->type != ENTITY_INFO && e->type != ENTITY_GROUND) {
+      return 0;  // trees and trunks stop below the ceiling
+    }
+  }
+  return 1;
+}
+
+void FindIndoorRayPaths(TDVGraph* vgraph) { FindRayPaths(vgraph); }
+
+void RayPathLoopIndoor(TDCity* city) {
+  if (receiver) ReceiverInsideIndoor(receiver, city);
+  if (emitter) EmitterInsideIndoor(emitter, city);
+  const int saved2d = tracecontrol.search2d;
+  tracecontrol.search2d = 1;
+  TDVGraph* vg = VGraphBuild(city->maxheight, city, 29);
+  const TDTracecontrol& t = tracecontrol;
+  int bits = 0;
+  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
+  if ((t.reflection || t.reflectionground) && t.maxreflections > 0) bits |= 0x10;
+  if (emitter) VGraphEmitterBuild(vg, emitter, bits);
+  pathcheck_mode = PATH_INDOOR;
+  PathCheckIndoorSetup(city->maxheight, IndoorFullHeight(city));
+  SearchBegin(city, vg);
+  uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
+  if (emitter && receiver) FindIndoorRayPaths(vg);
+  SearchEnd();
+  pathcheck_mode = PATH_OUTDOOR;
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+  tracecontrol.search2d = saved2d;
+}
+
+void ComputeIndoor() {
+  tracecontrol.txfirst = 1;
+  if (pcity) RayPathLoopIndoor(pcity);
+  emitter = EmitterDestroy(emitter);
+  receiver = ReceiverDestroy(receiver);
+}

@@ -1,0 +1,569 @@
+// Outdoor ray-path search.
+#include "kernel/propagation/findrays.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/larray.h"
+#include "kernel/base/list.h"
+#include "kernel/propagation/cross.h"
+#include "kernel/propagation/dop.h"
+#include "kernel/propagation/facette.h"
+#include "kernel/propagation/graph.h"
+#include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/rpp.h"
+#include "kernel/propagation/sweep.h"
+#include "kernel/propagation/vgraph.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/entity.h"
+#include "kernel/scene/flattop.h"
+#include "kernel/scene/loclist.h"
+#include "kernel/scene/point.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
+
+namespace {
+
+TDCity* city = nullptr;             // the environment being searched
+TDVGraph* search_vgraph = nullptr;  // its visibility graph
+TDLarray* facet_indices = nullptr;  // segments used as a first roof edge for this receiver
+TDLarray* point_indices = nullptr;  // corners gathered behind the current reflection
+
+bool Marked(const TDLarray* a, int index) { return index >= 0 && index < a->nentries && a->entries[index].item; }
+
+inline TDRayPathPoint* P(const TDItem* item) { return static_cast<TDRayPathPoint*>(item->data); }
+
+TDItem* InsertAfter(TDList* path, TDItem* item, TDRayPathPoint* p) {
+  return ListInsertAsSucc(path, item, ItemCreate(p));
+}
+
+void Unlink(TDList* path, TDItem* item) {
+  ListRemoveItem(path, item);
+  ItemDestroy(item);
+}
+
+// An antenna point of a receiver or transmitter position (no graph node).
+void SetAntenna(TDRayPathPoint* p, TDAposition* a, int type) {
+  p->type = type;
+  p->aposition = a;
+  p->index = a->index;
+  p->x = a->x;
+  p->y = a->y;
+  p->z = a->z;
+}
+
+// Calls f(path) with every free receiver appended as the last point.
+template <class F>
+void ForEachReceiver(TDList* path, F f) {
+  if (!receiver) return;
+  TDRayPathPoint* rp = RayPathPointCreate();
+  TDAposition pos;
+  for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
+    SetAntenna(rp, a, RPP_RECEIVER);
+    TDItem* it = ItemCreate(rp);
+    ListAppend(path, it);
+    f(path);
+    Unlink(path, it);
+  }
+  RayPathPointDestroy(rp);
+}
+
+// The point's target edges: the node's edges of the kind, in their order.
+void TargetsFromNode(TDRayPathPoint* p, TDNode* node, int kind) {
+  if (p->edges) p->edges = ListDestroy(p->edges);
+  p->edges = ListCreate();
+  for (TDEdge* e = node ? node->out[kind] : nullptr; e; e = e->nextout) ListAppend(p->edges, ItemCreate(e));
+}
+
+bool IsFrontFace(const TDFacet* f) { return f->type == 4; }
+
+TDRayPathPoint* RoofPoint(int type, const TDSegment* s, double x, double y) {
+  TDRayPathPoint* p = RayPathPointCreate();
+  p->type = type;
+  p->x = x;
+  p->y = y;
+  p->z = s->top;
+  p->index = s->index;
+  p->material = s->material;
+  SetNormals(p, s);
+  return p;
+}
+
+// Across-roof pair on the roof plane: the straight line between the two
+// unfolded points u (unfolded about ea) and v (about eb) must cross edge ea
+// at p and edge eb at q.
+bool AcrossRoofPoints(const TDFlattop* f, const TDSegment* ea, const TDSegment* eb, const TDVector3& u,
+                      const TDVector3& v, TDVector2* p, TDVector2* q) {
+  const TDVector2 uu{u.x, u.y}, vv{v.x, v.y};
+  const TDVector2 a0{ea->start->x, ea->start->y}, a1{ea->end->x, ea->end->y};
+  const TDVector2 b0{eb->start->x, eb->start->y}, b1{eb->end->x, eb->end->y};
+  if (!IntersectSegments(&uu, &vv, &a0, &a1, p)) return false;
+  if (!IntersectSegments(&uu, &vv, &b0, &b1, q)) return false;
+  if (f->flags & FLATTOP_CONVEX) return true;
+  return !IntersectOtherRoofEdges(f, ea->start, eb->start, p, q);
+}
+
+bool Unfold(const TDRayPathPoint* pt, double z, const TDSegment* e, TDVector3* out) {
+  const TDVector3 p{pt->x, pt->y, z};
+  const TDVector3 n{0.0, 0.0, 1.0};
+  const TDVector3 a{e->start->x, e->start->y, e->top};
+  const TDVector3 b{e->end->x, e->end->y, e->top};
+  return RotatePointIntoPlane(&p, &n, &a, &b, out) != 0;
+}
+
+}  // namespace
+
+void SearchBegin(TDCity* c, TDVGraph* vg) {
+  city = c;
+  search_vgraph = vg;
+  facet_indices = LarrayCreate(c->nsegments + 5);
+  point_indices = LarrayCreate(c->npoints > 0 ? c->npoints : 1);
+}
+
+void SearchEnd() {
+  city = nullptr;
+  search_vgraph = nullptr;
+  facet_indices = LarrayDestroy(facet_indices);
+  point_indices = LarrayDestroy(point_indices);
+}
+
+void SetNormals(TDRayPathPoint* p, const TDSegment* s) {
+  p->normal1 = {s->normal.x, s->normal.y, 0.0};
+  p->normal2 = {0.0, 0.0, 1.0};
+}
+
+void SetCornerNormals(TDRayPathPoint* p) {
+  const TDPoint* c = p->corner;
+  if (!c) return;
+  if (c->prevseg) p->normal1 = {c->prevseg->normal.x, c->prevseg->normal.y, 0.0};
+  if (c->nextseg) p->normal2 = {c->nextseg->normal.x, c->nextseg->normal.y, 0.0};
+}
+
+int DepthAllows(const TDList* path) {
+  const int n = tracecontrol.maxinteractions;
+  return n == 0 || path->count < n + 1;
+}
+
+int LOSPaths(TDList* path) {
+  const int s = CheckRayPath(path, tracecontrol.los, tracecontrol.losground);
+  if (s && (control.runflags & 0x10000) && control.pathlistfunc) control.pathlistfunc(nullptr);
+  return s;
+}
+
+void FindLOSPaths(TDVGraph* vg, TDList* path) {
+  if (tracecontrol.txfirst) {
+    ForEachReceiver(path, [](TDList* p) { LOSPaths(p); });
+    return;
+  }
+  for (TDNode* n = vg->egraph ? vg->egraph->firstnode : nullptr; n; n = n->next) {
+    TDRayPathPoint* tp = VGraphNode2RPPoint(n);
+    TDItem* it = ItemCreate(tp);
+    ListAppend(path, it);
+    LOSPaths(path);
+    Unlink(path, it);
+    RayPathPointDestroy(tp);
+  }
+}
+
+void AdjVDiffPath(TDList* path, const TDRayPathPoint* t, TDPoint* n) {
+  TDRayPathPoint* a = RayPathPointCopy(t);
+  a->type = RPP_ADJVDIFFRACTION;
+  TDRayPathPoint* b = nullptr;
+  if (n->gnode) {
+    b = VGraphNode2RPPoint(n->gnode);
+  } else {
+    b = RayPathPointCreate();
+    b->corner = n;
+    b->index = n->index;
+    b->material = n->material;
+    b->x = n->x, b->y = n->y, b->z = n->z;
+  }
+  b->type = RPP_ADJVDIFFRACTION;
+  SetCornerNormals(b);
+  b->inangle = RayPathPointAngle(a, b);
+  TDItem* ai = InsertAfter(path, path->first, a);
+  TDItem* bi = InsertAfter(path, ai, b);
+  CheckRayPath(path, tracecontrol.adjvdiff, tracecontrol.adjvdiffground);
+  Unlink(path, bi);
+  Unlink(path, ai);
+  RayPathPointDestroy(b);
+  RayPathPointDestroy(a);
+}
+
+void FindAdjVDiffPaths(TDVGraph*, TDList* path) {
+  TDRayPathPoint* first = P(path->first);
+  if (!first->edges || !tracecontrol.txfirst) return;
+  ForEachReceiver(path, [first](TDList* p) {
+    for (TDItem* ei = first->edges->first; ei; ei = ei->succ) {
+      TDEdge* e = static_cast<TDEdge*>(ei->data);
+      if (!e->to) continue;
+      TDRayPathPoint* t = VGraphTargetNode2RPPoint(e);
+      t->inangle = e->angle;
+      SetCornerNormals(t);
+      first->clear = e->mark & 1;  // the leg to the corner is the edge's
+      for (TDPoint* n : {t->corner->prev, t->corner->next})
+        if (n && n->orient == 1 && n->kind != POINT_NODIFFRACTION) AdjVDiffPath(p, t, n);
+      first->clear = 0;
+      RayPathPointDestroy(t);
+    }
+  });
+}
+
+void ScattererPaths(TDList* path) {
+  if (!city || !city->scatterarray) return;
+  TDRayPathPoint* sp = RayPathPointCreate();
+  sp->type = RPP_SCATTERER;
+  TDItem* si = InsertAfter(path, path->first, sp);
+  TDRayPathPoint* first = P(path->first);
+  TDRayPathPoint* last = P(path->last);
+  auto try_at = [&](double x, double y, double z, int material) {
+    sp->x = x, sp->y = y, sp->z = z;
+    sp->material = material;
+    first->pathpos = {first->x, first->y, first->z};
+    sp->pathpos = {x, y, z};
+    last->pathpos = {last->x, last->y, last->z};
+    first->cumdistance = 0.0;
+    first->distance = std::hypot(x - first->x, y - first->y);
+    sp->cumdistance = first->distance;
+    sp->distance = std::hypot(last->x - x, last->y - y);
+    last->cumdistance = sp->cumdistance + sp->distance;
+    auto len = [](const TDVector3& a, const TDVector3& b) {
+      return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+    };
+    first->seglength = len(first->pathpos, sp->pathpos);
+    sp->seglength = len(sp->pathpos, last->pathpos);
+    last->seglength = 0.0;
+    if (!(first->seglength >= 1e-7) || !(sp->seglength >= 1e-7)) return;  // degenerate leg
+    if (first->cumdistance + last->cumdistance > 2.0 * tracecontrol.maxpathlength) return;
+    if (TracePath(path)) ComputePath(0, path);
+  };
+  for (int i = 0; i < city->nscatterers; ++i) {
+    const TDScatterer* s = city->scatterarray[i];
+    const int m = s->entity ? s->entity->material : 0;
+    sp->index = i;
+    switch (s->kind) {
+      case ENTITY_TREE:
+        try_at(s->x, s->y, s->z, m);
+        break;
+      case ENTITY_TRUNKTREE:
+        try_at(s->x, s->y, s->groundheight + (s->z - s->groundheight) / 2.0, m + 1);
+        try_at(s->x, s->y, s->z, m);
+        break;
+      case ENTITY_TRUNK:
+        try_at(s->x, s->y, s->groundheight + (s->z - s->groundheight) / 2.0, m + 1);
+        break;
+      default:
+        ZuErrorHandler(ERR_FATAL, "in ScattererPaths(): scatterer type?");
+    }
+  }
+  Unlink(path, si);
+  RayPathPointDestroy(sp);
+}
+
+void FindScattererPaths(TDVGraph*, TDList* path) {
+  if (tracecontrol.txfirst) {
+    ForEachReceiver(path, [](TDList* p) { ScattererPaths(p); });
+    return;
+  }
+  for (TDNode* n = search_vgraph && search_vgraph->egraph ? search_vgraph->egraph->firstnode : nullptr; n;
+       n = n->next) {
+    TDRayPathPoint* tp = VGraphNode2RPPoint(n);
+    TDItem* it = ItemCreate(tp);
+    ListAppend(path, it);
+    ScattererPaths(path);
+    Unlink(path, it);
+    RayPathPointDestroy(tp);
+  }
+}
+
+void HDiffPath(TDList* path, const TDFacet* f) {
+  const TDSegment* s = city->segments[f->index];
+  const TDRayPathPoint* first = P(path->first);
+  const TDRayPathPoint* last = P(path->last);
+  const TDVector3 a{last->x, last->y, last->z};
+  const TDVector3 b{first->x, first->y, first->z};
+  TDHDiffEdge out{};
+  const int bits = IntersectHDiffEdge(0, s, &a, &b, &out);
+  if (!bits) return;
+  struct Variant {
+    int bit, on;
+    double at;
+    int direct, ground;
+  } variants[] = {
+      {1, tracecontrol.roofedge, out.dd, 1, 0},
+      {4, tracecontrol.roofedgeground, out.id, 0, 2},
+      {2, tracecontrol.roofedgeground, out.di, 0, 1},
+  };
+  for (const Variant& v : variants) {
+    if (!(bits & v.bit) || !v.on) continue;
+    TDRayPathPoint* r = RoofPoint(RPP_ROOFEDGE, s, out.ox + v.at * out.ex, out.oy + v.at * out.ey);
+    TDItem* ri = InsertAfter(path, path->first, r);
+    CheckRayPath(path, v.direct, v.ground);
+    Unlink(path, ri);
+    RayPathPointDestroy(r);
+  }
+}
+
+int IntersectOtherRoofEdges(const TDFlattop* f, const TDPoint* a, const TDPoint* b, const TDVector2* p,
+                            const TDVector2* q) {
+  for (const TDItem* it = f->corners->first; it; it = it->succ) {
+    const TDPoint* m = static_cast<const TDPoint*>(it->data);
+    if (m == a || m == b || !m->next) continue;
+    const TDVector2 c{m->x, m->y}, d{m->next->x, m->next->y};
+    TDVector2 x;
+    if (IntersectSegments(p, q, &c, &d, &x)) return 1;
+  }
+  return 0;
+}
+
+void AdjHDiffPathFlattop(TDList* path, TDSegment* e1) {
+  const TDFlattop* f = static_cast<const TDFlattop*>(e1->entity->object);
+  TDRayPathPoint* first = P(path->first);
+  const TDRayPathPoint* last = P(path->last);
+  // One construction: `from` unfolded about the edge ea (once), `to` about
+  // each candidate eb; the points go into the path in path order.
+  auto construct = [&](bool firstabout1, double firstz, int direct, int ground) {
+    TDVector3 u;
+    const TDRayPathPoint* once = firstabout1 ? first : last;
+    if (!Unfold(once, firstabout1 ? firstz : last->z, e1, &u)) return;
+    for (const TDItem* it = f->corners->first; it; it = it->succ) {
+      const TDPoint* m = static_cast<const TDPoint*>(it->data);
+      if (m == e1->start || !m->nextseg) continue;
+      const TDSegment* e2 = m->nextseg;
+      if (Marked(facet_indices, e2->index)) continue;
+      TDVector3 v;
+      const TDRayPathPoint* each = firstabout1 ? last : first;
+      if (!Unfold(each, firstabout1 ? last->z : firstz, e2, &v)) continue;
+      TDVector2 p, q;
+      if (!AcrossRoofPoints(f, e1, e2, u, v, &p, &q)) continue;
+      TDRayPathPoint* r1 = RoofPoint(RPP_ACROSSROOF, e1, p.x, p.y);
+      TDRayPathPoint* r2 = RoofPoint(RPP_ACROSSROOF, e2, q.x, q.y);
+      r1->material = r2->material = e1->entity->material;
+      // Path order: from the first point over the edge it was unfolded
+      // about first.
+      TDRayPathPoint* near = firstabout1 ? r1 : r2;
+      TDRayPathPoint* far = firstabout1 ? r2 : r1;
+      TDItem* ni = InsertAfter(path, path->first, near);
+      TDItem* fi = InsertAfter(path, ni, far);
+      CheckRayPath(path, direct, ground);
+      Unlink(path, fi);
+      Unlink(path, ni);
+      RayPathPointDestroy(r2);
+      RayPathPointDestroy(r1);
+    }
+  };
+  if (tracecontrol.acrossroof) {
+    construct(true, first->z, 1, 0);
+    if (e1->top < first->z) construct(false, first->z, 1, 0);
+  }
+  // Ground before the first edge: the transmitter's image below the ground.
+  if (tracecontrol.acrossroofground) construct(true, -first->z, 0, 1);
+}
+
+void AdjHDiffPath(TDList* path, const TDFacet* f) {
+  TDSegment* s = city->segments[f->index];
+  if (!s->entity || s->entity->type != ENTITY_FLATTOP) ZuErrorHandler(ERR_FATAL, "in AdjHDiffPath(): entity type?");
+  AdjHDiffPathFlattop(path, s);
+}
+
+void FindHDiffPaths(TDVGraph*, TDList* path, int kind) {
+  if (!tracecontrol.txfirst) ZuErrorHandler(ERR_FATAL, "in FindHDiffPaths(): not implemented!");
+  TDRayPathPoint* first = P(path->first);
+  if (!first->facets) return;
+  ForEachReceiver(path, [first, kind](TDList* p) {
+    LarrayClear1(facet_indices);
+    for (TDItem* it = first->facets->first; it; it = it->succ) {
+      const TDFacet* f = static_cast<const TDFacet*>(it->data);
+      if ((f->type != 4 && f->type != 8) || f->index < 0 || f->index >= city->nsegments) continue;
+      if (Marked(facet_indices, f->index)) continue;
+      LarrayDefine(facet_indices, f->index, 1);
+      if (kind == RPP_ROOFEDGE)
+        HDiffPath(p, f);
+      else
+        AdjHDiffPath(p, f);
+    }
+  });
+}
+
+int FacetVisibility(TDCity* c, TDRayPathPoint* m) {
+  const TDFacet* f = m->facet;
+  m->prevpos = {f->x1, f->y1, f->low1};
+  m->nextpos = {f->x2, f->y2, f->low2};
+  if (!vgraph_sweep) return 0;
+  searchcounts.sweeps++;
+  return vgraph_sweep(c, m, 0);
+}
+
+void GatherDPoints(TDRayPathPoint* m) {
+  if (m->edges) m->edges = ListDestroy(m->edges);
+  m->edges = ListCreate1(TargetEdgeDestroy);
+  if (!m->facets) return;
+  for (TDItem* it = m->facets->first; it;) {
+    TDFacet* f = static_cast<TDFacet*>(it->data);
+    if (!IsFrontFace(f)) {
+      it = ListDestroyItem(m->facets, it);
+      continue;
+    }
+    if (f->index >= 0 && f->index < city->nsegments) {
+      const TDSegment* s = city->segments[f->index];
+      const TDPoint* ends[2] = {f->startdiff ? s->start : nullptr, f->enddiff ? s->end : nullptr};
+      for (const TDPoint* c : ends) {
+        if (!c || !c->gnode || Marked(point_indices, c->index)) continue;
+        LarrayDefine(point_indices, c->index, 1);
+        TDEdge* e = TargetEdgeCreate(c->gnode);
+        e->angle = std::atan2(c->y - m->image.y, c->x - m->image.x);
+        ListAppend(m->edges, ItemCreate(e));
+      }
+    }
+    it = it->succ;
+  }
+  LarrayClear1(point_indices);
+}
+
+void ReleaseDPoints(TDRayPathPoint* m) {
+  if (m->edges) m->edges = ListDestroy(m->edges);
+}
+
+int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
+  TDRayPathPoint* q = P(item);
+  const int dr = tracecontrol.diffreflection;
+  const double w = tracecontrol.shadowboundary;
+  const int wanted = (R > 1 || (dr && R + D > 1)) ? (VGN_EDGES | VGN_FACETS) : (D >= 2 ? VGN_EDGES : 0);
+  if (D > 0 && q->edges) {
+    if (q->type == RPP_VDIFFRACTION) RayPathPointReflAngle(q);
+    for (TDItem* ei = q->edges->first; ei; ei = ei->succ) {
+      TDEdge* e = static_cast<TDEdge*>(ei->data);
+      q->outangle = e->angle;
+      q->clear = e->mark & 1;
+      if (q->type == RPP_VDIFFRACTION && w != 0.0 &&
+          !(AngleInInterval(w, q->reflangle1, e->angle) ||
+            AngleInInterval(w, q->twoboundaries ? q->reflangle2 : q->inangle, e->angle)))
+        continue;
+      if (!e->to) continue;
+      const int before = e->to->flags;
+      VGraphTargetNodeVisibility(search_vgraph, e, wanted);
+      if ((e->to->flags & wanted) != (before & wanted)) searchcounts.sweeps++;
+      TDRayPathPoint* t = VGraphTargetNode2RPPoint(e);
+      t->inangle = q->outangle;
+      SetCornerNormals(t);
+      TDItem* ti = InsertAfter(path, item, t);
+      CheckRayPathAll(path, tracecontrol.vdiff, tracecontrol.vdiffground);
+      if (D > 1 || (dr && R > 0)) {
+        TargetsFromNode(t, t->node, GRAPH_CORNER);
+        if (t->edges->count && DepthAllows(path)) RecFindRayPaths(path, ti, dr ? R : 0, D - 1);
+      }
+      Unlink(path, ti);
+      RayPathPointDestroy(t);
+    }
+    q->clear = 0;
+  }
+  if (R > 0 && q->facets) {
+    q->clear = 0;
+    for (TDItem* fi = q->facets->first; fi; fi = fi->succ) {
+      TDFacet* f = static_cast<TDFacet*>(fi->data);
+      if (!IsFrontFace(f) || f->index < 0 || f->index >= city->nsegments) continue;
+      if (q->type == RPP_VDIFFRACTION && w != 0.0 && !FacetInSBInterval(f, q)) continue;
+      const TDSegment* s = city->segments[f->index];
+      TDRayPathPoint* m = RayPathPointMirror(q, f, city->segments);
+      m->material = s->material;
+      m->normal1 = {s->normal.x, s->normal.y, 0.0};
+      TDItem* mi = InsertAfter(path, item, m);
+      CheckRayPathAll(path, tracecontrol.reflection, tracecontrol.reflectionground);
+      if ((R > 1 || (dr && D > 0)) && FacetVisibility(city, m)) {
+        GatherDPoints(m);
+        if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
+        ReleaseDPoints(m);
+      }
+      Unlink(path, mi);
+      RayPathPointDestroy(m);
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+void FromTransmitters(TDVGraph* vg) {
+  const TDTracecontrol& t = tracecontrol;
+  for (TDNode* n = vg->egraph ? vg->egraph->firstnode : nullptr; n; n = n->next) {
+    // A transmitter inside an object radiates nothing into the environment.
+    if (n->aposition && n->aposition->inside) continue;
+    TDRayPathPoint* tp = VGraphNode2RPPoint(n);
+    TDList* path = ListCreate();
+    ListAppend(path, ItemCreate(tp));
+    if (t.los || t.losground) FindLOSPaths(vg, path);
+    if (t.adjvdiff || t.adjvdiffground) {
+      TargetsFromNode(tp, n, GRAPH_EMITTER);
+      FindAdjVDiffPaths(vg, path);
+    }
+    if (pathcheck_mode == PATH_OUTDOOR) {  // indoors there are no roofs and no trees
+      if (t.scatterer) FindScattererPaths(vg, path);
+      if (t.roofedge || t.roofedgeground) FindHDiffPaths(vg, path, RPP_ROOFEDGE);
+      if (t.acrossroof || t.acrossroofground) FindHDiffPaths(vg, path, RPP_ACROSSROOF);
+    }
+    if (t.maxreflections > 0 || t.maxvdiffractions > 0) {
+      TargetsFromNode(tp, n, GRAPH_EMITTER);
+      const int R = (t.reflection || t.reflectionground) ? t.maxreflections : 0;
+      const int D = (t.vdiff || t.vdiffground) ? t.maxvdiffractions : 0;
+      RecFindRayPaths(path, path->first, R, D);
+    }
+    ListDestroy(path);
+    RayPathPointDestroy(tp);
+  }
+}
+
+void FromReceivers(TDVGraph* vg) {
+  const TDTracecontrol& t = tracecontrol;
+  const bool mcv = control.runflags & 0x10000;
+  const bool dop = control.runflags & 0x20000;
+  const int ntx = emitter ? EmitterNumber(emitter) : 0;
+  TDAposition pos;
+  for (TDAposition* a = ReceiverFirst(receiver, &pos); a; a = ReceiverNext(receiver, &pos)) {
+    if (!mcv && a->inside) {
+      if (dop) {
+        DopBegin(a->index);
+        DopCompute(a->index);
+      }
+      uidata.progress += ntx;
+      continue;
+    }
+    if (dop) DopBegin(a->index);
+    int bits = 0;
+    if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
+    if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || t.roofedge || t.roofedgeground)
+      bits |= 0x18;
+    TDNode* rn = VGraphReceiverInsert(vg, a, bits);
+    TDRayPathPoint* rp = VGraphNode2RPPoint(rn);
+    TDList* path = ListCreate();
+    ListAppend(path, ItemCreate(rp));
+    if (t.los || t.losground) FindLOSPaths(vg, path);
+    if (t.adjvdiff || t.adjvdiffground) {
+      TargetsFromNode(rp, rn, GRAPH_RECEIVER);
+      FindAdjVDiffPaths(vg, path);
+    }
+    if (t.scatterer) FindScattererPaths(vg, path);
+    if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground)
+      ZuErrorHandler(ERR_WARNING, "in FindHDiffPaths(): not implemented!");
+    if (t.maxreflections > 0 || t.maxvdiffractions > 0) ZuErrorHandler(ERR_WARNING, "RtoE version not implemented");
+    ListDestroy(path);
+    RayPathPointDestroy(rp);
+    GraphNodeDestroy(vg->rgraph, rn);
+    uidata.progress += ntx;
+    if (dop) DopCompute(a->index);
+  }
+}
+
+}  // namespace
+
+void FindRayPaths(TDVGraph* vg) {
+  VGraphReceiverBuild(vg);
+  if (tracecontrol.txfirst)
+    FromTransmitters(vg);
+  else if (receiver)
+    FromReceivers(vg);
+  VGraphReceiverDestroy(vg);
+}

@@ -1,0 +1,233 @@
+#include "platform/leda/gui_test.h"
+
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Value_Slider.H>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/leda/window_impl.h"
+
+namespace leda::test {
+
+unsigned long frame_xid(const window& w) { return top_xid(w.impl()); }
+unsigned long canvas_xid(const window& w) { return leda::canvas_xid(w.impl()); }
+
+unsigned long modal_xid() {
+  Fl_Window* m = Fl::modal();
+  if (!m || !m->shown()) m = Fl::grab();
+  return m && m->shown() ? fl_xid(m) : 0;
+}
+
+bool modal_open() { return modal_xid() != 0; }
+
+void send_close(unsigned long xid) {
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = xid;
+  ev.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, xid, False, NoEventMask, &ev);
+  XFlush(fl_display);
+}
+
+bool wait_until(bool (*pred)(void*), void* arg, double timeout) {
+  using clock = std::chrono::steady_clock;
+  const auto until = clock::now() + std::chrono::duration<double>(timeout);
+  while (!pred(arg) && clock::now() < until) {
+    flush_all_windows();
+    Fl::wait(0.02);
+  }
+  return pred(arg);
+}
+
+void pump() {
+  flush_all_windows();
+  XSync(fl_display, False);
+  Fl::check();
+  flush_all_windows();
+  XSync(fl_display, False);
+}
+
+void wait(double seconds) {
+  flush_all_windows();
+  Fl::wait(seconds);
+  flush_all_windows();
+}
+
+bool modal_geometry(int& x, int& y, int& w, int& h) {
+  Fl_Window* m = Fl::modal();
+  if (!m || !m->shown()) m = Fl::grab();
+  if (!m || !m->shown()) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) return false;
+  x = m->x();
+  y = m->y();
+  w = m->w();
+  h = m->h();
+  return true;
+}
+
+bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
+  for (Fl_Window* m = Fl::first_window(); m; m = Fl::next_window(m)) {
+    if (!m->shown() || m->x() < min_x) continue;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) continue;
+    x = m->x();
+    y = m->y();
+    w = m->w();
+    h = m->h();
+    return true;
+  }
+  return false;
+}
+
+bool bar_entry_center(const window& win, int index, int& x, int& y) {
+  const window_impl* d = win.impl();
+  if (!d->bar || !d->top || !d->top->shown()) return false;
+  const Fl_Menu_Item* m = d->bar->menu();
+  int X = d->bar->x() + 6;
+  for (int i = 0; m && m->text; ++i) {
+    const int W = m->measure(nullptr, d->bar) + 16;
+    if (i == index) {
+      x = d->top->x() + X + W / 2;
+      y = d->top->y() + d->bar->y() + d->bar->h() / 2;
+      return true;
+    }
+    X += W;
+    m = m->next();
+  }
+  return false;
+}
+
+void after(double seconds, void (*f)(void*), void* arg) { Fl::add_timeout(seconds, f, arg); }
+
+bool panel_geometry(const window& p, int& x, int& y, int& w, int& h) {
+  const window_impl* d = p.impl();
+  if (!d->top || !d->top->shown()) return false;
+  x = d->top->x();
+  y = d->top->y();
+  w = d->top->w();
+  h = d->top->h();
+  return true;
+}
+
+bool button_center(const window& p, int index, int& x, int& y) {
+  const window_impl* d = p.impl();
+  if (!d->top || !d->top->shown() || index < 0 ||
+      index >= static_cast<int>(d->button_widgets.size()))
+    return false;
+  const Fl_Widget* b = d->button_widgets[index];
+  x = d->top->x() + b->x() + b->w() / 2;
+  y = d->top->y() + b->y() + b->h() / 2;
+  return true;
+}
+
+bool set_item(window& p, item it, const std::string& value) {
+  window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size())) return false;
+  item_desc& i = d->items[it];
+  if (i.widgets.empty()) return false;
+  Fl_Widget* w = i.widgets[0];
+  switch (i.kind) {
+    case item_desc::text: return false;
+    case item_desc::string:
+      if (auto* ic = dynamic_cast<Fl_Input_Choice*>(w)) {
+        ic->value(value.c_str());
+        ic->do_callback();
+      } else {
+        static_cast<Fl_Input*>(w)->value(value.c_str());
+      }
+      return true;
+    case item_desc::real: static_cast<Fl_Input*>(w)->value(value.c_str()); return true;
+    case item_desc::integer:
+      if (i.ranged)
+        static_cast<Fl_Value_Slider*>(w)->value(std::atof(value.c_str()));
+      else
+        static_cast<Fl_Input*>(w)->value(value.c_str());
+      return true;
+    case item_desc::boolean: static_cast<Fl_Check_Button*>(w)->value(value == "1"); return true;
+    case item_desc::choice: {
+      auto* c = static_cast<Fl_Choice*>(w);
+      for (size_t k = 0; k < i.choices.size(); ++k)
+        if (i.choices[k] == value) {
+          c->value(static_cast<int>(k));
+          c->do_callback();
+          return true;
+        }
+      return false;
+    }
+    case item_desc::choicemult:
+      for (size_t k = 0; k + 1 < i.widgets.size() && k < value.size(); ++k)
+        static_cast<Fl_Check_Button*>(i.widgets[k + 1])->value(value[k] == '1');
+      return true;
+    case item_desc::colour: {
+      auto* c = static_cast<Fl_Choice*>(w);
+      c->value(std::atoi(value.c_str()) + 1);
+      c->do_callback();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> text_lines(const window& p, item it) {
+  std::vector<std::string> out;
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size())) return out;
+  for (const Fl_Widget* w : d->items[it].widgets) {
+    const Fl_Font f = w->labelfont();
+    const char* font = f == FL_COURIER || f == FL_COURIER_BOLD ? "tt:" : f == FL_HELVETICA_BOLD ? "bf:" : "rm:";
+    out.push_back(std::string(font) + (w->label() ? w->label() : ""));
+  }
+  return out;
+}
+
+bool item_active(const window& p, item it) {
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size()) || d->items[it].widgets.empty())
+    return false;
+  return d->items[it].widgets[0]->active_r() != 0;
+}
+
+std::string item_text(const window& p, item it) {
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size())) return "";
+  const item_desc& i = d->items[it];
+  if (i.widgets.empty()) return "";
+  Fl_Widget* w = i.widgets[0];
+  switch (i.kind) {
+    case item_desc::text: return w->label() ? w->label() : "";
+    case item_desc::string:
+      if (auto* ic = dynamic_cast<Fl_Input_Choice*>(w)) return ic->value() ? ic->value() : "";
+      return static_cast<Fl_Input*>(w)->value();
+    case item_desc::real: return static_cast<Fl_Input*>(w)->value();
+    case item_desc::integer:
+      if (i.ranged) return std::to_string(static_cast<int>(static_cast<Fl_Value_Slider*>(w)->value()));
+      return static_cast<Fl_Input*>(w)->value();
+    case item_desc::boolean: return static_cast<Fl_Check_Button*>(w)->value() ? "1" : "0";
+    case item_desc::choice:
+    case item_desc::colour: {
+      auto* c = static_cast<Fl_Choice*>(w);
+      return c->text() ? c->text() : "";
+    }
+    case item_desc::choicemult: {
+      std::string s;
+      for (size_t k = 1; k < i.widgets.size(); ++k)
+        s += static_cast<Fl_Check_Button*>(i.widgets[k])->value() ? '1' : '0';
+      return s;
+    }
+  }
+  return "";
+}
+
+int live_window_count() { return static_cast<int>(live_windows().size()); }
+
+}  // namespace leda::test

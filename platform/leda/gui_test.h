@@ -1,0 +1,60 @@
+// Test support for the window layer: what a test needs to drive windows
+// and panels the way a user and a window manager would. Used only by tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/leda/window.h"
+
+namespace leda::test {
+
+// X window ids of a window's frame and drawing area (0 when not shown).
+unsigned long frame_xid(const window& w);
+unsigned long canvas_xid(const window& w);
+// The X window of the modal window on top (a panel, box or file chooser).
+unsigned long modal_xid();
+bool modal_open();
+
+// Sends WM_DELETE_WINDOW as a window manager does when its close box is hit.
+void send_close(unsigned long xid);
+
+// Processes events until pred(arg) holds or `timeout` seconds passed;
+// answers pred(arg) at the end.
+bool wait_until(bool (*pred)(void*), void* arg, double timeout = 10.0);
+// Processes the events that are pending now (drawing, redraws, input).
+void pump();
+
+// Waits at most `seconds` for events and processes them.
+void wait(double seconds);
+// Geometry of the modal or grabbing window (a panel, box or popup menu).
+bool modal_geometry(int& x, int& y, int& w, int& h);
+// Geometry of a shown window whose left edge is at or right of min_x (a
+// submenu beside its menu).
+bool window_right_of(int min_x, int& x, int& y, int& w, int& h);
+// Screen centre of the index-th top-level entry of a window's menu bar.
+bool bar_entry_center(const window& w, int index, int& x, int& y);
+
+// Runs f(arg) from inside the event loop after `seconds`.
+void after(double seconds, void (*f)(void*), void* arg);
+
+// The open panel's geometry on the screen; false when it is not open.
+bool panel_geometry(const window& p, int& x, int& y, int& w, int& h);
+// Screen centre of a panel button (by number); false when not open.
+bool button_center(const window& p, int index, int& x, int& y);
+// Sets an item's widget as typing or clicking would: text for string, real
+// and int fields; "0"/"1" for switches; a choice's label; bit values "0101"
+// for multiple choices; a colour number for colour items.
+bool set_item(window& p, item it, const std::string& value);
+// The lines of an open panel's text item, each prefixed with its font:
+// "tt:" fixed width, "bf:" bold, "rm:" normal.
+std::vector<std::string> text_lines(const window& p, item it);
+// Whether an item's widget takes input now.
+bool item_active(const window& p, item it);
+// The text an item's widget shows now.
+std::string item_text(const window& p, item it);
+
+// Number of windows alive (for leak checks).
+int live_window_count();
+
+}  // namespace leda::test

@@ -1,0 +1,387 @@
+// Runs of the driver through the outdoor and indoor search: the line-of-
+// sight and single-reflection paths of random cities against a brute force,
+// across-roof order, inside transmitters, multi-line-of-sight runs outdoors
+// and indoors, the indoor floor and ceiling variants, determinism.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "kernel/propagation/compute.h"
+#include "kernel/propagation/pathcheck.h"
+#include "kernel/scene/file_write.h"
+#include "kernel/scene/ui.h"
+#include "tests/kernel/propagation/search_testing.h"
+
+namespace {
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+  auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+  const double d1 = cross(bx - ax, by - ay, cx - ax, cy - ay), d2 = cross(bx - ax, by - ay, dx - ax, dy - ay);
+  const double d3 = cross(dx - cx, dy - cy, ax - cx, ay - cy), d4 = cross(dx - cx, dy - cy, bx - cx, by - cy);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0.0;
+  t = std::fmax(0.0, std::fmin(1.0, t));
+  return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+// Brute force in plan over tall boxes: the leg a -> b is clear when it
+// crosses no wall; `margin` gets the smallest distance of a corner to it.
+bool LegClear(const std::vector<Box>& boxes, double ax, double ay, double bx, double by, double* margin) {
+  for (const Box& b : boxes) {
+    const double xs[5] = {b.x0, b.x1, b.x1, b.x0, b.x0}, ys[5] = {b.y0, b.y0, b.y1, b.y1, b.y0};
+    for (int k = 0; k < 4; ++k) {
+      *margin = std::fmin(*margin, PointSegmentDistance(xs[k], ys[k], ax, ay, bx, by));
+      if (SegmentsCross(ax, ay, bx, by, xs[k], ys[k], xs[k + 1], ys[k + 1])) return false;
+    }
+    // A leg inside a box (both ends on its walls) crosses nothing.
+    const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    if (mx > b.x0 + 1e-9 && mx < b.x1 - 1e-9 && my > b.y0 + 1e-9 && my < b.y1 - 1e-9) return false;
+  }
+  return true;
+}
+
+std::string BoxesText(const std::vector<Box>& boxes, double h) {
+  std::string s = "number " + std::to_string(boxes.size()) + "\n";
+  for (const Box& b : boxes) s += FlattopText({{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}}, h);
+  return s;
+}
+
+// The multi-line-of-sight bits as the writer gets them: (receiver,
+// transmitter) of each seen pair, -1 for a blocked one.
+std::vector<std::pair<int, int>>& Bits() {
+  static std::vector<std::pair<int, int>> bits;
+  return bits;
+}
+void RecordBit(TDList* path) {
+  if (!path) {
+    Bits().push_back({-1, -1});
+    return;
+  }
+  const TDRayPathPoint* r = static_cast<TDRayPathPoint*>(path->first->data);
+  const TDRayPathPoint* t = static_cast<TDRayPathPoint*>(path->last->data);
+  Bits().push_back({r->index, t->index});
+}
+
+std::string FloorBody() {
+  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/floor.dat");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string s = ss.str();
+  const size_t h = s.find("scene ascii\n");
+  s = s.substr(h + 12);
+  const size_t e = s.rfind("end");
+  return s.substr(0, e);
+}
+
+}  // namespace
+
+// Every line-of-sight and single-reflection path that exists in random
+// cities of tall boxes (image method and ray casting here) is found exactly
+// once; nothing else is found.
+TEST(SearchOracle, LineOfSightAndSingleReflectionsOfRandomCities) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  std::mt19937 rng(1501);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int checked = 0;
+  for (int city = 0; city < 6; ++city) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (u(rng) < 0.3) continue;
+        const double x0 = i * 40 + 5 + 10 * u(rng), y0 = j * 40 + 5 + 10 * u(rng);
+        boxes.push_back({x0, y0, x0 + 8 + 12 * u(rng), y0 + 8 + 12 * u(rng)});
+      }
+    auto inside = [&](double x, double y) {
+      for (const Box& b : boxes)
+        if (x > b.x0 - 0.5 && x < b.x1 + 0.5 && y > b.y0 - 0.5 && y < b.y1 + 0.5) return true;
+      return false;
+    };
+    LoadEnvironment(BoxesText(boxes, 30));
+    std::vector<TDVector3> tx, rx;
+    while (tx.size() < 2) {
+      const double x = 120 * u(rng), y = 120 * u(rng);
+      if (!inside(x, y)) tx.push_back({x, y, 2.0});
+    }
+    while (rx.size() < 12) {
+      const double x = 120 * u(rng), y = 120 * u(rng);
+      if (!inside(x, y)) rx.push_back({x, y, 1.5});
+    }
+    // Expected: (tx, rx, wall or -1), with the ambiguous ones left out.
+    std::set<std::tuple<int, int, int>> expected, ambiguous;
+    for (size_t t = 0; t < tx.size(); ++t)
+      for (size_t r = 0; r < rx.size(); ++r) {
+        double m = 1e9;
+        const bool los = LegClear(boxes, tx[t].x, tx[t].y, rx[r].x, rx[r].y, &m);
+        if (m < 1e-3)
+          ambiguous.insert({int(t), int(r), -1});
+        else if (los)
+          expected.insert({int(t), int(r), -1});
+        int wall = 0;
+        for (const Box& b : boxes) {
+          const double xs[5] = {b.x0, b.x1, b.x1, b.x0, b.x0}, ys[5] = {b.y0, b.y0, b.y1, b.y1, b.y0};
+          for (int k = 0; k < 4; ++k, ++wall) {
+            const double ax = xs[k], ay = ys[k], bx = xs[k + 1], by = ys[k + 1];
+            const double dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
+            const double nx = dy / l, ny = -dx / l;  // outward for a counter-clockwise ring
+            const double st = (tx[t].x - ax) * nx + (tx[t].y - ay) * ny;
+            const double sr = (rx[r].x - ax) * nx + (rx[r].y - ay) * ny;
+            if (st <= 0 || sr <= 0) continue;
+            // Image method: the transmitter's image, and where the line from
+            // it to the receiver meets the wall's line.
+            const double ix = tx[t].x - 2 * st * nx, iy = tx[t].y - 2 * st * ny;
+            const double f = st / (st + sr);
+            const double qx = ix + f * (rx[r].x - ix), qy = iy + f * (rx[r].y - iy);
+            const double along = ((qx - ax) * dx + (qy - ay) * dy) / (l * l);
+            if (along < -1e-3 / l || along > 1 + 1e-3 / l) continue;
+            const std::tuple<int, int, int> key{int(t), int(r), wall};
+            if (along <= 1e-3 / l || along >= 1 - 1e-3 / l) {
+              ambiguous.insert(key);
+              continue;
+            }
+            // Plain ray casting of both legs, ending just in front of the wall.
+            const double fx = qx + 1e-6 * nx, fy = qy + 1e-6 * ny;
+            double m1 = 1e9, m2 = 1e9;
+            const bool c1 = LegClear(boxes, tx[t].x, tx[t].y, fx, fy, &m1);
+            const bool c2 = LegClear(boxes, fx, fy, rx[r].x, rx[r].y, &m2);
+            if (std::fmin(m1, m2) < 1e-3)
+              ambiguous.insert(key);
+            else if (c1 && c2)
+              expected.insert(key);
+          }
+        }
+      }
+    // The environment's walls are numbered as the reader stores them: map
+    // each found reflection to its wall by the reflection point.
+    MakeSets({tx[0], tx[1]}, {rx[0], rx[1], rx[2], rx[3], rx[4], rx[5], rx[6], rx[7], rx[8], rx[9], rx[10], rx[11]});
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection}, 1, 0);
+    tracecontrol.maxinteractions = 1;
+    Recorded().clear();
+    control.runflags = 0x2;
+    Compute();
+    std::map<std::tuple<int, int, int>, int> found;
+    for (const RecordedPath& p : Recorded()) {
+      int wall = -1;
+      if (p.types.size() == 3) {
+        ASSERT_EQ(p.types[1], RPP_REFLECTION);
+        const TDVector3& q = p.pos[1];
+        int w = 0;
+        double best = 1e9;
+        for (const Box& b : boxes) {
+          const double xs[5] = {b.x0, b.x1, b.x1, b.x0, b.x0}, ys[5] = {b.y0, b.y0, b.y1, b.y1, b.y0};
+          for (int k = 0; k < 4; ++k, ++w) {
+            const double d = PointSegmentDistance(q.x, q.y, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+            if (d < best) best = d, wall = w;
+          }
+        }
+        // A reflection point at a corner belongs to two walls: ambiguous.
+        if (best > 1e-6) ADD_FAILURE() << "reflection point off every wall";
+      } else {
+        ASSERT_EQ(p.types.size(), 2u);
+      }
+      found[{p.tx, p.rx, wall}]++;
+    }
+    for (const auto& [key, n] : found) {
+      if (ambiguous.count(key)) continue;
+      EXPECT_EQ(n, 1) << "city " << city << " tx " << std::get<0>(key) << " rx " << std::get<1>(key) << " wall "
+                      << std::get<2>(key);
+      EXPECT_TRUE(expected.count(key)) << "not a path: city " << city << " tx " << std::get<0>(key) << " rx "
+                                       << std::get<1>(key) << " wall " << std::get<2>(key);
+    }
+    for (const auto& key : expected) {
+      EXPECT_TRUE(found.count(key)) << "missed: city " << city << " tx " << std::get<0>(key) << " rx "
+                                    << std::get<1>(key) << " wall " << std::get<2>(key);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  CityClear();
+}
+
+// Across a 10 m box from a transmitter above it: the one path over both
+// roof edges, in path order, for the scene and its mirror.
+TEST(SearchRun, AcrossRoofOnePathInPathOrder) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(BoxesText({{0, 0, 10, 10}}, 10));
+  struct Row {
+    TDVector3 tx, rx, p, q;
+  } rows[] = {
+      {{3, -20, 30}, {8, 30, 1.5}, {5.356, 0, 10}, {6.190, 10, 10}},
+      {{3, 30, 30}, {8, -20, 1.5}, {5.356, 10, 10}, {6.190, 0, 10}},
+  };
+  for (const Row& r : rows) {
+    MakeSets({r.tx}, {r.rx});
+    SearchOnly({&TDTracecontrol::acrossroof});
+    Recorded().clear();
+    Compute();
+    ASSERT_EQ(Recorded().size(), 1u);
+    const RecordedPath& p = Recorded()[0];
+    ASSERT_EQ(p.types, (std::vector<int>{2, 7, 7, 1}));
+    EXPECT_NEAR(p.pos[1].x, r.p.x, 1e-3);
+    EXPECT_NEAR(p.pos[1].y, r.p.y, 1e-9);
+    EXPECT_NEAR(p.pos[2].x, r.q.x, 1e-3);
+    EXPECT_NEAR(p.pos[2].y, r.q.y, 1e-9);
+    EXPECT_NEAR(p.length, 60.224, 1e-3);
+  }
+  // The ground-reflected variant runs without ending the program.
+  MakeSets({rows[0].tx}, {rows[0].rx});
+  SearchOnly({&TDTracecontrol::acrossroofground});
+  Recorded().clear();
+  Compute();
+  for (const RecordedPath& p : Recorded()) EXPECT_EQ(p.types, (std::vector<int>{2, 9, 7, 7, 1}));
+  CityClear();
+}
+
+// A transmitter inside a building sends nothing out, not even over its own
+// roof; a multi-line-of-sight run still gives it its bits.
+TEST(SearchRun, InsideTransmitterIsSkipped) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(BoxesText({{0, 0, 10, 10}}, 10));
+  MakeSets({{5, 5, 5}}, {{30, 5, 1.5}, {-20, 5, 1.5}});
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::roofedge, &TDTracecontrol::roofedgeground,
+              &TDTracecontrol::vdiff},
+             0, 1);
+  Compute();
+  EXPECT_TRUE(Recorded().empty());
+  control.pathlistfunc = RecordBit;
+  control.runflags = 0x10000;
+  Bits().clear();
+  MakeSets({{5, 5, 5}, {20, 20, 2}}, {{30, 5, 1.5}, {-20, 5, 1.5}});
+  Compute();
+  ASSERT_EQ(Bits().size(), 4u);
+  EXPECT_EQ(Bits()[0], std::make_pair(-1, -1));
+  EXPECT_EQ(Bits()[1], std::make_pair(0, 1));
+  CityClear();
+}
+
+// A multi-line-of-sight run writes exactly receivers x transmitters bits in
+// receiver order, outdoors and indoors (inside receivers included), and
+// leaves the search settings as they were.
+TEST(SearchRun, MultiLineOfSightBitsInReceiverOrder) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  control.pathlistfunc = RecordBit;
+  control.runflags = 0x10000;
+  for (bool indoor : {false, true}) {
+    if (indoor)
+      LoadEnvironment(FloorBody());
+    else
+      LoadEnvironment(BoxesText({{10, 10, 20, 20}}, 10));
+    ASSERT_EQ(pcity->indoor, indoor ? 1 : 0);
+    // Receiver 1 stands in the pillar indoors, in the box outdoors.
+    MakeSets({{5, 15, 2}, {25, 5, 2}, {5, 5, 2}}, {{2, 2, 1.5}, {15.5, 14.5, 1.5}, {28, 18, 1.5}, {12, 2, 1.5}});
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, 2, 1);
+    TDTracecontrol before = tracecontrol;
+    Bits().clear();
+    Compute();
+    EXPECT_EQ(std::memcmp(&before, &tracecontrol, sizeof before), 0) << indoor;
+    ASSERT_EQ(Bits().size(), 12u) << indoor;
+    int k = 0;
+    for (int r = 0; r < 4; ++r)
+      for (int t = 0; t < 3; ++t, ++k)
+        if (Bits()[k].first >= 0) {
+          EXPECT_EQ(Bits()[k], std::make_pair(r, t)) << indoor;
+        }
+    for (int t = 0; t < 3; ++t) EXPECT_EQ(Bits()[3 + t].first, -1) << "inside receiver, indoor " << indoor;
+    EXPECT_EQ(Bits()[0], std::make_pair(0, 0)) << indoor;
+  }
+  CityClear();
+}
+
+// Indoors a 10 m link at 1 m gives the direct path, the floor path
+// (10.1980 m) and the ceiling path (10.7703 m).  Over the 1.8 m cabinet the
+// floor path is blocked although the direct one is clear.
+TEST(SearchRun, IndoorFloorAndCeilingPaths) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(FloorBody());
+  MakeSets({{2, 3, 1}}, {{2, 13, 1}});
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground});
+  Compute();
+  ASSERT_EQ(Recorded().size(), 3u);
+  EXPECT_EQ(Recorded()[0].types, (std::vector<int>{2, 1}));
+  EXPECT_NEAR(Recorded()[0].length, 10.0, 1e-9);
+  EXPECT_EQ(Recorded()[1].types, (std::vector<int>{2, 9, 1}));
+  EXPECT_NEAR(Recorded()[1].length, 10.1980, 1e-4);
+  EXPECT_EQ(Recorded()[2].types, (std::vector<int>{2, 10, 1}));
+  EXPECT_NEAR(Recorded()[2].length, 10.7703, 1e-4);
+  Recorded().clear();
+  MakeSets({{22, 3, 2.5}}, {{29.5, 3, 2.5}});
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground});
+  Compute();
+  ASSERT_EQ(Recorded().size(), 2u);
+  EXPECT_EQ(Recorded()[0].types, (std::vector<int>{2, 1}));
+  EXPECT_EQ(Recorded()[1].types, (std::vector<int>{2, 10, 1}));
+  CityClear();
+}
+
+// The same run twice writes the same bytes.
+TEST(SearchRun, SameRunSameRecords) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  control.pathlistfunc = WritePathListQZ;
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    LoadEnvironment(BoxesText({{10, 10, 25, 20}, {40, 5, 50, 30}, {15, 40, 35, 50}}, 12));
+    MakeSets({{30, 30, 8}, {5, 5, 3}}, {{2, 45, 1.5}, {55, 40, 1.5}, {30, 2, 1.5}, {45, 45, 1.5}});
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground, &TDTracecontrol::reflection,
+                &TDTracecontrol::vdiff, &TDTracecontrol::roofedge, &TDTracecontrol::adjvdiff},
+               2, 1);
+    tracecontrol.diffreflection = 1;
+    RunOutput out;
+    Compute();
+    if (run == 0)
+      first = out.Text();
+    else
+      EXPECT_EQ(out.Text(), first);
+  }
+  EXPECT_NE(first.find("path"), std::string::npos) << first;
+  CityClear();
+}
+
+// With maxinteractions 2 no path has three interactions; with 0 (no limit)
+// some do.
+TEST(SearchRun, MaxInteractionsLimitsTheDepth) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(BoxesText({{10, 10, 25, 20}, {40, 5, 50, 30}, {15, 40, 35, 50}}, 30));
+  for (int n : {2, 0}) {
+    MakeSets({{30, 30, 2}}, {{2, 45, 1.5}, {55, 40, 1.5}, {30, 2, 1.5}, {45, 45, 1.5}, {8, 25, 1.5}});
+    SearchOnly({&TDTracecontrol::reflection, &TDTracecontrol::vdiff}, 2, 2);
+    tracecontrol.diffreflection = 1;
+    tracecontrol.maxinteractions = n;
+    Recorded().clear();
+    Compute();
+    size_t most = 0;
+    bool mixed = false;
+    for (const RecordedPath& p : Recorded()) {
+      most = std::max(most, p.types.size() - 2);
+      bool r = false, d = false;
+      for (int t : p.types) r |= t == RPP_REFLECTION, d |= t == RPP_VDIFFRACTION;
+      mixed |= r && d;
+    }
+    if (n == 2)
+      EXPECT_LE(most, 2u);
+    else
+      EXPECT_GT(most, 2u);
+    EXPECT_TRUE(mixed) << n;
+  }
+  CityClear();
+}

@@ -1,0 +1,305 @@
+// Scripted input (xdotool) arriving through the pull-style event read:
+// kinds, buttons, key codes, modifiers and user coordinates; menu-bar and
+// popup entries running their callbacks; the window manager's close.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_testing.h"
+#include "platform/leda/gui_test.h"
+#include "platform/leda/menu.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+using guitest::Xdo;
+
+struct Event {
+  int kind = leda::no_event, val = 0;
+  double x = 0, y = 0;
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// The next event of the window, skipping the kinds in `skip`; no_event
+// after a few seconds without one.
+Event Next(leda::window& w, std::vector<int> skip = {}) {
+  for (int tries = 0; tries < 200; ++tries) {
+    Event e;
+    e.kind = w.get_event(e.val, e.x, e.y);
+    if (e.kind == leda::no_event) {
+      leda::test::wait(0.05);
+      continue;
+    }
+    e.shift = w.shift_key_down();
+    e.ctrl = w.ctrl_key_down();
+    e.alt = w.alt_key_down();
+    bool skipped = false;
+    for (int k : skip) skipped = skipped || k == e.kind;
+    if (!skipped) return e;
+  }
+  return Event{};
+}
+
+std::string Id(unsigned long xid) { return std::to_string(xid); }
+
+class Events : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.init(-10, 20, 5);  // 10 pixels per unit; y from 5 to 25
+    w.display(100, 100);
+    canvas = Id(leda::test::canvas_xid(w));
+    Xdo("windowfocus --sync " + Id(leda::test::frame_xid(w)));
+  }
+  leda::window w{300, 200, "events"};
+  std::string canvas;
+};
+
+TEST_F(Events, ClicksOfEveryButtonArriveAtTheirUserCoordinates) {
+  struct Click {
+    int px, py, button, want;
+  } clicks[] = {{30, 40, 1, leda::mouse_left}, {150, 100, 2, leda::mouse_middle},
+                {299, 0, 3, leda::mouse_right}, {0, 199, 1, leda::mouse_left}};
+  for (const Click& c : clicks) {
+    Xdo("mousemove --window " + canvas + " " + std::to_string(c.px) + " " +
+        std::to_string(c.py) + " click " + std::to_string(c.button));
+    const Event press = Next(w, {leda::motion_event});
+    EXPECT_EQ(press.kind, leda::button_press_event);
+    EXPECT_EQ(press.val, c.want);
+    EXPECT_DOUBLE_EQ(press.x, -10 + c.px / 10.0);
+    EXPECT_DOUBLE_EQ(press.y, 5 + (200 - c.py) / 10.0);
+    const Event release = Next(w, {leda::motion_event});
+    EXPECT_EQ(release.kind, leda::button_release_event);
+    EXPECT_EQ(release.val, c.want);
+  }
+  // The read over all windows names the window.
+  Xdo("mousemove --window " + canvas + " 5 5 click 1");
+  leda::window* from = nullptr;
+  int val;
+  double x, y;
+  int kind;
+  do kind = leda::read_event(from, val, x, y);
+  while (kind == leda::motion_event);
+  EXPECT_EQ(kind, leda::button_press_event);
+  EXPECT_EQ(from, &w);
+}
+
+TEST_F(Events, KeysGiveTheirCodesAndModifiers) {
+  Xdo("key a shift+a ctrl+g Left Right Up Down KP_Add plus alt+x Escape F3 Return BackSpace");
+  struct Key {
+    int code;
+    bool shift, ctrl, alt;
+  } want[] = {{'a', false, false, false},         {'A', true, false, false},
+              {7, false, true, false},             {leda::key_left, false, false, false},
+              {leda::key_right, false, false, false}, {leda::key_up, false, false, false},
+              {leda::key_down, false, false, false},  {'+', false, false, false},
+              {'+', true, false, false},           {'x', false, false, true},
+              {leda::key_escape, false, false, false}, {leda::key_f1 + 2, false, false, false},
+              {leda::key_return, false, false, false}, {leda::key_backspace, false, false, false}};
+  for (const Key& k : want) {
+    const Event e = Next(w, {leda::key_release_event, leda::motion_event});
+    EXPECT_EQ(e.kind, leda::key_press_event);
+    EXPECT_EQ(e.val, k.code);
+    EXPECT_EQ(e.shift, k.shift) << k.code;
+    EXPECT_EQ(e.ctrl, k.ctrl) << k.code;
+    EXPECT_EQ(e.alt, k.alt) << k.code;
+  }
+}
+
+TEST_F(Events, ADragGivesPressMotionAndReleaseWhereThePointerIs) {
+  Xdo("mousemove --window " + canvas + " 10 10 mousedown 1 mousemove --window " + canvas +
+      " 40 50 mousemove --window " + canvas + " 60 80 mouseup 1");
+  const Event press = Next(w, {leda::motion_event});
+  EXPECT_EQ(press.kind, leda::button_press_event);
+  EXPECT_DOUBLE_EQ(press.x, -9);
+  EXPECT_DOUBLE_EQ(press.y, 24);
+  Event e = Next(w);
+  EXPECT_EQ(e.kind, leda::motion_event);
+  Event last = e;
+  while (e.kind == leda::motion_event) {
+    last = e;
+    e = Next(w);
+  }
+  EXPECT_DOUBLE_EQ(last.x, -4);
+  EXPECT_DOUBLE_EQ(last.y, 17);
+  EXPECT_EQ(e.kind, leda::button_release_event);
+  EXPECT_DOUBLE_EQ(e.x, -4);
+  EXPECT_DOUBLE_EQ(e.y, 17);
+}
+
+TEST_F(Events, MouseReadsWaitForAPressAndTheRubberBandEndsAtTheSecond) {
+  Xdo("mousemove --window " + canvas + " 100 100 click 3");
+  double x, y;
+  EXPECT_EQ(w.read_mouse(x, y), leda::mouse_right);
+  EXPECT_DOUBLE_EQ(x, 0);
+  EXPECT_DOUBLE_EQ(y, 15);
+  Xdo("mousemove --window " + canvas + " 150 50 mousemove --window " + canvas +
+      " 200 20 click 1");
+  EXPECT_EQ(w.read_mouse_rect(0, 15, x, y), leda::mouse_left);
+  EXPECT_DOUBLE_EQ(x, 10);
+  EXPECT_DOUBLE_EQ(y, 23);
+}
+
+int g_handler_calls = 0;
+leda::window* g_handler_window = nullptr;
+void OnClose(leda::window* w) {
+  ++g_handler_calls;
+  g_handler_window = w;
+}
+
+TEST_F(Events, WindowManagerCloseCallsTheHandlerOrQueuesADestroyEvent) {
+  leda::test::send_close(leda::test::frame_xid(w));
+  const Event e = Next(w, {leda::motion_event});
+  EXPECT_EQ(e.kind, leda::destroy_event);
+  EXPECT_TRUE(w.is_open());
+
+  w.set_window_delete_handler(OnClose);
+  g_handler_calls = 0;
+  leda::test::send_close(leda::test::frame_xid(w));
+  EXPECT_TRUE(leda::test::wait_until([](void*) { return g_handler_calls > 0; }, nullptr));
+  EXPECT_EQ(g_handler_calls, 1);
+  EXPECT_EQ(g_handler_window, &w);
+}
+
+int g_chosen = -1;
+void Pick(int v) { g_chosen = v; }
+bool Chosen(void*) { return g_chosen != -1; }
+
+// Presses keys once the popup or pulldown is on the screen.
+void KeysWhenMenuShows(void* keys) {
+  int x, y, w, h;
+  if (!leda::test::modal_geometry(x, y, w, h)) {
+    leda::test::after(0.02, KeysWhenMenuShows, keys);
+    return;
+  }
+  guitest::Sh("xdotool key " + *static_cast<std::string*>(keys));
+}
+
+// Walks into a submenu with the keyboard: selects its entry, waits until
+// the submenu is on the screen beside the menu, then enters and picks.
+struct SubmenuKeys {
+  std::string select, pick;
+  int stage = 0, menu_right = 0;
+};
+void EnterSubmenu(void* arg) {
+  auto* k = static_cast<SubmenuKeys*>(arg);
+  int x, y, w, h;
+  const bool shown = k->stage == 0 ? leda::test::modal_geometry(x, y, w, h)
+                                   : leda::test::window_right_of(k->menu_right, x, y, w, h);
+  if (!shown) {
+    leda::test::after(0.02, EnterSubmenu, arg);
+    return;
+  }
+  if (k->stage++ == 0) {
+    k->menu_right = x + w - 2;
+    guitest::Sh("xdotool key " + k->select);
+    leda::test::after(0.02, EnterSubmenu, arg);
+  } else {
+    guitest::Sh("xdotool key " + k->pick);
+  }
+}
+
+struct MenuTree {
+  leda::menu file, sub;
+  MenuTree() {
+    file.button("a/b & c_d", 1, Pick);
+    file.separator();
+    file.button("Second", 2, Pick);
+    file.button("Sub", sub);
+    sub.button("Deep", 7, Pick);
+  }
+};
+
+TEST(Menus, MenuBarEntriesAndSubmenusRunTheirCallbacks) {
+  MenuTree t;
+  leda::window w(400, 300, "menus");
+  w.button("File", t.file);
+  w.button("Go", 5, Pick);
+  w.make_menu_bar();
+  w.init(0, 100, 0);
+  w.display(50, 50);
+  EXPECT_EQ(w.height(), 275);  // the bar takes 25 pixels of the window
+  int x, y;
+  // A bar button with a callback.
+  g_chosen = -1;
+  ASSERT_TRUE(leda::test::bar_entry_center(w, 1, x, y));
+  Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
+  EXPECT_EQ(g_chosen, 5);
+  // The third entry of File, then into its submenu.
+  struct Case {
+    std::string keys;
+    int want;
+  } cases[] = {{"Down Return", 1}, {"Down Down Return", 2}};
+  for (Case& c : cases) {
+    g_chosen = -1;
+    ASSERT_TRUE(leda::test::bar_entry_center(w, 0, x, y));
+    leda::test::after(0.02, KeysWhenMenuShows, &c.keys);
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr)) << c.keys;
+    EXPECT_EQ(g_chosen, c.want) << c.keys;
+  }
+  // Into the submenu.
+  g_chosen = -1;
+  ASSERT_TRUE(leda::test::bar_entry_center(w, 0, x, y));
+  SubmenuKeys keys{"Down Down Down", "Right Return"};
+  leda::test::after(0.02, EnterSubmenu, &keys);
+  Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
+  EXPECT_EQ(g_chosen, 7);
+
+  // A disabled menu bar runs nothing.
+  w.disable_panel();
+  EXPECT_TRUE(w.panel_disabled());
+  g_chosen = -1;
+  ASSERT_TRUE(leda::test::bar_entry_center(w, 1, x, y));
+  Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  leda::test::wait_until([](void*) { return false; }, nullptr, 0.3);
+  EXPECT_EQ(g_chosen, -1);
+  w.enable_panel();
+  Xdo("click 1");
+  EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
+  EXPECT_EQ(g_chosen, 5);
+}
+
+struct PopupSize {
+  int w = 0, h = 0, x = 0, y = 0;
+};
+void MeasureThenPick(void* arg) {
+  auto* s = static_cast<PopupSize*>(arg);
+  if (!leda::test::modal_geometry(s->x, s->y, s->w, s->h)) {
+    leda::test::after(0.02, MeasureThenPick, arg);
+    return;
+  }
+  guitest::Sh("xdotool key Down Down Return");
+}
+
+TEST(Menus, PopupOpensAtThePixelAndRunsTheChosenEntry) {
+  MenuTree t;
+  leda::window w(400, 300, "popup");
+  w.init(0, 100, 0);
+  w.display(60, 60);
+  PopupSize s;
+  g_chosen = -1;
+  leda::test::after(0.02, MeasureThenPick, &s);
+  EXPECT_EQ(t.file.open(w, 120, 80), 2);
+  EXPECT_EQ(g_chosen, 2);
+  EXPECT_EQ(s.x, w.xpos() + 120);
+  EXPECT_EQ(s.y, w.ypos() + 80);
+  EXPECT_NEAR(s.w, t.file.width(), 2);
+  EXPECT_NEAR(s.h, t.file.height(), 2);
+  // A submenu of the popup.
+  g_chosen = -1;
+  SubmenuKeys keys{"Down Down Down", "Right Return"};
+  leda::test::after(0.02, EnterSubmenu, &keys);
+  EXPECT_EQ(t.file.open(w, 120, 80), 7);
+  EXPECT_EQ(g_chosen, 7);
+  // Dismissed with Escape: nothing runs.
+  std::string esc = "Escape";
+  g_chosen = -1;
+  leda::test::after(0.02, KeysWhenMenuShows, &esc);
+  EXPECT_EQ(t.file.open(w, 10, 10), -1);
+  EXPECT_EQ(g_chosen, -1);
+}
+
+}  // namespace

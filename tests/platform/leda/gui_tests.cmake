@@ -1,0 +1,22 @@
+# Window-layer tests: one program, run in groups, each group under its own
+# Xvfb server (xvfb-run-test). Leak checking stays on in the sanitizer
+# build; the X libraries' own lifetime allocations are suppressed.
+if(NOT TARGET kolv_leda_gui)
+  return()
+endif()
+set(gui_dir ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB gui_srcs CONFIGURE_DEPENDS ${gui_dir}/*_guitest.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/app/framework/*_guitest.cpp)
+add_executable(test_platform_leda_gui ${gui_srcs})
+target_link_libraries(test_platform_leda_gui PRIVATE kolv_leda_gui kolv_app_framework
+                      GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_platform_leda_gui PRIVATE
+  KOLV_GUI_DATA="${gui_dir}/data" KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+foreach(group Drawing Pixmap PostScript Events Menus Panels FilePanel FileNameGet Robustness
+              NoDisplay)
+  add_test(NAME leda_gui_${group}
+    COMMAND ${gui_dir}/xvfb-run-test $<TARGET_FILE:test_platform_leda_gui>
+            --gtest_filter=${group}*:${group}/*)
+  set_tests_properties(leda_gui_${group} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${gui_dir}/lsan.supp:print_suppressions=0")
+endforeach()
