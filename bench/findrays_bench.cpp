@@ -4,7 +4,7 @@
 // it, line of sight, two reflections and one vertical diffraction, one
 // thread, path records counted but not written.  Reports the time of the
 // run, the peak resident memory of the process, and the paths, traces,
-// sweeps and candidates of the run.
+// sweeps and candidates of the run, for the lean search and the literal one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -117,6 +117,7 @@ void BM_MunichRun(benchmark::State& state) {
     return;
   }
   const double txz = double(state.range(0));
+  search_lean = int(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
     emitter = EmitterDestroy(emitter);
@@ -165,7 +166,14 @@ void BM_MunichRun(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_MunichRun)->Arg(13)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: transmitter height (m), lean search (1) or the literal one (0).
+BENCHMARK(BM_MunichRun)
+    ->Args({13, 1})
+    ->Args({13, 0})
+    ->Args({40, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

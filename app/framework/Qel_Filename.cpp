@@ -73,12 +73,17 @@ void Qel_Filename::SetPathName(const Qel_Filename& dir) {
   components = comps;
 }
 
-// A five-state scanner splits the name at separators; "." components are
-// then dropped and ".." components resolved against their predecessors.
-bool Qel_Filename::Parse(const leda::string& name) {
+bool Qel_Filename::Invalid() {
   device = basename = extension = leda::string();
   components.clear();
   valid = absolute = isdirectory = false;
+  return false;
+}
+
+// A five-state scanner splits the name at separators; "." components are
+// then dropped and ".." components resolved against their predecessors.
+bool Qel_Filename::Parse(const leda::string& name) {
+  Invalid();
   if (name.empty()) return false;
 
   enum State { Start, Lead, First, Sep, Comp } state = Start;
@@ -87,10 +92,7 @@ bool Qel_Filename::Parse(const leda::string& name) {
   for (int i = 0; i < name.length(); ++i) {
     char c = name[i];
     bool sep = IsDirSepChar(c);
-    if (!sep && !IsValidChar(c)) {
-      components.clear();
-      return false;
-    }
+    if (!sep && !IsValidChar(c)) return Invalid();
     switch (state) {
       case Start:
         if (sep) {
@@ -143,18 +145,12 @@ bool Qel_Filename::Parse(const leda::string& name) {
       components.del_item(p);
       components.del_item(it);
     } else if (!p && absolute) {
-      components.clear();
-      absolute = false;
-      return false;
+      return Invalid();
     }
   }
 
   isdirectory = leda::is_directory(Name());
-  if ((trailing || components.empty()) && !isdirectory) {
-    components.clear();
-    absolute = false;
-    return false;
-  }
+  if ((trailing || components.empty()) && !isdirectory) return Invalid();
   if (!isdirectory) {
     const leda::string& last = components.tail();
     int dot = last.last_pos(kDot);

@@ -71,6 +71,8 @@ class Qel_Filename {
  private:
   // Parses `name` into the members; returns the valid flag.
   bool Parse(const leda::string& name);
+  // Empties the name and marks it invalid; returns false.
+  bool Invalid();
 
   leda::string device;
   leda::list<leda::string> components;

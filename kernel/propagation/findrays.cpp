@@ -432,12 +432,23 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
   TDRayPathPoint* q = P(item);
   const int dr = tracecontrol.diffreflection;
   const double w = tracecontrol.shadowboundary;
-  const int wanted = (R > 1 || (dr && R + D > 1)) ? (VGN_EDGES | VGN_FACETS) : (D >= 2 ? VGN_EDGES : 0);
+  // What a diffraction target's own continuation uses: its corner lines
+  // when it may diffract again, its walls when it may reflect.
+  const int wanted =
+      search_lean ? ((D > 1 ? VGN_EDGES : 0) | ((dr && R > 0) ? VGN_FACETS : 0))
+                  : ((R > 1 || (dr && R + D > 1)) ? (VGN_EDGES | VGN_FACETS) : (D >= 2 ? VGN_EDGES : 0));
+  const bool groundtests = search_lean && (search_vgraph->flags & (VG_EGROUND | VG_RXGROUND));
   if (D > 0 && q->edges) {
     if (q->type == RPP_VDIFFRACTION) RayPathPointReflAngle(q);
     for (TDItem* ei = q->edges->first; ei; ei = ei->succ) {
       TDEdge* e = static_cast<TDEdge*>(ei->data);
       q->outangle = e->angle;
+      // A line between corners is ground-tested once, when first used
+      // (bit 1 of the mark: tested).
+      if (groundtests && e->from && q->type == RPP_VDIFFRACTION && !(e->mark & 2)) {
+        VGraphEdgeGroundVisibilityCheck(search_vgraph, e);
+        e->mark |= 2;
+      }
       q->clear = e->mark & 1;
       if (q->type == RPP_VDIFFRACTION && w != 0.0 &&
           !(AngleInInterval(w, q->reflangle1, e->angle) ||

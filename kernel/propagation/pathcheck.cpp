@@ -16,6 +16,7 @@
 #include "kernel/propagation/graph.h"
 #include "kernel/propagation/rpp.h"
 #include "kernel/propagation/sweep.h"
+#include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/engine/int.h"
@@ -26,6 +27,8 @@
 
 TDSearchCounts searchcounts = {0, 0, 0, 0};
 PathMode pathcheck_mode = PATH_OUTDOOR;
+int search_lean = 1;
+uint64_t search_groundskips = 0;
 
 namespace {
 double indoor_ceiling = 0.0;
@@ -188,6 +191,40 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
   if (!TraceRay(pcity->scene, &ray, &hit)) return false;
   first->transdis += hit.inside;
   return true;
+}
+
+bool Bit(const TDBarray* b, int i) { return i >= 0 && i < b->nbits && ((b->words[i / 32] >> (i % 32)) & 1u); }
+
+// 1 when the corner of `node` sees the receiver of `rx` clear at ground
+// level, for a corner whose graph asks for ground-level tests.  Lean: a
+// pair is tested when a path needs it the second time (a leg needed once
+// is cheaper traced than tested), and the answer kept: two bits per
+// receiver, 00 not yet needed, 01 needed once, 10 tested blocked, 11
+// tested clear.  Otherwise every receiver of the corner at once.
+int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
+  if (!(node->flags & (VGN_RXGROUND | VGN_RXGROUND_PENDING)) || !pcity || !node->corner) return 0;
+  const int i = rx->index;
+  if (!search_lean) {
+    if (node->flags & VGN_RXGROUND_PENDING) VGraphRxGroundVisibilityCheck(pcity, node);
+    return node->rxclear && Bit(node->rxclear, i) ? 1 : 0;
+  }
+  const int n = receiver ? ReceiverNumber(receiver) : 0;
+  if (i >= n) return 0;
+  if (!node->rxclear || node->rxclear->nbits != 2 * n) {
+    node->rxclear = BarrayDestroy(node->rxclear);
+    node->rxclear = BarrayCreate(2 * n);
+    node->flags = (node->flags & ~VGN_RXGROUND_PENDING) | VGN_RXGROUND;
+  }
+  TDBarray* b = node->rxclear;
+  const bool lo = Bit(b, 2 * i), hi = Bit(b, 2 * i + 1);
+  if (hi) return lo ? 1 : 0;
+  if (!lo) {
+    BarraySet(b, 2 * i);  // needed once
+    return 0;
+  }
+  BarraySet(b, 2 * i + 1);
+  if (!VGraphGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
+  return Bit(b, 2 * i) ? 1 : 0;
 }
 
 }  // namespace
@@ -514,10 +551,10 @@ int TracePath(TDList* path, PathMode mode) {
     int known = (r->type == RPP_GROUND || r->type == RPP_CEILING) ? before : r->clear;
     switch (s->type) {
       case RPP_RECEIVER:
-        if (r->type == RPP_VDIFFRACTION && r->node && (r->node->flags & 0x40) && r->node->rxclear &&
-            s->index >= 0 && s->index < r->node->rxclear->nbits) {
-          const uint32_t* w = r->node->rxclear->words;
-          known += int((w[s->index / 32] >> (s->index % 32)) & 1u);
+        if (r->type == RPP_VDIFFRACTION && r->node && s->index >= 0) {
+          const int k = ReceiverGroundClear(r->node, s);
+          if (k) ++search_groundskips;
+          known += k;
         }
         break;
       case RPP_TRANSMITTER:

@@ -48,6 +48,18 @@ struct TDSearchCounts {
 };
 extern TDSearchCounts searchcounts;
 
+// 1 (the default): the search does only the work its results need: the
+// ground-level test from a corner to a receiver is made per pair when a
+// path first needs it (not for every receiver of the corner), lines
+// between corners are ground-tested once when first used, and a
+// diffraction target is swept only for what its own continuation uses.
+// 0: every corner tests every receiver, corner lines are always traced
+// and targets are swept as the budget of the point before asks.  Both
+// give the same records.
+extern int search_lean;
+// Corner-to-receiver legs that a ground-level test let pass untraced.
+extern uint64_t search_groundskips;
+
 // Checks
 // The candidate `path` (first point to receiver or transmitter) for its
 // direct variant (`direct` non-zero) and its ground-reflected variant

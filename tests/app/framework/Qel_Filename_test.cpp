@@ -55,6 +55,7 @@ TEST(Qel_Filename, ParsesNamesOfFiles) {
       {"/a/../../x", false, false, {}, ".", "", "", ""},
       {"a<b", false, false, {}, ".", "", "", ""},
       {"a\tb", false, false, {}, ".", "", "", ""},
+      {"//a\tb", false, false, {}, ".", "", "", ""},  // not even absolute once invalid
       {"a\x1f", false, false, {}, ".", "", "", ""},
       {"q\"", false, false, {}, ".", "", "", ""},
       {"a>b", false, false, {}, ".", "", "", ""},

@@ -15,6 +15,7 @@
 
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/vgraph.h"
 #include "kernel/scene/file_write.h"
 #include "kernel/scene/ui.h"
 #include "tests/kernel/propagation/search_testing.h"
@@ -382,6 +383,82 @@ TEST(SearchRun, MaxInteractionsLimitsTheDepth) {
     else
       EXPECT_GT(most, 2u);
     EXPECT_TRUE(mixed) << n;
+  }
+  CityClear();
+}
+
+// The lean search (per-pair ground tests from corners to receivers,
+// corner lines ground-tested once, targets swept only for what their own
+// continuation uses) writes the same records as the literal one with
+// fewer traces and sweeps.
+TEST(SearchRun, LeanSearchSameRecordsLessWork) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  control.pathlistfunc = WritePathListQZ;
+  struct Work {
+    std::string text;
+    uint64_t traces, sweeps;
+  } work[2];
+  const int saved = search_lean;
+  // Two diffractions (corner lines used) and, separately, two reflections
+  // with one diffraction and no mixing (targets need no sweep at all).
+  for (int maxdiff : {2, 1})
+  for (int lean : {0, 1}) {
+    search_lean = lean;
+    LoadEnvironment(BoxesText({{10, 10, 25, 20}, {40, 5, 50, 30}, {15, 40, 35, 50}, {60, 30, 70, 45}}, 15));
+    MakeSets({{30, 30, 2}}, {{2, 45, 1.5}, {55, 40, 1.5}, {30, 2, 1.5}, {45, 45, 1.5}, {8, 25, 1.5},
+                             {75, 10, 1.5}, {65, 55, 1.5}, {5, 5, 1.5}});
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, 2, maxdiff);
+    tracecontrol.diffreflection = 0;
+    searchcounts = {0, 0, 0, 0};
+    const uint64_t ground0 = VGraphGroundTraces();
+    RunOutput out;
+    Compute();
+    work[lean] = {out.Text(), searchcounts.traces + VGraphGroundTraces() - ground0, searchcounts.sweeps};
+    if (!lean) continue;
+    EXPECT_EQ(work[1].text, work[0].text) << maxdiff;
+    EXPECT_NE(work[0].text.find("path"), std::string::npos);
+    EXPECT_LT(work[1].traces, work[0].traces) << maxdiff;
+    if (maxdiff == 1) {
+      EXPECT_LT(work[1].sweeps, work[0].sweeps);
+    }
+    std::printf("maxvdiffractions %d: literal %llu traces, %llu sweeps; lean %llu traces, %llu sweeps\n",
+                maxdiff, (unsigned long long)work[0].traces, (unsigned long long)work[0].sweeps,
+                (unsigned long long)work[1].traces, (unsigned long long)work[1].sweeps);
+  }
+  search_lean = saved;
+  CityClear();
+}
+
+// Record order: per transmitter the line-of-sight records first (per
+// receiver the direct path, then its ground variant), then the reflections
+// facet by facet, each facet for all receivers in set order.
+TEST(SearchRun, RecordOrderFollowsTheSearch) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(BoxesText({{10, 10, 20, 20}, {-20, 30, 40, 35}}, 15));
+  MakeSets({{0, 0, 3}}, {{30, 5, 1.5}, {5, 25, 1.5}, {-5, 20, 1.5}});
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground, &TDTracecontrol::reflection,
+              &TDTracecontrol::reflectionground},
+             1, 0);
+  Compute();
+  const std::vector<RecordedPath>& r = Recorded();
+  ASSERT_GE(r.size(), 8u);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(r[size_t(k)].rx, k / 2);
+    EXPECT_EQ(r[size_t(k)].types, k % 2 ? (std::vector<int>{2, 9, 1}) : (std::vector<int>{2, 1}));
+  }
+  int lastwall = -1, lastrx = -1, lastground = 1;
+  for (size_t k = 6; k < r.size(); ++k) {
+    const int wall = r[k].index[1] == -1 ? r[k].index[2] : r[k].index[1];
+    const bool ground = r[k].types.size() == 4;
+    ASSERT_TRUE(r[k].types[1] == RPP_REFLECTION || r[k].types[2] == RPP_REFLECTION);
+    ASSERT_GE(wall, lastwall);
+    if (wall == lastwall) {
+      // Same facet: receivers ascending, each direct before its ground variant.
+      ASSERT_TRUE(r[k].rx > lastrx || (r[k].rx == lastrx && ground && !lastground)) << k;
+    }
+    lastwall = wall, lastrx = r[k].rx, lastground = ground;
   }
   CityClear();
 }
