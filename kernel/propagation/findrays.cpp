@@ -324,44 +324,43 @@ void AdjHDiffPathFlattop(TDList* path, TDSegment* e1) {
   const TDFlattop* f = static_cast<const TDFlattop*>(e1->entity->object);
   TDRayPathPoint* first = P(path->first);
   const TDRayPathPoint* last = P(path->last);
-  // One construction: `from` unfolded about the edge ea (once), `to` about
-  // each candidate eb; the points go into the path in path order.
-  auto construct = [&](bool firstabout1, double firstz, int direct, int ground) {
-    TDVector3 u;
-    const TDRayPathPoint* once = firstabout1 ? first : last;
-    if (!Unfold(once, firstabout1 ? firstz : last->z, e1, &u)) return;
-    for (const TDItem* it = f->corners->first; it; it = it->succ) {
-      const TDPoint* m = static_cast<const TDPoint*>(it->data);
-      if (m == e1->start || !m->nextseg) continue;
-      const TDSegment* e2 = m->nextseg;
-      if (Marked(facet_indices, e2->index)) continue;
-      TDVector3 v;
-      const TDRayPathPoint* each = firstabout1 ? last : first;
-      if (!Unfold(each, firstabout1 ? last->z : firstz, e2, &v)) continue;
-      TDVector2 p, q;
-      if (!AcrossRoofPoints(f, e1, e2, u, v, &p, &q)) continue;
-      TDRayPathPoint* r1 = RoofPoint(RPP_ACROSSROOF, e1, p.x, p.y);
-      TDRayPathPoint* r2 = RoofPoint(RPP_ACROSSROOF, e2, q.x, q.y);
-      r1->material = r2->material = e1->entity->material;
-      // Path order: from the first point over the edge it was unfolded
-      // about first.
-      TDRayPathPoint* near = firstabout1 ? r1 : r2;
-      TDRayPathPoint* far = firstabout1 ? r2 : r1;
-      TDItem* ni = InsertAfter(path, path->first, near);
-      TDItem* fi = InsertAfter(path, ni, far);
-      CheckRayPath(path, direct, ground);
-      Unlink(path, fi);
-      Unlink(path, ni);
-      RayPathPointDestroy(r2);
-      RayPathPointDestroy(r1);
-    }
+  // Construction 1 unfolds the first point about e1 and the last about e2,
+  // construction 2 the last point about e1 and the first about e2; each
+  // second edge gets both in turn (and the ground variant: construction 1
+  // with the first point's image below the ground).  The two roof points
+  // go into the path in path order.
+  auto check = [&](const TDSegment* e2, bool firstabout1, const TDVector3& u, const TDVector3& v, int direct,
+                   int ground) {
+    TDVector2 p, q;
+    if (!AcrossRoofPoints(f, e1, e2, u, v, &p, &q)) return;
+    TDRayPathPoint* r1 = RoofPoint(RPP_ACROSSROOF, e1, p.x, p.y);
+    TDRayPathPoint* r2 = RoofPoint(RPP_ACROSSROOF, e2, q.x, q.y);
+    r1->material = r2->material = e1->entity->material;
+    TDRayPathPoint* near = firstabout1 ? r1 : r2;
+    TDRayPathPoint* far = firstabout1 ? r2 : r1;
+    TDItem* ni = InsertAfter(path, path->first, near);
+    TDItem* fi = InsertAfter(path, ni, far);
+    CheckRayPath(path, direct, ground);
+    Unlink(path, fi);
+    Unlink(path, ni);
+    RayPathPointDestroy(r2);
+    RayPathPointDestroy(r1);
   };
-  if (tracecontrol.acrossroof) {
-    construct(true, first->z, 1, 0);
-    if (e1->top < first->z) construct(false, first->z, 1, 0);
+  TDVector3 u1, u2, ug;
+  const bool c1 = tracecontrol.acrossroof && Unfold(first, first->z, e1, &u1);
+  const bool c2 = tracecontrol.acrossroof && e1->top < first->z && Unfold(last, last->z, e1, &u2);
+  const bool cg = tracecontrol.acrossroofground && Unfold(first, -first->z, e1, &ug);
+  if (!c1 && !c2 && !cg) return;
+  for (const TDItem* it = f->corners->first; it; it = it->succ) {
+    const TDPoint* m = static_cast<const TDPoint*>(it->data);
+    if (m == e1->start || !m->nextseg) continue;
+    const TDSegment* e2 = m->nextseg;
+    if (Marked(facet_indices, e2->index)) continue;
+    TDVector3 v;
+    if (c1 && Unfold(last, last->z, e2, &v)) check(e2, true, u1, v, 1, 0);
+    if (c2 && Unfold(first, first->z, e2, &v)) check(e2, false, u2, v, 1, 0);
+    if (cg && Unfold(last, last->z, e2, &v)) check(e2, true, ug, v, 0, 1);
   }
-  // Ground before the first edge: the transmitter's image below the ground.
-  if (tracecontrol.acrossroofground) construct(true, -first->z, 0, 1);
 }
 
 void AdjHDiffPath(TDList* path, const TDFacet* f) {

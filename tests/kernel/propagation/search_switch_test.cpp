@@ -113,3 +113,58 @@ TEST(SearchSwitches, IndoorDopRunComputesEveryReceiver) {
   control = saved;
   CityClear();
 }
+
+namespace {
+std::vector<int>& InsideMarks() {
+  static std::vector<int> marks;
+  return marks;
+}
+void MarkInside(int rx) { InsideMarks().push_back(rx); }
+int fields_seen = 0;
+void CountField(TDField*) { ++fields_seen; }
+}  // namespace
+
+// A power run marks every receiver inside an object in the power result
+// before the search, in set order, and hands the fields of the paths to
+// the power hook.
+TEST(SearchSwitches, PowerRunMarksInsideReceivers) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment("number 1\n" + FlattopText({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 10));
+  const TDControlHooks saved = controlhooks;
+  controlhooks.insidepower = MarkInside;
+  control.powerfunc = CountField;
+  control.runflags = 0x8;
+  InsideMarks().clear();
+  fields_seen = 0;
+  MakeSets({{0, 0, 3}}, {{15, 15, 1.5}, {30, 5, 1.5}, {12, 18, 1.5}, {-5, 20, 1.5}});
+  SearchOnly({&TDTracecontrol::los});
+  Compute();
+  controlhooks = saved;
+  EXPECT_EQ(InsideMarks(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(fields_seen, 2);  // line of sight to receivers 1 and 3
+  EXPECT_EQ(Recorded().size(), 2u);
+  CityClear();
+}
+
+// Over the top edge of a thin wall: the direct roof-edge path bends at the
+// edge point nearest the straight line, (20, 15, 10): 20.616 + 20.100 m;
+// with the ground before the edge, the transmitter's image at -5 m gives
+// 25 + 20.100 m.  After the edge the ray would fall into the wall.
+TEST(SearchSwitches, RoofEdgeOverAThinWall) {
+  WholeWallsSweep sweep;
+  PathRecording rec;
+  LoadEnvironment("number 1\n" + FlattopText({{20, 0}, {20.2, 0}, {20.2, 30}, {20, 30}}, 10));
+  MakeSets({{0, 15, 5}}, {{40, 15, 12}});
+  SearchOnly({&TDTracecontrol::roofedge, &TDTracecontrol::roofedgeground, &TDTracecontrol::los});
+  Compute();
+  ASSERT_EQ(Recorded().size(), 2u);
+  EXPECT_EQ(Recorded()[0].types, (std::vector<int>{2, 6, 1}));
+  EXPECT_NEAR(Recorded()[0].pos[1].x, 20.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].pos[1].y, 15.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].pos[1].z, 10.0, 1e-9);
+  EXPECT_NEAR(Recorded()[0].length, std::sqrt(425.0) + std::sqrt(404.0), 1e-9);
+  EXPECT_EQ(Recorded()[1].types, (std::vector<int>{2, 9, 6, 1}));
+  EXPECT_NEAR(Recorded()[1].length, 25.0 + std::sqrt(404.0), 1e-9);
+  CityClear();
+}
