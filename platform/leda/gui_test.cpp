@@ -228,6 +228,11 @@ std::string item_text(const window& p, item it) {
   return "";
 }
 
+std::string coordinates_text(const window& w) {
+  const window_impl* d = w.impl();
+  return d->coords && d->coords->label() ? d->coords->label() : "";
+}
+
 int live_window_count() { return static_cast<int>(live_windows().size()); }
 
 }  // namespace leda::test

@@ -54,6 +54,9 @@ bool item_active(const window& p, item it);
 // The text an item's widget shows now.
 std::string item_text(const window& p, item it);
 
+// The pointer position shown at the right of a window's menu bar.
+std::string coordinates_text(const window& w);
+
 // Number of windows alive (for leak checks).
 int live_window_count();
 

@@ -98,8 +98,28 @@ void menu_storage::build_bar(const std::vector<button_desc>& buttons, window_imp
   labels.clear();
   actions.clear();
   items.clear();
-  for (const button_desc& b : buttons)
+  pictures.clear();
+  multis.clear();
+  for (const button_desc& b : buttons) {
     add_entry(string(b.label), b.sub, b.cb, b.value, false, owner, items);
+    if (!b.picture) continue;
+    // The picture, then the label, as one composite label of the entry.
+    pictures.push_back(rgba_image(*b.picture));
+    Fl_Menu_Item registrar = {};
+    pictures.back()->label(&registrar);  // installs FLTK's image label type
+    Fl_Multi_Label ml = {};
+    ml.labela = reinterpret_cast<const char*>(pictures.back().get());
+    ml.typea = _FL_IMAGE_LABEL;
+    ml.labelb = labels.back().c_str();
+    ml.typeb = FL_NORMAL_LABEL;
+    multis.push_back(ml);
+    // Find the entry just added (a submenu adds more after it).
+    for (size_t i = items.size(); i-- > 0;)
+      if (items[i].text == labels.back().c_str()) {
+        multis.back().label(&items[i]);
+        break;
+      }
+  }
   items.push_back(Fl_Menu_Item{});
 }
 

@@ -322,6 +322,17 @@ int window::button(const string& label, void (*cb)(int)) {
 int window::button(const string& label, int value, void (*cb)(int)) {
   return add_button(d_.get(), label, value, cb, nullptr);
 }
+int window::button(const pixmap& picture, const string& label, void (*cb)(int)) {
+  button_desc b;
+  b.label = label.std();
+  b.value = static_cast<int>(d_->buttons.size());
+  b.cb = cb;
+  if (!picture.empty()) b.picture = std::make_shared<const pixmap>(picture);
+  d_->buttons.push_back(b);
+  if (d_->top && !d_->is_panel) d_->layout();
+  return b.value;
+}
+
 int window::button(const string& label, menu& m) {
   return add_button(d_.get(), label, static_cast<int>(d_->buttons.size()), nullptr, &m);
 }

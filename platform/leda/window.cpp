@@ -345,7 +345,13 @@ int read_event(window*& w, int& val, double& x, double& y) {
 // ---------------------------------------------------------------------------
 // window_impl
 
-int window_impl::bar_height() const { return buttons.empty() && !bar ? 0 : kBarHeight; }
+int window_impl::bar_height() const {
+  if (buttons.empty() && !bar) return 0;
+  int h = kBarHeight;
+  for (const button_desc& b : buttons)
+    if (b.picture) h = std::max(h, b.picture->height() + 6);
+  return h;
+}
 
 void window_impl::make_pixmaps(int w, int h) {
   w = std::max(w, 1);
@@ -396,18 +402,21 @@ void window_impl::ensure_widgets() {
 
 void window_impl::layout() {
   ensure_widgets();
+  const int bh = bar_height();
   if (!buttons.empty() && !bar) {
-    const int cw = req_w;
     top->begin();
-    bar = new Fl_Menu_Bar(0, 0, cw, kBarHeight);
+    bar = new Fl_Menu_Bar(0, 0, top->w(), bh);
     top->end();
-    canvas->resize(0, kBarHeight, cw, std::max(1, top->h() - kBarHeight));
+  }
+  if (bar && (bar->h() != bh || canvas->y() != bh)) {
+    bar->size(bar->w(), bh);
+    canvas->resize(0, bh, top->w(), std::max(1, top->h() - bh));
   }
   if (bar) {
     if (show_coords && !coords) {
       top->begin();
-      bar->size(top->w() - 170, kBarHeight);
-      coords = new Fl_Box(top->w() - 170, 0, 170, kBarHeight);
+      bar->size(top->w() - 170, bh);
+      coords = new Fl_Box(top->w() - 170, 0, 170, bh);
       coords->box(FL_UP_BOX);
       coords->labelsize(kFontSize);
       top->end();
@@ -647,8 +656,7 @@ void window::close_status_window() {
 
 bool window::status_window_open() const { return d_->status_open; }
 
-void window::set_icon(const pixmap& p) {
-  if (p.empty()) return;
+std::unique_ptr<Fl_RGB_Image> rgba_image(const pixmap& p) {
   auto* data = new unsigned char[static_cast<size_t>(p.width()) * p.height() * 4];
   size_t k = 0;
   for (int y = 0; y < p.height(); ++y)
@@ -659,8 +667,14 @@ void window::set_icon(const pixmap& p) {
       data[k++] = static_cast<unsigned char>(v < 0 ? 0 : v & 0xff);
       data[k++] = v < 0 ? 0 : 255;
     }
-  d_->icon = std::make_unique<Fl_RGB_Image>(data, p.width(), p.height(), 4);
-  d_->icon->alloc_array = 1;  // the image frees the data
+  auto img = std::make_unique<Fl_RGB_Image>(data, p.width(), p.height(), 4);
+  img->alloc_array = 1;  // the image frees the data
+  return img;
+}
+
+void window::set_icon(const pixmap& p) {
+  if (p.empty()) return;
+  d_->icon = rgba_image(p);
   if (d_->top) d_->top->icon(d_->icon.get());
 }
 

@@ -140,6 +140,8 @@ class window : public drawable {
   int button(const string& label, void (*cb)(int));
   int button(const string& label, int value, void (*cb)(int));
   int button(const string& label, menu& m);
+  // A menu-bar button showing a picture before its label.
+  int button(const pixmap& picture, const string& label, void (*cb)(int));
   void set_default_button(int value);
   void buttons_per_line(int n);
   void make_menu_bar(int kind = 0);

@@ -8,6 +8,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Multi_Label.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -20,12 +21,15 @@
 
 #include "platform/leda/menu.h"
 #include "platform/leda/palette.h"
+#include "platform/leda/pixmap.h"
 #include "platform/leda/window.h"
 
 namespace leda {
 
 // Opens the display once (exits with a clear message when it cannot).
 void open_display();
+// An RGBA image of a pixmap (transparent pixels with alpha 0).
+std::unique_ptr<Fl_RGB_Image> rgba_image(const pixmap& p);
 
 // What a menu entry or a menu-bar button does when chosen; owned by the
 // FLTK top-level window so that it outlives a window deleted from inside
@@ -40,6 +44,8 @@ struct action {
 struct menu_storage {
   std::deque<std::string> labels;
   std::deque<action> actions;
+  std::deque<std::unique_ptr<Fl_RGB_Image>> pictures;  // picture labels of bar buttons
+  std::deque<Fl_Multi_Label> multis;
   std::vector<Fl_Menu_Item> items;
   void build(const menu& m, window_impl* owner);
   void build_bar(const std::vector<struct button_desc>& buttons, window_impl* owner);
@@ -52,6 +58,7 @@ struct menu_storage {
 
 struct button_desc {
   std::string label;
+  std::shared_ptr<const pixmap> picture;  // drawn before the label on a menu bar
   int value = 0;
   void (*cb)(int) = nullptr;
   menu* sub = nullptr;

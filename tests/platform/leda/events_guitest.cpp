@@ -9,6 +9,7 @@
 #include "gui_testing.h"
 #include "platform/leda/gui_test.h"
 #include "platform/leda/menu.h"
+#include "platform/leda/pixmap.h"
 #include "platform/leda/window.h"
 
 namespace {
@@ -161,6 +162,35 @@ TEST_F(Events, WindowManagerCloseCallsTheHandlerOrQueuesADestroyEvent) {
   EXPECT_EQ(g_handler_window, &w);
 }
 
+double g_hx = 0, g_hy = 0;
+leda::window* g_hw = nullptr;
+void OnPointer(leda::window* w, double x, double y) {
+  g_hw = w;
+  g_hx = x;
+  g_hy = y;
+}
+
+TEST(EventsPointer, PositionGoesToTheCoordinateHandlerOrTheMenuBar) {
+  leda::menu m;
+  leda::window w(400, 300, "coordinates");
+  w.button("File", m);
+  w.set_show_coordinates(true);
+  w.init(0, 100, 0);
+  w.display(80, 80);
+  const std::string canvas = Id(leda::test::canvas_xid(w));
+  Xdo("mousemove --window " + canvas + " 100 75");
+  EXPECT_TRUE(leda::test::wait_until(
+      [](void* p) { return leda::test::coordinates_text(*static_cast<leda::window*>(p)) != ""; },
+      &w));
+  EXPECT_EQ(leda::test::coordinates_text(w), "25.00  50.00");  // 275 - 75 = 200 px up
+  w.set_coord_handler(OnPointer);
+  Xdo("mousemove --window " + canvas + " 200 175");
+  EXPECT_TRUE(leda::test::wait_until([](void*) { return g_hw != nullptr; }, nullptr));
+  EXPECT_EQ(g_hw, &w);
+  EXPECT_DOUBLE_EQ(g_hx, 50);
+  EXPECT_DOUBLE_EQ(g_hy, 25);
+}
+
 int g_chosen = -1;
 void Pick(int v) { g_chosen = v; }
 bool Chosen(void*) { return g_chosen != -1; }
@@ -260,6 +290,42 @@ TEST(Menus, MenuBarEntriesAndSubmenusRunTheirCallbacks) {
   Xdo("click 1");
   EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
   EXPECT_EQ(g_chosen, 5);
+}
+
+TEST(Menus, APictureButtonWidensTheBarAndRunsItsCallback) {
+  std::vector<std::string> lines = {"40 32 2 1", ". c #ff0000", "# c None"};
+  for (int y = 0; y < 32; ++y) lines.push_back(std::string(40, y < 16 ? '.' : '#'));
+  std::vector<const char*> ptrs;
+  for (const std::string& l : lines) ptrs.push_back(l.c_str());
+  const leda::pixmap pic(ptrs.data());
+  ASSERT_FALSE(pic.empty());
+  MenuTree t;
+  leda::window w(400, 300, "picture");
+  w.button(pic, "About", Pick);
+  w.button("File", t.file);
+  w.set_icon(pic);
+  w.init(0, 100, 0);
+  w.display(50, 50);
+  EXPECT_EQ(w.height(), 300 - 38);  // the bar holds the 32-pixel picture
+  // The window manager hint of the icon holds the picture's size.
+  EXPECT_EQ(guitest::Sh("xprop -id " + Id(leda::test::frame_xid(w)) +
+                        " _NET_WM_ICON | grep -q 'Icon (40 x 32)'"),
+            0);
+  // The picture's red upper half shows at the left of the bar.
+  leda::test::pump();
+  std::vector<unsigned char> rgb;
+  int gw, gh;
+  ASSERT_TRUE(w.screen_rgb(rgb, gw, gh));
+  const size_t k = (static_cast<size_t>(8) * gw + 14) * 3;
+  EXPECT_EQ(rgb[k], 255);
+  EXPECT_EQ(rgb[k + 1], 0);
+  EXPECT_EQ(rgb[k + 2], 0);
+  g_chosen = -1;
+  int x, y;
+  ASSERT_TRUE(leda::test::bar_entry_center(w, 0, x, y));
+  Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
+  EXPECT_EQ(g_chosen, 0);
 }
 
 struct PopupSize {
