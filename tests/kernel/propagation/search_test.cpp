@@ -16,6 +16,7 @@
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/vgraph.h"
+#include "kernel/scene/file_read.h"
 #include "kernel/scene/file_write.h"
 #include "kernel/scene/ui.h"
 #include "tests/kernel/propagation/search_testing.h"
@@ -78,8 +79,10 @@ void RecordBit(TDList* path) {
   Bits().push_back({r->index, t->index});
 }
 
-std::string FloorBody() {
-  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/floor.dat");
+// The body of an example environment (between its header line and its
+// closing "end").
+std::string ExampleBody(const char* file) {
+  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/" + file);
   std::stringstream ss;
   ss << in.rdbuf();
   std::string s = ss.str();
@@ -89,13 +92,23 @@ std::string FloorBody() {
   return s.substr(0, e);
 }
 
-}  // namespace
+std::string FloorBody() { return ExampleBody("floor.dat"); }
+
+// Path records written by a run, counted.
+int& WrittenRecords() {
+  static int n = 0;
+  return n;
+}
+void CountAndWrite(TDList* path) {
+  ++WrittenRecords();
+  WritePathListQZ(path);
+}
 
 // Every line-of-sight and single-reflection path that exists in random
 // cities of tall boxes (image method and ray casting here) is found exactly
-// once; nothing else is found.
-TEST(SearchOracle, LineOfSightAndSingleReflectionsOfRandomCities) {
-  WholeWallsSweep sweep;
+// once; nothing else is found.  Runs with whatever visibility query is
+// installed.
+void CheckRandomCities() {
   PathRecording rec;
   std::mt19937 rng(1501);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -212,6 +225,20 @@ TEST(SearchOracle, LineOfSightAndSingleReflectionsOfRandomCities) {
   }
   EXPECT_GT(checked, 100);
   CityClear();
+}
+
+}  // namespace
+
+// With the plain query of the test: the search alone.
+TEST(SearchOracle, LineOfSightAndSingleReflectionsOfRandomCities) {
+  WholeWallsSweep sweep;
+  CheckRandomCities();
+}
+
+// With the angular sweep of visible walls: search and sweep together.
+TEST(SearchOracle, LineOfSightAndSingleReflectionsWithTheAngularSweep) {
+  AngularSweep sweep;
+  CheckRandomCities();
 }
 
 // Across a 10 m box from a transmitter above it: the one path over both
@@ -460,5 +487,64 @@ TEST(SearchRun, RecordOrderFollowsTheSearch) {
     }
     lastwall = wall, lastrx = r[k].rx, lastground = ground;
   }
+  CityClear();
+}
+
+// The driver on the example town with the angular sweep: line of sight,
+// ground, two reflections and one vertical diffraction for receivers around
+// the blocks.  The run completes, its path file reads back record by record
+// and no number in it is other than finite.
+TEST(SearchRun, ExampleTownEndToEnd) {
+  AngularSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(ExampleBody("town.dat"));
+  auto sets = [] {
+    MakeSets({{27, 22, 15}}, {{-3, 20, 1.5}, {45, 5, 1.5}, {15, 45, 1.5}, {60, 50, 1.5}, {50, 15, 1.5},
+                             {10, -5, 1.5}, {27, 55, 1.5}, {75, 35, 1.5}});
+  };
+  sets();
+  SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground, &TDTracecontrol::reflection, &TDTracecontrol::vdiff},
+             2, 1);
+  control.pathlistfunc = CountAndWrite;
+  WrittenRecords() = 0;
+  std::string text;
+  {
+    RunOutput out;
+    Compute();
+    text = out.Text();
+  }
+  ASSERT_GT(WrittenRecords(), 8) << text;
+  for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+
+  // The run releases its sets; the reader takes the antennas from them.
+  sets();
+  FILE* f = tmpfile();
+  fwrite(text.data(), 1, text.size(), f);
+  rewind(f);
+  TokenSetIn(0, f, "run.out");
+  TDList* read = ListCreate();
+  int kinds = 0;
+  for (int k = 0; k < WrittenRecords(); ++k) {
+    TDItem* last = read->last;
+    ASSERT_EQ(ReadPath(read, pcity, 0), 1) << "record " << k;
+    TDItem* it = last ? last->succ : read->first;
+    ASSERT_NE(it, nullptr) << "record " << k;
+    EXPECT_EQ(static_cast<TDRayPathPoint*>(it->data)->type, RPP_TRANSMITTER) << "record " << k;
+    for (; it; it = it->succ) {
+      const TDRayPathPoint* p = static_cast<TDRayPathPoint*>(it->data);
+      for (double v : {p->x, p->y, p->z, p->pathpos.x, p->pathpos.y, p->pathpos.z}) {
+        EXPECT_TRUE(std::isfinite(v)) << "record " << k;
+      }
+      if (p->type == RPP_REFLECTION) kinds |= 1;
+      if (p->type == RPP_VDIFFRACTION) kinds |= 2;
+      if (!it->succ) {
+        EXPECT_EQ(p->type, RPP_RECEIVER) << "record " << k;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, 3) << "reflections and diffractions among the records";
+  read = RayPathListDestroy(read);
+  TokenSetIn(0, nullptr, nullptr);
+  fclose(f);
   CityClear();
 }

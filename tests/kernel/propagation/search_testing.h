@@ -9,6 +9,7 @@
 #include "kernel/base/list.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/facette.h"
+#include "kernel/propagation/polar.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/point.h"
@@ -52,6 +53,18 @@ class WholeWallsSweep {
   ~WholeWallsSweep() { vgraph_sweep = saved_; }
   WholeWallsSweep(const WholeWallsSweep&) = delete;
   WholeWallsSweep& operator=(const WholeWallsSweep&) = delete;
+
+ private:
+  TDVGraphSweep saved_;
+};
+
+// The angular sweep of visible walls installed for the life of the object.
+class AngularSweep {
+ public:
+  AngularSweep() : saved_(vgraph_sweep) { vgraph_sweep = FindVisibleWalls; }
+  ~AngularSweep() { vgraph_sweep = saved_; }
+  AngularSweep(const AngularSweep&) = delete;
+  AngularSweep& operator=(const AngularSweep&) = delete;
 
  private:
   TDVGraphSweep saved_;
