@@ -238,7 +238,7 @@ void ScattererPaths(TDList* path) {
     sp->seglength = len(sp->pathpos, last->pathpos);
     last->seglength = 0.0;
     if (!(first->seglength >= 1e-7) || !(sp->seglength >= 1e-7)) return;  // degenerate leg
-    if (first->cumdistance + last->cumdistance > 2.0 * tracecontrol.maxpathlength) return;
+    if (!(last->cumdistance <= tracecontrol.maxpathlength)) return;  // the path-length limit
     if (TracePath(path)) ComputePath(0, path);
   };
   for (int i = 0; i < city->nscatterers; ++i) {

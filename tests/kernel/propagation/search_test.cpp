@@ -190,7 +190,7 @@ TEST(SearchOracle, LineOfSightAndSingleReflectionsOfRandomCities) {
             if (d < best) best = d, wall = w;
           }
         }
-        // A reflection point at a corner belongs to two walls: ambiguous.
+        // Every reflection point lies on a wall of the city.
         if (best > 1e-6) ADD_FAILURE() << "reflection point off every wall";
       } else {
         ASSERT_EQ(p.types.size(), 2u);
