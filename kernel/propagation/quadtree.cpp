@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
@@ -332,11 +333,23 @@ void QuadtreeMake(TDCity* city) {
   SetBox(root, city->xmin, city->ymin, city->xmax, city->ymax);
   root->top = city->maxheight;
   root->leaflimit = control.leafsegments;
+  // walls with non-finite corners (an overflowing number in a file) belong
+  // to no cell: they are left out, so no query meets them
   const int n = std::max(city->segments ? city->nsegments : 0, 0);
   if (n > 0) {
     root->indices = static_cast<int*>(ZuMemAllocArray(n, sizeof(int)));
-    root->nindices = n;
-    for (int k = 0; k < n; k++) root->indices[k] = k;
+    for (int k = 0; k < n; k++) {
+      const TDSegment* s = city->segments[k];
+      if (std::isfinite(s->start->x) && std::isfinite(s->start->y) && std::isfinite(s->end->x) &&
+          std::isfinite(s->end->y))
+        root->indices[root->nindices++] = k;
+    }
+    if (root->nindices < n) {
+      int* kept = root->nindices ? static_cast<int*>(ZuMemAllocArray(root->nindices, sizeof(int))) : nullptr;
+      std::copy(root->indices, root->indices + root->nindices, kept);
+      ZuMemFreeArray(root->indices, n, sizeof(int));
+      root->indices = kept;
+    }
   }
   RecMakeQuadTree(root, city, control.leafsegments, control.depth);
   ClipSegmentsInLeaves(root, city);
@@ -368,6 +381,25 @@ TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* p) {
     node = next;
   }
   return node;
+}
+
+namespace {
+
+void CollectLeaves(TDQuadtree* n, const TDVector2* p, TDQuadtree* leaves[4], int* count) {
+  if (!QuadtreeInside(n, p)) return;
+  if (IsLeaf(n)) {
+    if (*count < 4) leaves[(*count)++] = n;
+    return;
+  }
+  for (int i : {2, 3, 0, 1}) CollectLeaves(n->child[i], p, leaves, count);
+}
+
+}  // namespace
+
+int QuadtreeFindLeaves(TDQuadtree* node, const TDVector2* p, TDQuadtree* leaves[4]) {
+  int count = 0;
+  if (node) CollectLeaves(node, p, leaves, &count);
+  return count;
 }
 
 int QuadtreeVisibleWalls(const TDQuadtree* n, const TDVector2* p) {

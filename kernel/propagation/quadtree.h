@@ -58,6 +58,7 @@ struct TDQuadtree {
 // at cells of 1 cm side, at depth 64, and where a split would separate no
 // wall from another (every child holding a piece of each of the node's
 // walls), so touching and overlapping walls cannot make the tree explode.
+// Walls with non-finite corners are left out.
 void QuadtreeMake(TDCity* city);
 // Releases the whole tree; null is allowed; returns null.
 TDQuadtree* QuadtreeDestroy(TDQuadtree* tree);
@@ -69,6 +70,10 @@ void QuadtreeHooksInstall();
 // The leaf whose closed box holds the point (children tried lower-left,
 // lower-right, upper-left, upper-right), or null outside `node`'s box.
 TDQuadtree* QuadtreeFindLeaf(TDQuadtree* node, const TDVector2* point);
+// Every leaf whose closed box holds the point (at most four: a point on a
+// side or a corner), in the order lower-left, lower-right, upper-left,
+// upper-right at each level; returns their number.
+int QuadtreeFindLeaves(TDQuadtree* node, const TDVector2* point, TDQuadtree* leaves[4]);
 // Position code of the point against the node's box: QUAD_TOP when
 // y <= ymax, QUAD_LEFT when x >= xmin, QUAD_BOTTOM when y >= ymin,
 // QUAD_RIGHT when x <= xmax; 15 inside.

@@ -72,6 +72,7 @@ struct TDSweepElement {
   int visible;              // 1 while in the visibility chain
   int leftisstart;          // left end is the wall's own start
   int rightisend;           // right end is the wall's own end
+  int released;             // its wall has ended; kept until the cell sweep ends
 };
 
 // Lifecycle

@@ -358,3 +358,21 @@ TEST(Quadtree, BuiltAndReleasedWithTheEnvironment) {
   EXPECT_EQ(pcity->quadtree, nullptr);
   cityhooks = saved;
 }
+
+TEST(Quadtree, WallsWithNonFiniteCornersAreLeftOut) {
+  WallCity c;
+  c.AddWall(10, 10, 20, 10, 5);
+  c.AddWall(30, 30, HUGE_VAL, 30, 5);  // "1e999" in a file
+  c.AddWall(40, 40, 50, std::nan(""), 5);
+  c.AddWall(60, 60, 70, 60, 5);
+  c.SetBox(0, 0, 100, 100);
+  for (int leaf : {100, 1}) {
+    TDQuadtree* root = c.Build(leaf, 100);
+    std::vector<int> seen;
+    for (TDQuadtree* l : Leaves(root))
+      for (int i = 0; i < l->nsegments; i++) seen.push_back(l->segments[i].index);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 3}));
+  }
+}
