@@ -2,12 +2,18 @@
 // window kit, either in uniform steps from a start value or by three
 // thresholds, and keeps the class-wide colours of the steps and threshold
 // classes that the configuration file stores in its two `color` statements.
-// The strip drawing and the colour dialog belong to the window half.
+// The strip drawing and the colour dialog are in Qel_Legend_draw.cpp.
 #pragma once
 #include <vector>
 
 #include "platform/leda/string.h"
 #include "platform/leda/point.h"
+
+namespace leda {
+class drawable;
+class ps_file;
+class window;
+}  // namespace leda
 
 // One entry: the values below `bound` (and not below the previous entry's
 // bound) take `colour`.
@@ -54,6 +60,20 @@ class Qel_Legend {
   double Maximum() const { return maximum; }
   // Left edge, upper edge and width of the strip; the fourth value is unused.
   void SetSize(double x, double ytop, double w, double unused = 0);
+
+  // Drawing (Qel_Legend_draw.cpp)
+  // The strip along the bottom edge of the target over its whole width;
+  // the geometry (width, left x, lower y, strip height) is taken from it.
+  void Draw(leda::window* w) const;
+  void Draw(leda::ps_file* f) const;
+  void Draw(leda::drawable& d) const;
+  // "%6.3g " of v and the unit in the value field (opaque text), and 22
+  // blanks over it.
+  void ShowValue(leda::window* w, double v) const;
+  void HideValue(leda::window* w) const;
+  // The "Set Legend Colors" dialog over the main window: the four
+  // threshold colours and the step colours; "Ok" stores them.
+  static void UiDialog(leda::window*);
 
   // Configuration statements (class-wide colours)
   // Reads the rest of a `color threshold` or `color legend` statement from

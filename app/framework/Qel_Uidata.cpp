@@ -93,40 +93,13 @@ double Qel_Uidata::EntityHeight(const leda::point& p) const {
   return HaveEntities() ? domain_hooks->entity_height(env, p) : 0.0;
 }
 
-// ---- main window: the window layer draws; without a main window, or in a
-// run that is not interactive, there is nothing to draw on.
-
-void Qel_Uidata::Draw(leda::window* w) const {
-  if (!interactive || !w) return;
-}
+// ---- main window (drawing, cursor and status line: Qel_Uidata_window.cpp)
 
 void Qel_Uidata::InfoTextAppend(const leda::point& p, const leda::string& text) {
   info_texts.append(InfoText{p, text});
 }
 
 void Qel_Uidata::InfoTextClear() { info_texts.clear(); }
-
-void Qel_Uidata::InfoTextDraw() const {
-  if (!main_window) return;
-}
-
-void Qel_Uidata::CursorPush(int) {
-  if (!main_window) return;
-}
-
-void Qel_Uidata::CursorPop() {
-  if (!main_window || cursor_stack.empty()) return;
-  cursor_stack.pop();
-}
-
-void Qel_Uidata::ShowStatusLine(const leda::string&) {
-  if (!main_window) return;
-}
-
-void Qel_Uidata::HideStatusLine() {
-  if (!main_window) return;
-  status_open = false;
-}
 
 void Qel_Uidata::ComputeWindowCoords(double w, double h, double c, double& x0, double& x1,
                                      double& y0) const {
@@ -244,17 +217,6 @@ void Qel_Uidata::ZoomMove(int direction) {
   Draw(main_window);
 }
 
-// The picks and the dialog need the window layer.
-void Qel_Uidata::ZoomArea() {
-  if (!main_window) return;
-}
-void Qel_Uidata::ZoomCenter() {
-  if (!main_window) return;
-}
-void Qel_Uidata::ZoomList() {
-  if (!main_window) return;
-}
-
 // ---- logging
 
 void Qel_Uidata::WriteLogFile(bool on, bool ask) {
@@ -266,9 +228,13 @@ void Qel_Uidata::WriteLogFile(bool on, bool ask) {
     return;
   }
   ErrorFinish();
-  // the file panel for `ask` is the window layer's; without a main window
-  // the current log name is taken
-  (void)ask;
+  // `ask` shows the file panel (save mode: a new log file is created);
+  // without a main window the current log name is taken
+  if (ask && main_window && !leda::FileNameGet(log_name, false, "Log file")) {
+    logging = false;
+    log_file = nullptr;
+    return;
+  }
   FILE* f = fopen(log_name.Name(), "a+");
   if (!f) {
     logging = false;

@@ -5,6 +5,7 @@
 
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
+#include "platform/leda/window.h"
 
 Qel_Wincoords_item::Qel_Wincoords_item(const leda::point& ll, const leda::point& ur)
     : label("current"), xmin(ll.xcoord()), ymin(ll.ycoord()), xmax(ur.xcoord()), ymax(ur.ycoord()) {}
@@ -12,8 +13,6 @@ Qel_Wincoords_item::Qel_Wincoords_item(const leda::point& ll, const leda::point&
 Qel_Wincoords_item::Qel_Wincoords_item(double x0, double y0, double x1, double y1,
                                        const leda::string& l)
     : label(l), xmin(x0), ymin(y0), xmax(x1), ymax(y1) {}
-
-bool Qel_Wincoords_item::UiDialog(leda::window*) { return false; }
 
 void Qel_Wincoords_item::WriteConfigFile() const {
   PutToken(1, TK_WINDOW);
@@ -78,16 +77,6 @@ void Qel_Wincoords::SetCurrent(const leda::point& ll, const leda::point& ur) {
   SetCurrent(ll.xcoord(), ll.ycoord(), ur.xcoord(), ur.ycoord());
 }
 
-// Setting a window's coordinate system belongs to the window layer; the
-// headless build has no window to set.
-void Qel_Wincoords::Init(leda::window* w, int) const {
-  if (!w) return;
-}
-
-void Qel_Wincoords::Init(leda::window* w, entry, int) const {
-  if (!w) return;
-}
-
 void Qel_Wincoords::ZoomUp(leda::window* w, double f, int g) {
   double cx = (current.xmin + current.xmax) / 2, cy = (current.ymin + current.ymax) / 2;
   double hw = (current.xmax - current.xmin) / 2 * (100 / f);
@@ -135,8 +124,11 @@ void Qel_Wincoords::ZoomArea(double wx0, double wy0, double wx1, double wy1, dou
 }
 
 void Qel_Wincoords::ZoomArea(leda::window* w, double x0, double y0, double x1, double y1, int g) {
-  // the main window's visible area is the current area (its redraw keeps them equal)
-  ZoomArea(current.xmin, current.ymin, current.xmax, current.ymax, x0, y0, x1, y1);
+  // the window's visible area; without a window the current area stands for it
+  if (w)
+    ZoomArea(w->xmin(), w->ymin(), w->xmax(), w->ymax(), x0, y0, x1, y1);
+  else
+    ZoomArea(current.xmin, current.ymin, current.xmax, current.ymax, x0, y0, x1, y1);
   Init(w, g);
 }
 

@@ -8,6 +8,10 @@
 // three beyond (up to 262144).  Every colour starts black.
 #pragma once
 
+namespace leda {
+class pixmap;
+}
+
 class Qel_Xpm {
  public:
   // Lifecycle
@@ -30,6 +34,9 @@ class Qel_Xpm {
   // Advances the code in place: the last character steps along the
   // symbols; after "9" it goes back to "." and the one before it steps.
   void IncrementColor(char* code) const;
+
+  // The kit's pixmap of the picture as it stands (Qel_Xpm_pixmap.cpp).
+  leda::pixmap Pixmap() const;
 
   // Queries
   // The line table: entry 0 the values line, 1..colours the colour lines,

@@ -151,8 +151,7 @@ void to_device(const std::vector<double>& xs, const std::vector<double>& ys,
 
 void drawable::draw_polyline(const std::vector<double>& xs, const std::vector<double>& ys,
                              color col) {
-  if (std::min(xs.size(), ys.size()) < 2 ) return;
-  if (!begin(col)) return;
+  if (std::min(xs.size(), ys.size()) < 2 || !begin(col)) return;
   std::vector<double> px, py;
   to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_line(px, py, false);
@@ -161,8 +160,7 @@ void drawable::draw_polyline(const std::vector<double>& xs, const std::vector<do
 
 void drawable::draw_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
                             color col) {
-  if (std::min(xs.size(), ys.size()) < 2 ) return;
-  if (!begin(col)) return;
+  if (std::min(xs.size(), ys.size()) < 2 || !begin(col)) return;
   std::vector<double> px, py;
   to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_line(px, py, true);
@@ -171,8 +169,7 @@ void drawable::draw_polygon(const std::vector<double>& xs, const std::vector<dou
 
 void drawable::draw_filled_polygon(const std::vector<double>& xs, const std::vector<double>& ys,
                                    color col) {
-  if (std::min(xs.size(), ys.size()) < 3 ) return;
-  if (!begin(col)) return;
+  if (std::min(xs.size(), ys.size()) < 3 || !begin(col)) return;
   std::vector<double> px, py;
   to_device(xs, ys, px, py, scale_, scale_, x0_, y0_, dev_height());
   dev_fill(px, py);

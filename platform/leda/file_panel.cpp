@@ -30,7 +30,8 @@ bool split_file_path(const string& text, string& dir, string& file) {
 bool file_panel::open(window* parent) {
   open_display();
   const std::string start_dir = dir_.empty() ? std::string(".") : dir_.std();
-  Fl_File_Chooser fc(start_dir.c_str(), "*", load_ ? Fl_File_Chooser::SINGLE : Fl_File_Chooser::CREATE,
+  const int type = load_ ? Fl_File_Chooser::SINGLE : Fl_File_Chooser::CREATE;
+  Fl_File_Chooser fc(start_dir.c_str(), "*", type,
                      title_.c_str());
   fc.preview(0);
   if (!file_.empty()) fc.value((start_dir + "/" + file_.std()).c_str());

@@ -184,7 +184,9 @@ std::vector<std::string> text_lines(const window& p, item it) {
   if (it < 0 || it >= static_cast<int>(d->items.size())) return out;
   for (const Fl_Widget* w : d->items[it].widgets) {
     const Fl_Font f = w->labelfont();
-    const char* font = f == FL_COURIER || f == FL_COURIER_BOLD ? "tt:" : f == FL_HELVETICA_BOLD ? "bf:" : "rm:";
+    const char* font = f == FL_COURIER || f == FL_COURIER_BOLD ? "tt:"
+                       : f == FL_HELVETICA_BOLD                ? "bf:"
+                                                               : "rm:";
     out.push_back(std::string(font) + (w->label() ? w->label() : ""));
   }
   return out;
@@ -210,7 +212,8 @@ std::string item_text(const window& p, item it) {
       return static_cast<Fl_Input*>(w)->value();
     case item_desc::real: return static_cast<Fl_Input*>(w)->value();
     case item_desc::integer:
-      if (i.ranged) return std::to_string(static_cast<int>(static_cast<Fl_Value_Slider*>(w)->value()));
+      if (i.ranged)
+        return std::to_string(static_cast<int>(static_cast<Fl_Value_Slider*>(w)->value()));
       return static_cast<Fl_Input*>(w)->value();
     case item_desc::boolean: return static_cast<Fl_Check_Button*>(w)->value() ? "1" : "0";
     case item_desc::choice:

@@ -380,13 +380,15 @@ void window_impl::build_panel() {
       fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
       height += kTextRow * static_cast<int>(texts[k].size());
     } else {
-      labels = std::max(labels, static_cast<int>(fl_width(literal_label(it.label, false).c_str())) + 8);
+      const double lw = fl_width(literal_label(it.label, false).c_str());
+      labels = std::max(labels, static_cast<int>(lw) + 8);
       height += kRow;
     }
   }
   int field = kField;
   for (const item_desc& it : items)
-    if (it.kind == item_desc::choicemult) field = std::max(field, 90 * static_cast<int>(it.choices.size()));
+    if (it.kind == item_desc::choicemult)
+      field = std::max(field, 90 * static_cast<int>(it.choices.size()));
   if (labels > 0) width = std::max(width, 2 * kMargin + labels + field);
 
   // Buttons in rows.
@@ -397,8 +399,9 @@ void window_impl::build_panel() {
   std::vector<std::vector<int>> rows;
   int rowWidth = 0;
   for (size_t k = 0; k < buttons.size(); ++k) {
-    const bool full = per_line > 0 ? !rows.empty() && static_cast<int>(rows.back().size()) >= per_line
-                                   : !rows.empty() && rowWidth + bw[k] + 8 > avail;
+    const bool full = per_line > 0
+                          ? !rows.empty() && static_cast<int>(rows.back().size()) >= per_line
+                          : !rows.empty() && rowWidth + bw[k] + 8 > avail;
     if (rows.empty() || full) {
       rows.emplace_back();
       rowWidth = 0;
@@ -603,7 +606,8 @@ void window_impl::write_back() {
       }
       case item_desc::integer:
         if (it.ranged) {
-          *it.i = std::clamp(static_cast<int>(std::lround(static_cast<Fl_Value_Slider*>(w)->value())),
+          const double v = static_cast<Fl_Value_Slider*>(w)->value();
+          *it.i = std::clamp(static_cast<int>(std::lround(v)),
                              it.ilo, it.ihi);
         } else {
           int v;

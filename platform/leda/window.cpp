@@ -767,7 +767,8 @@ bool window::screen_rgb(std::vector<unsigned char>& rgb, int& w, int& h,
   int sx, sy;
   Window child;
   XTranslateCoordinates(fl_display, win, root, 0, 0, &sx, &sy, &child);
-  const int scr_w = DisplayWidth(fl_display, fl_screen), scr_h = DisplayHeight(fl_display, fl_screen);
+  const int scr_w = DisplayWidth(fl_display, fl_screen);
+  const int scr_h = DisplayHeight(fl_display, fl_screen);
   int x0 = std::max(0, sx - a.border_width), y0 = std::max(0, sy - a.border_width);
   int x1 = std::min(scr_w, sx + a.width + a.border_width);
   int y1 = std::min(scr_h, sy + a.height + a.border_width);

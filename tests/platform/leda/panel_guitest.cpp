@@ -109,7 +109,8 @@ TEST_F(Panels, OkWritesEveryItemBackAndTheReopenedPanelShowsTheValues) {
                    EXPECT_EQ(leda::test::text_lines(p, 0),
                              std::vector<std::string>{"rm:Settings ..."});
                    EXPECT_EQ(leda::test::text_lines(p, 2),
-                             (std::vector<std::string>{"tt:Index..: 3", "tt:bold plain", "rm:normal"}));
+                             (std::vector<std::string>{"tt:Index..: 3", "tt:bold plain",
+                                                        "rm:normal"}));
                    EXPECT_EQ(leda::test::item_text(p, it.name), "alpha");
                    EXPECT_EQ(leda::test::item_text(p, it.real), "1.5");
                    EXPECT_EQ(leda::test::item_text(p, it.slider), "4");

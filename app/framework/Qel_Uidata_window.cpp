@@ -1,0 +1,157 @@
+// The window half of the settings store: drawing the main window, its
+// info texts, the busy-cursor stack, the status line, the zoom commands
+// that need a pick, and the "Zoom list" dialog.  Every operation does
+// nothing without a main window, so runs without one never reach the
+// window layer.
+#include "app/framework/dialog.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "app/framework/window_hooks.h"
+#include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+Qel_WindowHooks hooks;
+
+constexpr int kStatusBackground = 16;
+
+}  // namespace
+
+Qel_WindowHooks Qel_WindowHooksInstall(const Qel_WindowHooks& h) {
+  Qel_WindowHooks old = hooks;
+  hooks = h;
+  return old;
+}
+
+const Qel_WindowHooks& Qel_WindowHooksGet() { return hooks; }
+
+void Qel_Uidata::Draw(leda::window* w) const {
+  if (!interactive || !w) return;
+  if (env && hooks.env_draw)
+    hooks.env_draw(env, w);
+  else
+    w->clear(colors[COL_BACKGROUND]);
+  InfoTextDraw();
+}
+
+void Qel_Uidata::InfoTextDraw() const {
+  if (!main_window) return;
+  for (const InfoText& t : info_texts)
+    main_window->draw_ctext(t.position.xcoord(), t.position.ycoord(), t.text,
+                            leda::default_color);
+}
+
+void Qel_Uidata::CursorPush(int shape) {
+  if (!main_window) return;
+  cursor_stack.push(main_window->set_cursor(shape));
+}
+
+void Qel_Uidata::CursorPop() {
+  if (!main_window || cursor_stack.empty()) return;
+  main_window->set_cursor(cursor_stack.pop());
+}
+
+void Qel_Uidata::ShowStatusLine(const leda::string& text) {
+  if (!main_window) return;
+  if (!main_window->status_window_open()) main_window->open_status_window(kStatusBackground);
+  main_window->set_status_string(text);
+  status_open = true;
+}
+
+void Qel_Uidata::HideStatusLine() {
+  if (!main_window) return;
+  if (status_open || main_window->status_window_open()) main_window->close_status_window();
+  status_open = false;
+}
+
+void Qel_Uidata::ZoomArea() {
+  if (!main_window) return;
+  if (!hooks.area_get || !hooks.area_get("Select area to zoom in.")) return;
+  wincoords.ZoomArea(main_window, uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
+                     grid);
+  Draw(main_window);
+}
+
+void Qel_Uidata::ZoomCenter() {
+  if (!main_window) return;
+  leda::window* w = main_window;
+  const double cx = (w->xmin() + w->xmax()) / 2, cy = (w->ymin() + w->ymax()) / 2;
+  w->draw_segment(cx, w->ymin(), cx, w->ymax(), leda::red);
+  w->draw_segment(w->xmin(), cy, w->xmax(), cy, leda::red);
+  if (!hooks.location_get || !hooks.location_get("Select point as new center of window.")) return;
+  if (uidata.ninpoints < 1 || !uidata.inpoints) return;
+  wincoords.ZoomCenter(main_window, uidata.inpoints[0], uidata.inpoints[1], grid);
+  Draw(main_window);
+}
+
+void Qel_Uidata::ZoomList() {
+  if (!main_window) return;
+  leda::list<leda::string> labels = wincoords.LabelList();
+  leda::string choice = labels.empty() ? leda::string("") : labels.head();
+  if (labels.empty()) labels.append("current");
+  leda::panel p("Zoom list");
+  Qel_DialogHead(p, "Zoom list");
+  leda::item areas = p.string_item("Areas: ", choice, labels, 10);
+  p.buttons_per_line(3);
+  p.button("Zoom", 0);
+  p.button("Edit", 1);
+  p.button("Current", 2);
+  p.button("Delete", 3);
+  p.button("Clear", 4);
+  p.button("Cancel", 5);
+  p.set_default_button(2);
+  auto refresh = [&] {
+    leda::list<leda::string> now = wincoords.LabelList();
+    if (now.empty()) now.append("current");
+    p.set_menu(areas, now);
+  };
+  Qel_DialogScope scope(&p);
+  for (;;) {
+    const int r = p.open(*main_window);
+    Qel_Wincoords::entry it = wincoords.IsItem(choice);
+    switch (r) {
+      case 0:
+        if (it) {
+          wincoords.Init(main_window, it, grid);
+          Draw(main_window);
+          return;
+        }
+        ErrorMessage(1, "Zoom area not found in list.");
+        break;
+      case 1:
+        if (it) {
+          wincoords.Modify(main_window, it);
+          refresh();
+        } else {
+          ErrorMessage(1, "Zoom area not found in list.");
+        }
+        break;
+      case 2: {
+        Qel_Wincoords_item copy = wincoords.Current();
+        if (copy.UiDialog(main_window) && copy.label != "current") {
+          wincoords.Insert(copy);
+          refresh();
+        }
+        break;
+      }
+      case 3:
+        if (it) {
+          wincoords.Delete(main_window, it);
+          refresh();
+        } else {
+          ErrorMessage(1, "Zoom area not found in list.");
+        }
+        break;
+      case 4:
+        wincoords.Clear();
+        refresh();
+        break;
+      case 5:
+        Draw(main_window);
+        return;
+      default:
+        return;
+    }
+  }
+}

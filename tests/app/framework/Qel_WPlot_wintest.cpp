@@ -1,0 +1,163 @@
+// A plot window on the screen and on paper: the frame, impulses and lines
+// compared with reference images of our own, the mouse read-out, and the
+// "Plot Setup" dialog driven by scripted input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/framework/Qel_WPlot.h"
+#include "app/framework/Qel_Win.h"
+#include "platform/leda/ps_file.h"
+#include "tests/app/framework/window_testing.h"
+
+using wintest::ClickButton;
+using wintest::DarkIn;
+using wintest::DialogScript;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A plot window as the result windows build one: a Qel_Win with a plot
+// frame, sized and laid out by the frame.
+class PlotWin : public Qel_Win, public Qel_WPlot {
+ public:
+  explicit PlotWin(bool polar) : Qel_WPlot(100, 0, 100, 500, 310, true), polar(polar) {
+    Setup(250, -37, 12);
+    title = polar ? "Direction of arrival" : "Power delay profile";
+    x_label = "t";
+    y_label = "P";
+    for (int i = 0; i < 20; ++i) {
+      const double x = 5 + 12.5 * i, v = -37 + 55 * std::fabs(std::sin(i * 0.7));
+      data.append(leda::point(polar ? i * kPi / 10 : x, v));
+      line.append(leda::point(x, -20 + 10 * std::cos(i * 0.5)));
+    }
+    leda::window* w = new leda::window(pixel_width, pixel_height, "plot");
+    Connect(w, nullptr);
+    w->display(300, 100);
+    w->redraw();
+    leda::test::pump();
+  }
+  void Button1(leda::window* w) override { UiDialog(w); }
+  void Draw(leda::window* w) const override { DrawOn(*w); }
+  void DrawOn(leda::drawable& d) const {
+    if (dynamic_cast<leda::window*>(&d)) d.clear();
+    if (polar) {
+      DrawPolarAxes(d);
+      DrawPolarImpulses(d, data);
+    } else {
+      DrawAxes(d);
+      DrawImpulses(d, data);
+      DrawLines(d, line);
+    }
+  }
+  void ShowCoordinates(leda::window* w, double x, double y) const override {
+    Qel_WPlot::ShowCoordinates(w, x, y);
+  }
+  void WindowInit(leda::window* w) override {
+    w->init(LayoutX(), LayoutX() + LayoutWidth(), LayoutY());
+  }
+  bool polar;
+  leda::list<leda::point> data, line;
+};
+
+void Grab(const leda::window& w, const std::string& path) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
+  ASSERT_TRUE(guitest::WritePpm(path, rgb, width, height));
+}
+
+}  // namespace
+
+TEST(PlotWindow, FrameAndDataMatchTheReferenceOnScreenAndPaper) {
+  wintest::MainWindow main;
+  MessageLog messages;
+  guitest::ScratchDir dir;
+  for (bool polar : {false, true}) {
+    const std::string name = polar ? "polar_plot" : "plot";
+    PlotWin* p = new PlotWin(polar);
+    Grab(*p->Window(), dir.path + "/" + name + ".ppm");
+    guitest::ExpectMatchesReference(dir.path + "/" + name + ".ppm", name + "_window.png", 60);
+
+    p->print_setup.file_name = (dir.path + "/" + name + ".ps").c_str();
+    leda::window* w = p->Window();
+    leda::ps_file* f = p->print_setup.PreWork(w->xmin(), w->ymin(), w->xmax(), w->ymax());
+    ASSERT_NE(f, nullptr);
+    p->DrawOn(*f);
+    p->print_setup.PostWork();
+    ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 "
+                          "-dDEVICEWIDTHPOINTS=426 -dDEVICEHEIGHTPOINTS=265 -dFIXEDMEDIA "
+                          "-sOutputFile='" +
+                          dir.path + "/" + name + "_ps.png' '" + dir.path + "/" + name +
+                          ".ps' >/dev/null 2>&1"),
+              0);
+    guitest::ExpectMatchesReference(dir.path + "/" + name + "_ps.png", name + "_ps.png", 60);
+    WindowsDelete(0);
+  }
+}
+
+TEST(PlotWindow, ReadOutShowsDataUnitsInsideAndIsBlankOutside) {
+  wintest::MainWindow main;
+  PlotWin* p = new PlotWin(false);
+  leda::window* w = p->Window();
+  const double x0 = p->XMax(), y0 = p->Height() + p->LayoutY(), y1 = p->Height() + 6;
+  const int before = DarkIn(*w, x0, y0, w->xmax(), y1);
+  WindowCoordinates(w, 100, 50);
+  const int shown = DarkIn(*w, x0, y0, w->xmax(), y1);
+  EXPECT_GT(shown, before + 20);
+  WindowCoordinates(w, -1, 0);  // outside: both lines blanked
+  EXPECT_EQ(DarkIn(*w, x0, y0, w->xmax(), y1), before);
+  WindowsDelete(0);
+}
+
+TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
+  wintest::MainWindow main;
+  MessageLog messages;
+  Qel_WPlot plot(100, 0, 100, 500, 310, true);
+  // items: 0, 1 texts; 2 title, 3 x-label, 4 y-label, 5 y-max, 6 y-min,
+  // 7 x-ticks, 8 y-ticks
+  DialogScript script({
+      [](leda::window& p) {
+        leda::test::set_item(p, 7, "1");
+        leda::test::set_item(p, 8, "1");
+        ClickButton(p, 0);
+      },
+      [](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 7), "1");  // the entered value stays
+        leda::test::set_item(p, 7, "5");
+        ClickButton(p, 0);
+      },
+      [](leda::window& p) {
+        leda::test::set_item(p, 8, "3");
+        leda::test::set_item(p, 5, "-2");
+        leda::test::set_item(p, 6, "-2");
+        ClickButton(p, 0);
+      },
+      [](leda::window& p) {
+        leda::test::set_item(p, 5, "inf");
+        leda::test::set_item(p, 6, "0");
+        ClickButton(p, 0);
+      },
+      [](leda::window& p) {
+        leda::test::set_item(p, 2, "Profile");
+        leda::test::set_item(p, 5, "3.7");
+        leda::test::set_item(p, 6, "-1.3");
+        ClickButton(p, 0);
+      },
+  });
+  plot.UiDialog(&main.w);
+  EXPECT_EQ(messages.Texts(),
+            (std::vector<std::string>{"X-Ticks must be larger than 1.",
+                                      "Y-Ticks must be larger than 1.",
+                                      "Y-Min. and Y-Max. values must define non-zero interval.",
+                                      "Y-Min. and Y-Max. values must define non-zero interval."}));
+  EXPECT_EQ(std::string(plot.title.cstring()), "Profile");
+  EXPECT_EQ(plot.x_ticks, 5);
+  EXPECT_EQ(plot.y_ticks, 3);
+  EXPECT_EQ(plot.YMax(), 3.7);
+  EXPECT_EQ(plot.YMin(), -1.3);
+}
