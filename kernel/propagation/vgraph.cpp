@@ -22,6 +22,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
 #include "kernel/propagation/facette.h"
+#include "kernel/propagation/polar.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
@@ -33,7 +34,7 @@
 #include "kernel/scene/rpp.h"
 #include "kernel/scene/engine/trace.h"
 
-TDVGraphSweep vgraph_sweep = nullptr;
+TDVGraphSweep vgraph_sweep = FindVisibleWalls;
 
 namespace {
 

@@ -44,8 +44,8 @@ struct TDVGraph {
 
 // The visibility query the graph asks: fills the point's list of visible
 // facets; 0 when it failed.  `backfaces` asks for the back faces of walls
-// too.  Null until the angular sweep is registered (a sweep without one is
-// a fatal internal error); the tests put in queries of their own.
+// too.  FindVisibleWalls; the tests put in queries of their own (a sweep
+// asked with none is a fatal internal error).
 using TDVGraphSweep = int (*)(TDCity* city, TDRayPathPoint* point, int backfaces);
 extern TDVGraphSweep vgraph_sweep;
 

@@ -541,4 +541,68 @@ TEST_F(VGraph, ReleasedByTheRunOrByTheEnvironmentClearDown) {
   }
 }
 
+// The same rules with the visibility query itself, in the 2-D search.
+class VGraphSwept : public VGraph {
+ protected:
+  void SetUp() override {
+    VGraph::SetUp();
+    vgraph_sweep = saved_sweep_;
+    search2d_ = tracecontrol.search2d;
+    tracecontrol.search2d = 1;
+  }
+  void TearDown() override {
+    tracecontrol.search2d = search2d_;
+    VGraph::TearDown();
+  }
+  int search2d_ = 0;
+};
+
+TEST_F(VGraphSwept, TransmitterSeesTheNearCornersOfASquare) {
+  Load("number 1\n" + FlattopText({{3, 4}, {13, 4}, {13, 14}, {3, 14}}, 20));
+  Transmitters({{0, 0, 1.5}});
+  TDVGraph* vg = VGraphBuild(-1.0, pcity, VG_DYNAMIC);
+  VGraphEmitterBuild(vg, emitter, VGN_EDGES);
+  ASSERT_EQ(vg->egraph->nnodes, 1);
+  TDNode* tx = vg->egraph->firstnode;
+  // the south and west walls face it: their three corners, by angle
+  std::vector<std::pair<double, double>> seen;
+  for (const TDEdge* e = tx->out[GRAPH_EMITTER]; e; e = e->nextout) seen.push_back({e->to->corner->x, e->to->corner->y});
+  EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{13, 4}, {3, 4}, {3, 14}}));
+  TDEdge* e = NodeHasEEdge(tx, At(3, 4)->gnode);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->length, 5.0);
+  EXPECT_EQ(e->angle, 0.9272952180016122);
+  EXPECT_EQ(NodeHasEEdge(At(3, 4)->gnode, tx)->angle, -2.214297435588181);
+  EXPECT_EQ(NodeHasEEdge(tx, At(13, 14)->gnode), nullptr);
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+}
+
+TEST_F(VGraphSwept, TransmitterSeeingOnlyAStealthWallKeepsItsNode) {
+  Load("number 1\nflattop { number 4 point 0 0 stealth point 10 0 point 10 10 point 0 10 height 10 material 0 }\n");
+  Transmitters({{5, -20, 2}});
+  TDVGraph* vg = VGraphBuild(-1.0, pcity, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
+  VGraphEmitterBuild(vg, emitter, VGN_EDGES);
+  ASSERT_EQ(vg->egraph->nnodes, 1);
+  EXPECT_EQ(vg->egraph->firstnode->nout[GRAPH_EMITTER], 0);
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+}
+
+TEST_F(VGraphSwept, TransmitterInsideABuildingGetsItsLinesTraced) {
+  Load(kInside);
+  Transmitters({{5, 5, 2}});
+  EXPECT_EQ(EmitterInsideOutside(emitter, pcity), 1);
+  TDVGraph* vg = VGraphBuild(-1.0, pcity, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
+  const uint64_t before = VGraphGroundTraces();
+  VGraphEmitterBuild(vg, emitter, VGN_EDGES);
+  TDNode* tx = vg->egraph->firstnode;
+  // the 2-D sweep looks through its own walls and links corners beyond them
+  ASSERT_GT(tx->nout[GRAPH_EMITTER], 0);
+  EXPECT_EQ(int(VGraphGroundTraces() - before), tx->nout[GRAPH_EMITTER]);
+  for (const TDEdge* e = tx->out[GRAPH_EMITTER]; e; e = e->nextout) EXPECT_EQ(e->mark, 0);
+  VGraphEmitterDestroy(vg);
+  VGraphDestroy(vg);
+}
+
 }  // namespace
