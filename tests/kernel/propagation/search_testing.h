@@ -46,28 +46,26 @@ inline int WholeWallsQuery(TDCity* city, TDRayPathPoint* point, int) {
   return 1;
 }
 
-// The plain query installed for the life of the object.
-class WholeWallsSweep {
+// A visibility query installed for the life of the object.
+class InstalledSweep {
  public:
-  WholeWallsSweep() : saved_(vgraph_sweep) { vgraph_sweep = WholeWallsQuery; }
-  ~WholeWallsSweep() { vgraph_sweep = saved_; }
-  WholeWallsSweep(const WholeWallsSweep&) = delete;
-  WholeWallsSweep& operator=(const WholeWallsSweep&) = delete;
+  explicit InstalledSweep(TDVGraphSweep query) : saved_(vgraph_sweep) { vgraph_sweep = query; }
+  ~InstalledSweep() { vgraph_sweep = saved_; }
+  InstalledSweep(const InstalledSweep&) = delete;
+  InstalledSweep& operator=(const InstalledSweep&) = delete;
 
  private:
   TDVGraphSweep saved_;
 };
 
-// The angular sweep of visible walls installed for the life of the object.
-class AngularSweep {
- public:
-  AngularSweep() : saved_(vgraph_sweep) { vgraph_sweep = FindVisibleWalls; }
-  ~AngularSweep() { vgraph_sweep = saved_; }
-  AngularSweep(const AngularSweep&) = delete;
-  AngularSweep& operator=(const AngularSweep&) = delete;
+// The plain query.
+struct WholeWallsSweep : InstalledSweep {
+  WholeWallsSweep() : InstalledSweep(WholeWallsQuery) {}
+};
 
- private:
-  TDVGraphSweep saved_;
+// The angular sweep of visible walls.
+struct AngularSweep : InstalledSweep {
+  AngularSweep() : InstalledSweep(FindVisibleWalls) {}
 };
 
 // Search switches: everything off, then the given ones.
