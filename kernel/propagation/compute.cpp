@@ -7,6 +7,7 @@
 #include "kernel/propagation/findindoor.h"
 #include "kernel/propagation/findrays.h"
 #include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -93,6 +94,7 @@ void FresnelRayPaths(TDCity* city) {
 }
 
 void Compute() {
+  PropagationInit();  // hooks of this layer, whoever started the kernel
   const bool rxfirst = control.runflags & (0x10000 | 0x20000);
   if (pcity && pcity->indoor && !rxfirst) {
     ComputeIndoor();

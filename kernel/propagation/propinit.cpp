@@ -1,5 +1,6 @@
 #include "kernel/propagation/propinit.h"
 
+#include "kernel/propagation/antenna.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
@@ -10,5 +11,6 @@ void VGraphRelease(TDVGraph* vgraph) { VGraphDestroy(vgraph); }
 
 void PropagationInit() {
   QuadtreeHooksInstall();
+  FileWriteHooksInstall();
   cityhooks.vgraphdestroy = VGraphRelease;
 }

@@ -4,6 +4,7 @@
 
 // Lifecycle
 // Registers with the environment the quadtree build and release and the
-// visibility graph's release (cityhooks), and the visibility query of the
-// graph.  Called once after the kernel start-up; repeating it does no harm.
+// visibility graph's release (cityhooks), and the result writers' antenna
+// and field-record lookups (filewritehooks).  Called after the kernel
+// start-up and again by every run; repeating it does no harm.
 void PropagationInit();

@@ -8,6 +8,7 @@
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/file_write.h"
 #include "tests/kernel/scene/city_text.h"
 
 namespace {
@@ -43,6 +44,16 @@ TEST(PropagationInit, GraphOfAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree
   VGraphBuild(-1.0, pcity, VG_DYNAMIC);
   EXPECT_NE(pcity->quadtree, nullptr);
   CityClear();
+}
+
+TEST(PropagationInit, InstallsTheResultWritersLookups) {
+  SceneKernelUp();
+  TDFileWriteHooks saved = filewritehooks;
+  filewritehooks = TDFileWriteHooks{};
+  PropagationInit();
+  EXPECT_NE(filewritehooks.antennaget, nullptr);
+  EXPECT_NE(filewritehooks.fieldvalues, nullptr);
+  filewritehooks = saved;
 }
 
 }  // namespace
