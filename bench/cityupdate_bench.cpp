@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "bench/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/propinit.h"
@@ -21,44 +20,6 @@
 #include "kernel/scene/qzinit.h"
 
 namespace {
-
-const std::string kMunich = std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt";
-
-// The Munich walls as an environment file (one flattop per building, the
-// ground altitude left out: the city is taken as flat); empty when the
-// data is missing.
-std::string MunichEnvironment(int* buildings) {
-  std::ifstream in(kMunich);
-  if (!in) return "";
-  std::ostringstream body;
-  std::ostringstream ring;
-  int last = -1, corners = 0;
-  double height = 0.0;
-  *buildings = 0;
-  auto close = [&] {
-    if (last < 0) return;
-    body << "flattop { number " << corners << ring.str() << " height " << height << " material 0 }\n";
-    ++*buildings;
-  };
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    double x0, y0, x1, y1, h, mat, alt;
-    int id;
-    if (!(ls >> x0 >> y0 >> x1 >> y1 >> h >> id >> mat >> alt)) continue;
-    if (id != last) {
-      close();
-      ring.str("");
-      corners = 0;
-      height = h;
-      last = id;
-    }
-    ring << " point " << x0 << " " << y0;
-    ++corners;
-  }
-  close();
-  return "kolvarinthe version 2 scene ascii\nnumber " + std::to_string(*buildings) + "\n" + body.str() + "end\n";
-}
 
 void KernelUp() {
   static bool up = false;

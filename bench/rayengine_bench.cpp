@@ -8,14 +8,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
@@ -68,31 +67,19 @@ struct City {
   }
 };
 
-// One wall per line: start x y, end x y, height, building id, material,
-// ground altitude.  The ground altitude is above sea level and the
-// heights above local ground; the city is taken as flat.
 City LoadMunich() {
   City c;
   c.name = "munich";
-  const std::string path = std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt";
-  std::ifstream in(path);
-  if (!in) {
-    fprintf(stderr, "rayengine_bench: %s not found: the Munich cases are skipped\n", path.c_str());
-    return c;
-  }
-  std::string line;
-  int last = -1;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    double x0, y0, x1, y1, h, mat, alt;
-    int id;
-    if (!(ls >> x0 >> y0 >> x1 >> y1 >> h >> id >> mat >> alt)) continue;
-    if (id != last) {
+  const bool found = ForEachMunichWall([&](double x, double y, double h, bool first) {
+    if (first) {
       c.buildings.push_back({});
       c.buildings.back().height = h;
-      last = id;
     }
-    c.buildings.back().ring.push_back({x0, y0, 0});
+    c.buildings.back().ring.push_back({x, y, 0});
+  });
+  if (!found) {
+    fprintf(stderr, "rayengine_bench: %s not found: the Munich cases are skipped\n", kMunich.c_str());
+    return c;
   }
   c.Box();
   return c;

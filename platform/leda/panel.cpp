@@ -205,11 +205,8 @@ item window::string_item(const string& label, string& s, const list<string>& cho
   return add_item(d_.get(), it);
 }
 
-item window::real_item(const string& label, double& x) {
-  item_desc it = describe(item_desc::real, label);
-  it.d = &x;
-  return add_item(d_.get(), it);
-}
+// The unbounded forms pass lo > hi: no range.
+item window::real_item(const string& label, double& x) { return real_item(label, x, 1, 0); }
 
 item window::real_item(const string& label, double& x, double lo, double hi) {
   item_desc it = describe(item_desc::real, label);
@@ -220,11 +217,7 @@ item window::real_item(const string& label, double& x, double lo, double hi) {
   return add_item(d_.get(), it);
 }
 
-item window::int_item(const string& label, int& x) {
-  item_desc it = describe(item_desc::integer, label);
-  it.i = &x;
-  return add_item(d_.get(), it);
-}
+item window::int_item(const string& label, int& x) { return int_item(label, x, 1, 0); }
 
 item window::int_item(const string& label, int& x, int lo, int hi) {
   item_desc it = describe(item_desc::integer, label);
