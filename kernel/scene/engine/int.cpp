@@ -71,8 +71,7 @@ static inline void EdgeCoords(int k, const double pp0[2], const double e1[2], co
 // Triangles and parallelograms share one record layout; they differ in the
 // second edge bound (a + b <= 1 against b <= 1) and in a triangle giving
 // its edge coordinates in every mode.
-template <bool kParallelo>
-static int IntFlat(TDHNode* h, TDRNode* r, TDObject* o) {
+static inline int IntFlat(TDHNode* h, TDRNode* r, TDObject* o, bool parallelo) {
   if (Excluded(o) || o == h->start) return 0;
   const TDTriangle* tr = static_cast<const TDTriangle*>(o->record);
   double t = PlaneT(tr->n, tr->d, r);
@@ -80,15 +79,19 @@ static int IntFlat(TDHNode* h, TDRNode* r, TDObject* o) {
   TDVector3 p = RoAdd(r->o, RoScale(t, r->d));
   double a, b;
   EdgeCoords(tr->k, tr->pp0, tr->pe1, tr->pe2, p, &a, &b);
-  if (a < 0 || a > 1 || b < 0 || (kParallelo ? b : a + b) > 1) return 0;
+  if (a < 0 || a > 1 || b < 0 || (parallelo ? b : a + b) > 1) return 0;
   Accept(h, r, o, t);
-  if (!kParallelo || r->mode != RMODE_ANY) {
+  if (!parallelo || r->mode != RMODE_ANY) {
     h->a = a;
     h->b = b;
   }
   if (r->mode != RMODE_ANY) h->normal = tr->n;
   return 1;
 }
+
+static int IntTriangle(TDHNode* h, TDRNode* r, TDObject* o) { return IntFlat(h, r, o, false); }
+
+static int IntParallelo(TDHNode* h, TDRNode* r, TDObject* o) { return IntFlat(h, r, o, true); }
 
 static TDVector3 Slerp(const TDVector3& x, const TDVector3& y, double s) {
   double c = RoDot(x, y);
@@ -308,8 +311,8 @@ constexpr KindEntry<IntFunc> kIntEntries[] = {
     {KIND_MACRO, IntMacro},
     {KIND_BOX, IntFatal},
     {KIND_PLANE, IntPlane},
-    {KIND_TRIANGLE, IntFlat<false>},
-    {KIND_PARALLELO, IntFlat<true>},
+    {KIND_TRIANGLE, IntTriangle},
+    {KIND_PARALLELO, IntParallelo},
     {KIND_PATCH3, IntPatch3},
     {KIND_CIRCLE, IntCircle},
     {KIND_POLYGON, IntPolygon},
