@@ -1,5 +1,5 @@
 // Each interaction switch alone on an L-shaped building: only paths of
-// that kind; a scatterer path against its geometry; an indoor DOP run
+// that kind, and with two receivers the exact records in order; a scatterer path against its geometry; an indoor DOP run
 // computes a value for every receiver.
 #include <gtest/gtest.h>
 
@@ -206,7 +206,8 @@ TEST(SearchSwitches, ExactPathSetsOnTheLShape) {
   const double zs = pcity->scatterarray[0]->z;
   const TDVector3 tx{25, 25, 5}, a{40, 25, 1.5}, b{20, 45, 1.5};
   const TDVector3 tree{40, 40, zs};
-  const int T = RPP_TRANSMITTER, R = RPP_RECEIVER, W = RPP_REFLECTION, G = RPP_GROUND, S = RPP_SCATTERER;
+  const int T = RPP_TRANSMITTER, R = RPP_RECEIVER, G = RPP_GROUND;
+  const int W = RPP_REFLECTION, D = RPP_VDIFFRACTION, S = RPP_SCATTERER;
 
   // Line of sight: both receivers see the transmitter.
   const ExactRecord los_a{0, {T, R}, {tx, a}, Dist(tx, a)};
@@ -223,6 +224,14 @@ TEST(SearchSwitches, ExactPathSetsOnTheLShape) {
   // the walls.
   const ExactRecord r1_a{0, {T, W, R}, {tx, {10, 25, 5 - 3.5 / 3}, a}, Dist({-5, 25, 5}, a)};
   const ExactRecord r1_b{1, {T, W, R}, {tx, {23.5, 10, 3.95}, b}, Dist({25, -5, 5}, b)};
+  // One reflection and the ground: the straight line from the wall image to
+  // the receiver's image below ground (z -1.5) meets z = 0 at 5 / 6.5 of its
+  // plan length, after the wall (a third, three tenths), so the ground point
+  // lies on the second leg and there is no variant with it before the wall.
+  const ExactRecord r1g_a{0, {T, W, G, R}, {tx, {10, 25, 5 - 6.5 / 3}, {-5 + 45 * g, 25, 0}, a},
+                          Dist({-5, 25, 5}, {40, 25, -1.5})};
+  const ExactRecord r1g_b{1, {T, W, G, R}, {tx, {23.5, 10, 5 - 6.5 * 0.3}, {25 - 5 * g, -5 + 50 * g, 0}, b},
+                          Dist({25, -5, 5}, {20, 45, -1.5})};
   // Two reflections, both from the image (-5, -5, 5).  To A: the last wall
   // is y = 10, met half-way at x = 17.5; back towards (-5, 25) the line
   // meets x = 10 at y = 15, a third of the way.  To B: the last wall is
@@ -234,6 +243,48 @@ TEST(SearchSwitches, ExactPathSetsOnTheLShape) {
   const ExactRecord sc_a{0, {T, S, R}, {tx, tree, a}, Dist(tx, tree) + Dist(tree, a)};
   const ExactRecord sc_b{1, {T, S, R}, {tx, tree, b}, Dist(tx, tree) + Dist(tree, b)};
 
+  // One vertical diffraction at the outer corners of the notch, (30, 10)
+  // and (10, 30), both in sight of the transmitter and the receivers (the
+  // shadow-boundary filter is off): the corner height is that of the ray
+  // unfolded about the corner, the length that ray's.
+  auto corner = [&](TDVector3 c, TDVector3 r, int rx) {
+    const double d1 = std::hypot(c.x - tx.x, c.y - tx.y), d2 = std::hypot(r.x - c.x, r.y - c.y);
+    c.z = tx.z + (r.z - tx.z) * d1 / (d1 + d2);
+    return ExactRecord{rx, {T, D, R}, {tx, c, r}, std::hypot(d1 + d2, tx.z - r.z)};
+  };
+  const TDVector3 c1{30, 10, 0}, c2{10, 30, 0};
+  // Roof-edge diffraction at the 20 m top of a notch wall, back to the
+  // transmitter's side: the edge point makes equal angles with the edge on
+  // the way in and out, found by bisection along the edge.  For A that is
+  // the top of x = 10 at y = 25 (the plan is symmetric about y = 25), for B
+  // the top of y = 10 near x = 23.26; on the other notch wall the equal-angle
+  // point lies past the wall's end (x = 32.3 for A, y = 35.05 for B), and no
+  // plan line from the transmitter to a receiver crosses the building, so
+  // there is nothing across the roof.
+  struct Edge {
+    TDVector3 from, dir;  // the wall's top, unit direction
+    double length;
+  };
+  auto edge = [&](const Edge& e, TDVector3 r, int rx) {
+    auto at = [&](double s) { return TDVector3{e.from.x + s * e.dir.x, e.from.y + s * e.dir.y, e.from.z}; };
+    auto cosine = [&](TDVector3 p, TDVector3 q) {  // of q - p with the edge
+      return ((q.x - p.x) * e.dir.x + (q.y - p.y) * e.dir.y) / Dist(p, q);
+    };
+    double lo = 0, hi = e.length;
+    for (int k = 0; k < 200; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (cosine(tx, at(mid)) - cosine(at(mid), r) < 0 ? lo : hi) = mid;
+    }
+    const TDVector3 p = at(0.5 * (lo + hi));
+    EXPECT_GT(lo, 1e-3);
+    EXPECT_LT(hi, e.length - 1e-3);
+    return ExactRecord{rx, {T, RPP_ROOFEDGE, R}, {tx, p, r}, Dist(tx, p) + Dist(p, r)};
+  };
+  const Edge e2{{10, 10, 20}, {0, 1, 0}, 20}, n1{{30, 10, 20}, {-1, 0, 0}, 20};
+
+  // Each switch alone; the records in the order they are written: receivers
+  // ascending per wall or corner, the one-reflection paths of both walls
+  // before the two-reflection ones.
   struct Row {
     const char* name;
     int TDTracecontrol::*on;
@@ -246,17 +297,24 @@ TEST(SearchSwitches, ExactPathSetsOnTheLShape) {
       {"two reflections", &TDTracecontrol::reflection, 2, 0, {r1_a, r1_b, r2_b, r2_a}},
       {"two reflections, at most 2 interactions", &TDTracecontrol::reflection, 2, 2, {r1_a, r1_b, r2_b, r2_a}},
       {"two reflections, at most 1 interaction", &TDTracecontrol::reflection, 2, 1, {r1_a, r1_b}},
+      {"one reflection via ground", &TDTracecontrol::reflectionground, 1, 0, {r1g_a, r1g_b}},
       {"scatterer", &TDTracecontrol::scatterer, 0, 0, {sc_a, sc_b}},
+      {"vertical diffraction",
+       &TDTracecontrol::vdiff,
+       0,
+       0,
+       {corner(c1, a, 0), corner(c1, b, 1), corner(c2, a, 0), corner(c2, b, 1)}},
+      {"roof edge", &TDTracecontrol::roofedge, 0, 0, {edge(e2, a, 0), edge(n1, b, 1)}},
+      {"across roof", &TDTracecontrol::acrossroof, 0, 0, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     MakeSets({tx}, {a, b});
-    SearchOnly({r.on}, r.maxrefl, 0);
+    SearchOnly({r.on}, r.maxrefl, r.on == &TDTracecontrol::vdiff ? 1 : 0);
     tracecontrol.maxinteractions = r.maxinter;
     Recorded().clear();
     Compute();
     const std::vector<RecordedPath>& got = Recorded();
-    for (const RecordedPath& q : got) { printf("DBG %s rx %d len %.9f:", r.name, q.rx, q.length); for (size_t j=0;j<q.types.size();++j) printf(" [%d %.9f %.9f %.9f]", q.types[j], q.pos[j].x, q.pos[j].y, q.pos[j].z); printf("\n"); }
     ASSERT_EQ(got.size(), r.want.size());
     for (size_t k = 0; k < got.size(); ++k) {
       SCOPED_TRACE("record " + std::to_string(k));
