@@ -1,6 +1,7 @@
 // Each interaction switch alone on an L-shaped building: only paths of
-// that kind, and with two receivers the exact records in order; a scatterer path against its geometry; an indoor DOP run
-// computes a value for every receiver.
+// that kind, and with two receivers the exact records in order; a
+// scatterer path against its geometry; an indoor DOP run computes a value
+// for every receiver.
 #include <gtest/gtest.h>
 
 #include <cmath>
