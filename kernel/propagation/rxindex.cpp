@@ -159,7 +159,7 @@ int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
   const double Ix = image->x, Iy = image->y;
   const double Ax = f->x1, Ay = f->y1, Dx = f->x2 - f->x1, Dy = f->y2 - f->y1;
   const double L = std::hypot(Dx, Dy);
-  if (!(L > kMargin)) return -1;
+  if (!(L > 1e-6)) return -1;
   // the image behind the facet (left of its direction), far enough
   const double dI = Cross(Dx, Dy, Ix - Ax, Iy - Ay) / L;
   if (!(dI >= kMinImage)) return -1;
