@@ -357,6 +357,9 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
   // The ground point lies at least tr (plan) from both ends.
   if (!(c >= tr) || !(L - c >= tr)) return PATH_GROUND_CLOSE;
   first->pathpos = Ref(first);
+  // The ground point after a roof edge is placed from the receiver's path
+  // position: set it here, not left from an earlier check.
+  last->pathpos = Ref(last);
   last->seglength = 0.0;
 
   TDRayPathPoint* g = nullptr;
