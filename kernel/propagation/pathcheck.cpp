@@ -183,7 +183,7 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
   TDRay ray;
   ray.o = o;
   ray.d = d;
-  ray.length = 0.99999 * length;
+  ray.length = kTracedShare * length;
   ray.number = RayNumberNext();
   TDHit hit{0.0, 0.0, nullptr};
   searchcounts.traces++;
@@ -223,7 +223,7 @@ int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
     return 0;
   }
   BarraySet(b, 2 * i + 1);
-  if (!VGraphGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
+  if (!VGraphReceiverGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
   return Bit(b, 2 * i) ? 1 : 0;
 }
 
