@@ -355,6 +355,10 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
   // The ground point lies at least tr (plan) from both ends.
   if (!(c >= tr) || !(L - c >= tr)) return PATH_GROUND_CLOSE;
   first->pathpos = Ref(first);
+  // Set before the walk: a ground point after a roof edge is placed on the
+  // line to the last point (the point is reused from receiver to receiver,
+  // so what it held before belongs to another one).
+  last->pathpos = Ref(last);
   last->seglength = 0.0;
 
   TDRayPathPoint* g = nullptr;
