@@ -1,0 +1,2 @@
+// expect: refused
+#include "tools/driver.cpp"

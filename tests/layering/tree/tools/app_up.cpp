@@ -1,0 +1,2 @@
+// expect: refused
+#include "app/framework/frame.h"

@@ -1,0 +1,2 @@
+// expect: refused
+#include "platform/leda/window.h"
