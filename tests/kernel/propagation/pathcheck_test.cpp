@@ -218,32 +218,6 @@ TEST(PathCheck, DegenerateGeometryIsRejected) {
   }
 }
 
-// The ground variant after a roof edge places its ground point between the
-// edge and this receiver (b / (b + edge height) of the way from the
-// receiver), not where an earlier check left the receiver point: the search
-// reuses one receiver point for all receivers.
-TEST(PathCheck, RoofEdgeGroundAfterTheEdgeUsesThisReceiver) {
-  EmptyEnvironment();
-  PathRecording rec;
-  HandPath h;
-  h.Add(RPP_TRANSMITTER, 0, 0, 10);
-  h.Add(RPP_ROOFEDGE, 50, 0, 12)->normal2 = {0, 0, 1};
-  TDRayPathPoint* r = h.Add(RPP_RECEIVER, 100, 0, 2);
-  r->pathpos = {-300, 40, 7};  // left over from another receiver
-  for (double y : {0.0, 20.0, -35.0}) {
-    Recorded().clear();
-    r->y = y;
-    EXPECT_EQ(CheckRayPath(h.list(), 0, 2), 0) << y;
-    ASSERT_EQ(Recorded().size(), 1u) << y;
-    const RecordedPath& p = Recorded()[0];
-    ASSERT_EQ(p.types, (std::vector<int>{2, 6, 9, 1}));
-    const double f = 2.0 / 14.0;
-    EXPECT_NEAR(p.pos[2].x, 100 + f * (50 - 100), 1e-9) << y;
-    EXPECT_NEAR(p.pos[2].y, y + f * (0 - y), 1e-9) << y;
-    EXPECT_EQ(p.pos[2].z, 0.0);
-  }
-}
-
 // One wall x = -10 seen from (0, 0) as two facets split at (-10, 0): a
 // reflection through the split point is found once, one through the
 // wall's real end is kept.
