@@ -341,6 +341,26 @@ TEST(KolvRun, DefaultsRunTheExampleTown) {
   rmdir((out.path() + "/town").c_str());
 }
 
+// A transmitter that the runs skip is named: inside the tower of the town;
+// the town's default transmitter on the indoor floor (outside its rooms).
+TEST(KolvRun, SkippedTransmitterIsNamed) {
+  Folder out;
+  Outcome r = RunDriver({"--env", "examples/town.dat", "--tx", "35,5,10", "--tx", "27,22,15", "--grid",
+                         "40,15,75,30,5,1.5", "--run", "paths", "--out", out.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Occurrences(r.out, "\n  transmitter "), 1u) << r.out;
+  EXPECT_NE(r.out.find("\n  transmitter 0 (35, 5, "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(") is inside an object: the path and field runs skip it\n"), std::string::npos) << r.out;
+  EXPECT_GT(Count(r.out, "paths"), 0) << r.out;
+  r = RunDriver({"--env", "examples/floor.dat", "--run", "paths", "--out", out.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n  transmitter 0 (27, 22, 15) is outside the rooms or not below the highest object: the "
+                       "path and field runs skip it\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, "paths"), 0) << r.out;
+}
+
 // Bad input: one line on standard error (the last one; a bad environment
 // file is described by the kernel's own messages before it), the exit
 // status, and no result file.
