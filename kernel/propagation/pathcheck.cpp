@@ -183,7 +183,7 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
   TDRay ray;
   ray.o = o;
   ray.d = d;
-  ray.length = 0.99999 * length;
+  ray.length = kTracedShare * length;
   ray.number = RayNumberNext();
   TDHit hit{0.0, 0.0, nullptr};
   searchcounts.traces++;
@@ -223,7 +223,7 @@ int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
     return 0;
   }
   BarraySet(b, 2 * i + 1);
-  if (!VGraphGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
+  if (!VGraphReceiverGroundClear(pcity, node->corner->x, node->corner->y, rx->x, rx->y)) BarrayUnSet(b, 2 * i);
   return Bit(b, 2 * i) ? 1 : 0;
 }
 
@@ -355,6 +355,10 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
   // The ground point lies at least tr (plan) from both ends.
   if (!(c >= tr) || !(L - c >= tr)) return PATH_GROUND_CLOSE;
   first->pathpos = Ref(first);
+  // Set before the walk: a ground point after a roof edge is placed on the
+  // line to the last point (the point is reused from receiver to receiver,
+  // so what it held before belongs to another one).
+  last->pathpos = Ref(last);
   last->seglength = 0.0;
 
   TDRayPathPoint* g = nullptr;

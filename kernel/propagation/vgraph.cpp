@@ -348,18 +348,38 @@ TDRayPathPoint* VGraphTargetNode2RPPoint(TDEdge* edge) {
   return p;
 }
 
-int VGraphGroundClear(const TDCity* city, double x0, double y0, double x1, double y1) {
+namespace {
+
+// One ray at the tolerance's diffraction height from (x0, y0) towards
+// (x1, y1), `length` long (plan): 1 when it meets nothing.
+int GroundRay(const TDCity* city, double x0, double y0, double x1, double y1, double length) {
   double dx = x1 - x0, dy = y1 - y0, d = std::hypot(dx, dy);
   // no scene to ask, or no direction: nothing is claimed
   if (!city->scene || !(d > 1e-7)) return 0;
   TDRay ray;
   ray.o = {x0, y0, tolerance.diffheight};
   ray.d = {dx / d, dy / d, 0.0};
-  ray.length = d - tolerance.diffheight > 0.0 ? d - tolerance.diffheight : 0.0;
+  ray.length = length > 0.0 ? length : 0.0;
   ray.number = 1;
   TDHit hit = {0.0, 0.0, nullptr};
   ++ground_traces;
   return TraceRay(city->scene, &ray, &hit);
+}
+
+}  // namespace
+
+int VGraphGroundClear(const TDCity* city, double x0, double y0, double x1, double y1) {
+  return GroundRay(city, x0, y0, x1, y1, std::hypot(x1 - x0, y1 - y0) - tolerance.diffheight);
+}
+
+// A corner's leg to a receiver is traced over kTracedShare of its length;
+// the ground ray that stands in for it covers the same plan extent.  Walls
+// stand on the (flat) ground, so every wall the leg meets the ground ray
+// meets too, also one just in front of the receiver: a leg that enters a
+// neighbouring building at a shared corner (no hit at distance 0) leaves
+// it there, and a ray stopping the diffraction height short missed that.
+int VGraphReceiverGroundClear(const TDCity* city, double x0, double y0, double x1, double y1) {
+  return GroundRay(city, x0, y0, x1, y1, kTracedShare * std::hypot(x1 - x0, y1 - y0));
 }
 
 uint64_t VGraphGroundTraces() { return ground_traces; }
@@ -373,7 +393,7 @@ void VGraphRxGroundVisibilityCheck(TDCity* city, TDNode* node) {
     ReceiverPushIterator(set);
     TDAposition pos;
     for (TDAposition* p = ReceiverFirst(set, &pos); p; p = ReceiverNext(set, &pos))
-      if (!p->inside && VGraphGroundClear(city, c->x, c->y, p->x, p->y)) BarraySet(node->rxclear, p->index);
+      if (!p->inside && VGraphReceiverGroundClear(city, c->x, c->y, p->x, p->y)) BarraySet(node->rxclear, p->index);
     ReceiverPopIterator(set);
   }
   node->flags = (node->flags & ~VGN_RXGROUND_PENDING) | VGN_RXGROUND;

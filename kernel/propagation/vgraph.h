@@ -90,9 +90,16 @@ TDRayPathPoint* VGraphNode2RPPoint(TDNode* node);
 TDRayPathPoint* VGraphTargetNode2RPPoint(TDEdge* edge);
 
 // Ground-level tests (bit 0 of an edge's mark: clear, no trace needed)
+// The share of a leg's length that the obstruction test traces (it stops
+// short of the far point, which may lie on a wall).
+constexpr double kTracedShare = 0.99999;
 // 1 when a ray at the tolerance's diffraction height from (x0, y0) towards
 // (x1, y1), ending that height short of it, meets nothing in city's scene.
 int VGraphGroundClear(const TDCity* city, double x0, double y0, double x1, double y1);
+// The same from a corner (x0, y0) to a receiver (x1, y1), over the share
+// kTracedShare of the plan distance that the obstruction test traces of
+// the leg (so a clear answer stands for that trace).
+int VGraphReceiverGroundClear(const TDCity* city, double x0, double y0, double x1, double y1);
 // Rays traced by these tests since start-up (diagnostics and tests).
 uint64_t VGraphGroundTraces();
 // The receivers of the set `receiver` seen clear at ground level from the

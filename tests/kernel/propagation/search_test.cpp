@@ -457,6 +457,60 @@ TEST(SearchRun, LeanSearchSameRecordsLessWork) {
   CityClear();
 }
 
+// Two buildings share the corner (0, 0) and the wall y = 0 between them: a
+// low one (8 m) south of it, a tall one (22 m) north of it.  Receiver R lies
+// 1 cm outside the tall building's far wall y = 20, so the leg from the low
+// building's corner (0, 0) to R runs through the tall building (it meets
+// y = 20 at x = 9.995) and is blocked.  The ground-level test from the
+// corner starts on the shared walls and once stopped 2 cm short of the
+// receiver, before the far wall: it called the leg clear, so the literal
+// search wrote the path through the building, and the lean one too once a
+// second transmitter needed the pair again.  The leg to R2 (-10, 30) runs
+// in the open.  Both forms write the same records, none of them to R over
+// the low building's corner.
+TEST(SearchRun, CornerLegThroughANeighbourIsBlocked) {
+  AngularSweep sweep;
+  PathRecording rec;
+  const TDVector3 r{10, 20.01, 1.5}, r2{-10, 30, 1.5};
+  std::vector<RecordedPath> got[2];
+  const int saved = search_lean;
+  for (int lean : {0, 1}) {
+    SCOPED_TRACE(lean ? "lean" : "literal");
+    search_lean = lean;
+    LoadEnvironment("number 2\n" + FlattopText({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 22) +
+                    FlattopText({{0, -10}, {20, -10}, {20, 0}, {0, 0}}, 8));
+    int low = -1;  // the low building's corner (0, 0)
+    for (int k = 0; k < pcity->npoints; ++k) {
+      const TDPoint* c = pcity->points[k];
+      if (c->x == 0 && c->y == 0 && c->z == 8) low = c->index;
+    }
+    ASSERT_GE(low, 0);
+    EXPECT_EQ(VGraphReceiverGroundClear(pcity, 0, 0, r.x, r.y), 0);
+    EXPECT_EQ(VGraphReceiverGroundClear(pcity, 0, 0, r2.x, r2.y), 1);
+    MakeSets({{-30, -5, 13}, {-30, -8, 10}}, {r, r2});
+    SearchOnly({&TDTracecontrol::vdiff}, 0, 1);
+    Recorded().clear();
+    Compute();
+    got[lean] = Recorded();
+    int open = 0;
+    for (const RecordedPath& p : got[lean]) {
+      if (p.types != std::vector<int>{RPP_TRANSMITTER, RPP_VDIFFRACTION, RPP_RECEIVER} || p.index[1] != low)
+        continue;
+      EXPECT_NE(p.rx, 0) << "through the tall building from transmitter " << p.tx;
+      open += p.rx == 1;
+    }
+    EXPECT_EQ(open, 2);  // to R2 from both transmitters
+  }
+  ASSERT_EQ(got[1].size(), got[0].size());
+  for (size_t k = 0; k < got[0].size(); ++k) {
+    EXPECT_EQ(got[1][k].types, got[0][k].types) << k;
+    EXPECT_EQ(got[1][k].index, got[0][k].index) << k;
+    EXPECT_EQ(got[1][k].length, got[0][k].length) << k;
+  }
+  search_lean = saved;
+  CityClear();
+}
+
 // Record order: per transmitter the line-of-sight records first (per
 // receiver the direct path, then its ground variant), then the reflections
 // facet by facet, each facet for all receivers in set order.
