@@ -51,6 +51,20 @@ inline void MakeSets(std::initializer_list<TDVector3> tx, std::initializer_list<
   ReceiverLoclist(receiver, Positions(rx));
 }
 
+// `receiver` of the given positions, in that order (no antenna of its own:
+// the set's).
+inline void MakeReceivers(const std::vector<TDVector3>& rx) {
+  receiver = ReceiverDestroy(receiver);
+  receiver = ReceiverCreate();
+  TDLoclist* l = LoclistCreate();
+  for (const TDVector3& v : rx) {
+    TDAposition* p = ApositionCreate();
+    p->x = v.x, p->y = v.y, p->z = v.z;
+    ListAppend(l->list, ItemCreate(p));
+  }
+  ReceiverLoclist(receiver, l);
+}
+
 // The current token output bound to a temporary file for one run.
 class RunOutput {
  public:

@@ -15,22 +15,7 @@
 #include "kernel/propagation/rxindex.h"
 #include "kernel/scene/receiver.h"
 #include "tests/kernel/propagation/pathcheck_testing.h"
-
-namespace {
-
-void MakeReceivers(const std::vector<TDVector2>& rx) {
-  receiver = ReceiverDestroy(receiver);
-  receiver = ReceiverCreate();
-  TDLoclist* l = LoclistCreate();
-  for (const TDVector2& v : rx) {
-    TDAposition* p = ApositionCreate();
-    p->x = v.x, p->y = v.y, p->z = 1.5;
-    ListAppend(l->list, ItemCreate(p));
-  }
-  ReceiverLoclist(receiver, l);
-}
-
-}  // namespace
+#include "tests/kernel/propagation/run_testing.h"
 
 TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
   PathRecording rec;
@@ -55,17 +40,17 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
     // scattered receivers, then the critical ones: on the lines from the
     // image through points of the facet's line within 1e-6 m of its ends,
     // and just in front of, on and behind the facet's line
-    std::vector<TDVector2> rx;
-    for (int k = 0; k < 300; ++k) rx.push_back({-50 + 200 * u(rng), -50 + 200 * u(rng)});
+    std::vector<TDVector3> rx;
+    for (int k = 0; k < 300; ++k) rx.push_back({-50 + 200 * u(rng), -50 + 200 * u(rng), 1.5});
     const double ux = (bx - ax) / len, uy = (by - ay) / len;
     for (double d : {-1e-6, -1e-7, -5e-8, 0.0, 5e-8, 1e-7, 1e-6})
       for (int end = 0; end < 2; ++end) {
         const double px = (end ? bx : ax) + (end ? d : -d) * ux, py = (end ? by : ay) + (end ? d : -d) * uy;
-        for (double k : {1.0 + 1e-9, 1.0001, 1.7, 4.0}) rx.push_back({ix + k * (px - ix), iy + k * (py - iy)});
+        for (double k : {1.0 + 1e-9, 1.0001, 1.7, 4.0}) rx.push_back({ix + k * (px - ix), iy + k * (py - iy), 1.5});
       }
     for (double e : {-1e-7, -1e-9, 0.0, 1e-9, 1e-7, 1e-3}) {
       const double t = u(rng);
-      rx.push_back({ax + t * (bx - ax) + e * nx, ay + t * (by - ay) + e * ny});
+      rx.push_back({ax + t * (bx - ax) + e * nx, ay + t * (by - ay) + e * ny, 1.5});
     }
     MakeReceivers(rx);
     RxIndexBuild(receiver);
@@ -112,7 +97,7 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
 
   // an image closer than 0.1 m to the facet's line, or in front of it:
   // no answer, the caller checks every receiver
-  MakeReceivers({{0, 0}, {10, 10}});
+  MakeReceivers({{0, 0, 1.5}, {10, 10, 1.5}});
   RxIndexBuild(receiver);
   TDFacet* f = FacetCreate();
   f->x1 = 0, f->y1 = 5, f->x2 = 10, f->y2 = 5, f->index = -1;  // front side y < 5
@@ -126,7 +111,7 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
   EXPECT_EQ(cand[0], 0);
   FacetDestroy(f);
   // a changed receiver set is not the indexed one
-  MakeReceivers({{0, 0}});
+  MakeReceivers({{0, 0, 1.5}});
   EXPECT_FALSE(RxIndexReady(receiver));
   RxIndexDestroy();
   receiver = ReceiverDestroy(receiver);

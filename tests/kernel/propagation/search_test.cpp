@@ -606,19 +606,6 @@ TEST(SearchRun, ExampleTownEndToEnd) {
 
 namespace {
 
-// A receiver set of the given positions, in that order.
-void MakeReceivers(const std::vector<TDVector3>& rx) {
-  receiver = ReceiverDestroy(receiver);
-  receiver = ReceiverCreate();
-  TDLoclist* l = LoclistCreate();
-  for (const TDVector3& v : rx) {
-    TDAposition* p = ApositionCreate();
-    p->x = v.x, p->y = v.y, p->z = v.z;
-    ListAppend(l->list, ItemCreate(p));
-  }
-  ReceiverLoclist(receiver, l);
-}
-
 // Records written, and those holding a reflection.
 int& ReflectedRecords() {
   static int n = 0;
