@@ -741,7 +741,7 @@ int CheckRayPathAll(TDList* path, int direct, int groundkind) {
   if (!search_prefilter || !RxIndexReady(receiver) || !path->last)
     return CheckRayPathEachReceiver(path, direct, groundkind);
   // One receiver point stays appended; each check rewrites its position.
-  const TDRayPathPoint* before = P(path->last);
+  TDRayPathPoint* before = P(path->last);
   TDRayPathPoint* point = RayPathPointCreate();
   point->type = RPP_RECEIVER;
   TDItem* it = ItemCreate(point);
@@ -757,12 +757,20 @@ int CheckRayPathAll(TDList* path, int direct, int groundkind) {
     s |= CheckRayPath(path, direct, groundkind);
   };
   // After a reflection only receivers in the wedge from its image through
-  // its facet can pass the reflection-point test.
+  // its facet can pass the reflection-point test.  Either query answers -1
+  // where it cannot answer safely: then every receiver.
   const int* candidates = nullptr;
   int n = -1;
   if (before->type == RPP_REFLECTION && before->facet) {
     const TDVector2 image{before->image.x, before->image.y};
     n = RxIndexWedge(&image, before->facet, &candidates);
+  } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
+    // After a corner only receivers in the sectors of its shadow-boundary
+    // test (ShadowPass) can pass.
+    RayPathPointReflAngle(before);
+    const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
+    const TDVector2 apex{before->x, before->y};
+    n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
   }
   if (n >= 0) {
     for (int i = 0; i < n; ++i) check(candidates[i]);

@@ -59,8 +59,10 @@ extern TDSearchCounts searchcounts;
 extern int search_lean;
 // 1 (the default): a candidate whose last interaction is a reflection is
 // checked only against the receivers that the wedge from its image through
-// its facet may hold (the receiver index of the search, rxindex), in the
-// same order; the others would fail its plan tests.  0: every receiver
+// its facet may hold (the receiver index of the search, rxindex), one
+// whose last interaction is a corner under a shadow-boundary width only
+// against those in the sectors around its boundaries, in the same order;
+// the others would fail its plan tests.  0: every receiver
 // through the set's iterator.  Both give the same records.
 extern int search_prefilter;
 // Corner-to-receiver legs that a ground-level test let pass untraced.
@@ -81,7 +83,7 @@ int CheckRayPathIndoor(TDList* path, int direct, int ground);
 // CheckRayPath once per free receiver appended to the path, in iteration
 // order; with search_prefilter on and the receivers indexed for the search
 // (SearchBegin), only the receivers that can pass the plan tests after a
-// last reflection.
+// last reflection or a last corner under a shadow-boundary width.
 int CheckRayPathAll(TDList* path, int direct, int groundkind);
 // The search that CheckRayPath serves (outdoor unless an indoor run set
 // it), and the ceiling height and reuse rule of an indoor run.

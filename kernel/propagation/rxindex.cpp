@@ -22,6 +22,12 @@
 // test and of this one stays below 1e-2 of the margin, so no receiver that
 // the exact test could accept is left out.  Cells are chosen from the
 // region widened by the margin once more.
+//
+// A corner under a shadow-boundary width w passes a receiver only when the
+// plan direction to it lies strictly within w of one of two angles.  Each
+// such sector (w at most 1.5 rad, so convex) is widened by 1e-6 rad, far
+// above the rounding of atan2 and of the cross products here for receivers
+// more than 1 m from the apex; receivers within 1 m of it are all kept.
 #include "kernel/propagation/rxindex.h"
 
 #include <bit>
@@ -40,6 +46,9 @@ constexpr double kMinImage = 0.1;    // m, image behind the facet's line at leas
 constexpr double kMaxSpan = 1e5;     // m, image to the farthest receiver
 constexpr double kMaxCoord = 1e7;    // m, largest coordinate
 constexpr int kMaxCells = 1024;      // per side
+constexpr double kAngleMargin = 1e-6;  // rad, around a sector's bounding directions
+constexpr double kApexBox = 1.0;     // m, half side of the square kept around a sector's apex
+constexpr double kMaxSector = 1.5;   // rad, largest half-width of a sector
 
 struct Index {
   const TDReceiver* set = nullptr;
@@ -151,6 +160,79 @@ int RxIndexCount() { return int(index_.positions.size()); }
 
 TDAposition* RxIndexPosition(int k) { return &index_.positions[size_t(k)]; }
 
+namespace {
+
+// Marks the receivers that pass every `test` half-plane, visiting only the
+// cells over the convex region of the `cells` half-planes (a superset of
+// the test region, widened beyond rounding); widens [*lo, *hi] to them.
+void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncells, int* lo, int* hi) {
+  V2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
+                 {x.x1 + kMargin, x.y0 - kMargin},
+                 {x.x1 + kMargin, x.y1 + kMargin},
+                 {x.x0 - kMargin, x.y1 + kMargin}};
+  int n = 4;
+  for (int i = 0; i < ncells; ++i) {
+    n = Clip(poly, n, cells[i]);
+    if (n == 0) return;
+  }
+  double ylo = poly[0].y, yhi = poly[0].y;
+  for (int i = 1; i < n; ++i) ylo = std::fmin(ylo, poly[i].y), yhi = std::fmax(yhi, poly[i].y);
+  const int r0 = Row(x, ylo - kMargin), r1 = Row(x, yhi + kMargin);
+  for (int r = r0; r <= r1; ++r) {
+    // pop the region's part over this row
+    V2 band[16];
+    for (int i = 0; i < n; ++i) band[i] = poly[i];
+    const double yl = x.y0 + r * x.ch - kMargin, yh = x.y0 + (r + 1) * x.ch + kMargin;
+    int m = Clip(band, n, Affine{0.0, 1.0, -yl});
+    m = Clip(band, m, Affine{0.0, -1.0, yh});
+    if (m == 0) continue;
+    double xl = band[0].x, xh = band[0].x;
+    for (int i = 1; i < m; ++i) xl = std::fmin(xl, band[i].x), xh = std::fmax(xh, band[i].x);
+    const int c0 = Col(x, xl - kMargin), c1 = Col(x, xh + kMargin);
+    // mark the receivers of its cells that lie in the region
+    for (int c = r * x.nx + c0; c <= r * x.nx + c1; ++c)
+      for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
+        const int k = x.cellitems[size_t(i)];
+        const V2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
+        bool in = true;
+        for (int t = 0; t < ntest && in; ++t) in = test[t](p) >= 0.0;
+        if (!in) continue;
+        x.bits[size_t(k) >> 6] |= uint64_t(1) << (k & 63);
+        if (k < *lo) *lo = k;
+        if (k > *hi) *hi = k;
+      }
+  }
+}
+
+// The marks in iteration order into x.out, clearing them.
+int Collect(Index& x, int lo, int hi, const int** out) {
+  if (hi >= 0)
+    for (int wi = lo >> 6; wi <= hi >> 6; ++wi) {
+      uint64_t word = x.bits[size_t(wi)];
+      x.bits[size_t(wi)] = 0;
+      while (word) {
+        x.out.push_back(wi * 64 + std::countr_zero(word));
+        word &= word - 1;
+      }
+    }
+  *out = x.out.data();
+  return int(x.out.size());
+}
+
+// Largest distance from p to the receivers' box and largest coordinate of
+// p and the box: within kMaxSpan and kMaxCoord the margins hold.
+bool WithinRange(const Index& x, double px, double py) {
+  double span = 0.0, coord = std::fmax(std::fabs(px), std::fabs(py));
+  for (double cx : {x.x0, x.x1})
+    for (double cy : {x.y0, x.y1}) {
+      span = std::fmax(span, std::hypot(cx - px, cy - py));
+      coord = std::fmax(coord, std::fmax(std::fabs(cx), std::fabs(cy)));
+    }
+  return span <= kMaxSpan && coord <= kMaxCoord;
+}
+
+}  // namespace
+
 int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
   Index& x = index_;
   x.out.clear();
@@ -163,15 +245,7 @@ int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
   // the image behind the facet (left of its direction), far enough
   const double dI = Cross(Dx, Dy, Ix - Ax, Iy - Ay) / L;
   if (!(dI >= kMinImage)) return -1;
-  double span = 0.0, coord = std::fmax(std::fabs(Ix), std::fabs(Iy));
-  for (double cx : {x.x0, x.x1})
-    for (double cy : {x.y0, x.y1}) {
-      span = std::fmax(span, std::hypot(cx - Ix, cy - Iy));
-      coord = std::fmax(coord, std::fmax(std::fabs(cx), std::fabs(cy)));
-    }
-  coord = std::fmax(coord, std::fmax(std::fmax(std::fabs(Ax), std::fabs(Ay)),
-                                     std::fmax(std::fabs(f->x2), std::fabs(f->y2))));
-  if (!(span <= kMaxSpan) || !(coord <= kMaxCoord)) return -1;
+  if (!WithinRange(x, Ix, Iy) || !WithinRange(x, Ax, Ay) || !WithinRange(x, f->x2, f->y2)) return -1;
 
   // The region at margin m: in front of the line moved back by m, inside
   // the cone through the facet extended by m at both ends.
@@ -190,53 +264,38 @@ int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
   Affine test[3], cells[3];
   region(kMargin, test);
   region(2.0 * kMargin, cells);
-
-  // the cell region clipped to the box
-  V2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
-                 {x.x1 + kMargin, x.y0 - kMargin},
-                 {x.x1 + kMargin, x.y1 + kMargin},
-                 {x.x0 - kMargin, x.y1 + kMargin}};
-  int n = 4;
-  for (const Affine& g : cells) {
-    n = Clip(poly, n, g);
-    if (n == 0) return 0;
-  }
-  double ylo = poly[0].y, yhi = poly[0].y;
-  for (int i = 1; i < n; ++i) ylo = std::fmin(ylo, poly[i].y), yhi = std::fmax(yhi, poly[i].y);
-  const int r0 = Row(x, ylo - kMargin), r1 = Row(x, yhi + kMargin);
   int lo = int(x.positions.size()), hi = -1;
-  for (int r = r0; r <= r1; ++r) {
-    // pop the region's part over this row
-    V2 band[16];
-    for (int i = 0; i < n; ++i) band[i] = poly[i];
-    const double yl = x.y0 + r * x.ch - kMargin, yh = x.y0 + (r + 1) * x.ch + kMargin;
-    int m = Clip(band, n, Affine{0.0, 1.0, -yl});
-    m = Clip(band, m, Affine{0.0, -1.0, yh});
-    if (m == 0) continue;
-    double xl = band[0].x, xh = band[0].x;
-    for (int i = 1; i < m; ++i) xl = std::fmin(xl, band[i].x), xh = std::fmax(xh, band[i].x);
-    const int c0 = Col(x, xl - kMargin), c1 = Col(x, xh + kMargin);
-    // mark the receivers of its cells that lie in the region
-    for (int c = r * x.nx + c0; c <= r * x.nx + c1; ++c)
-      for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
-        const int k = x.cellitems[size_t(i)];
-        const V2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
-        if (!(test[0](p) >= 0.0 && test[1](p) >= 0.0 && test[2](p) >= 0.0)) continue;
-        x.bits[size_t(k) >> 6] |= uint64_t(1) << (k & 63);
-        if (k < lo) lo = k;
-        if (k > hi) hi = k;
-      }
-  }
-  // the marks in iteration order, clearing them
-  if (hi >= 0)
-    for (int wi = lo >> 6; wi <= hi >> 6; ++wi) {
-      uint64_t word = x.bits[size_t(wi)];
-      x.bits[size_t(wi)] = 0;
-      while (word) {
-        x.out.push_back(wi * 64 + std::countr_zero(word));
-        word &= word - 1;
-      }
-    }
+  Mark(x, test, 3, cells, 3, &lo, &hi);
+  return Collect(x, lo, hi, out);
+}
+
+int RxIndexSectors(const TDVector2* apex, const double* centres, int ncentres, double w, const int** out) {
+  Index& x = index_;
+  x.out.clear();
   *out = x.out.data();
-  return int(x.out.size());
+  if (x.positions.empty()) return 0;
+  if (!(w > 0.0 && w <= kMaxSector) || !WithinRange(x, apex->x, apex->y)) return -1;
+  for (int i = 0; i < ncentres; ++i)
+    if (!std::isfinite(centres[i])) return -1;
+  const double px = apex->x, py = apex->y;
+  int lo = int(x.positions.size()), hi = -1;
+  // Directions within w + d of c: left of the ray at c - w - d, right of
+  // the ray at c + w + d (an opening below pi).
+  auto sector = [&](double c, double d, Affine* g) {
+    const double ax = std::cos(c - w - d), ay = std::sin(c - w - d);
+    const double bx = std::cos(c + w + d), by = std::sin(c + w + d);
+    g[0] = {-ay, ax, ay * px - ax * py};  // cross(a, p - apex)
+    g[1] = {by, -bx, bx * py - by * px};  // cross(p - apex, b)
+  };
+  for (int i = 0; i < ncentres; ++i) {
+    Affine test[2], cells[2];
+    sector(centres[i], kAngleMargin, test);
+    sector(centres[i], 2.0 * kAngleMargin, cells);
+    Mark(x, test, 2, cells, 2, &lo, &hi);
+  }
+  // near the apex a direction means little: every receiver there
+  const Affine box[4] = {{1.0, 0.0, kApexBox - px}, {-1.0, 0.0, kApexBox + px},
+                         {0.0, 1.0, kApexBox - py}, {0.0, -1.0, kApexBox + py}};
+  Mark(x, box, 4, box, 4, &lo, &hi);
+  return Collect(x, lo, hi, out);
 }

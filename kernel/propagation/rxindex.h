@@ -4,7 +4,9 @@
 // wedge from its image through the facet.  The index keeps the free
 // receivers in iteration order (their positions copied once per search)
 // and a uniform grid of cells over their bounding box, so that such a path
-// visits only the receivers the wedge may hold.
+// visits only the receivers the wedge may hold.  A path whose last point is
+// a diffracting corner under a shadow-boundary width reaches only receivers
+// in the two narrow sectors around the corner's boundaries.
 #pragma once
 #include <cstdint>
 
@@ -39,3 +41,10 @@ TDAposition* RxIndexPosition(int k);
 // than the margin, coordinates beyond the range the margin covers); then
 // the caller checks every receiver.
 int RxIndexWedge(const TDVector2* image, const TDFacet* facet, const int** out);
+// The iteration positions, ascending, of the receivers whose plan
+// direction from `apex` lies within w of one of the `centres` (angles), as
+// the shadow-boundary test of a diffracting corner asks, and of every
+// receiver within 1 m of the apex; widened as above.  -1 for a half-width
+// w outside (0, 1.5] rad, a centre that is not finite or coordinates beyond
+// the covered range.
+int RxIndexSectors(const TDVector2* apex, const double* centres, int ncentres, double w, const int** out);

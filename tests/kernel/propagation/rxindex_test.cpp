@@ -116,3 +116,73 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
   RxIndexDestroy();
   receiver = ReceiverDestroy(receiver);
 }
+
+// The sectors of a corner under a shadow-boundary width hold every
+// receiver that the exact plan tests accept: random widths and incoming
+// directions, receivers scattered, placed at the sectors' bounding
+// directions to within 1e-12 rad and near the apex.
+TEST(ReceiverIndex, SectorsHoldEveryReceiverTheShadowTestAccepts) {
+  PathRecording rec;
+  std::mt19937 rng(1504);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  LoneCorner k(50, 50, 20, 50, 60, 60, 50);  // walls towards +y and +x: open to the south-west
+  int accepted = 0, placed = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    const double w = trial % 3 == 0 ? 0.01 : (trial % 3 == 1 ? 0.3 : 1.4);
+    tracecontrol.shadowboundary = w;
+    const double in = -M_PI + 2 * M_PI * u(rng);
+    HandPath path;
+    path.Add(RPP_TRANSMITTER, 50 - 30 * std::cos(in), 50 - 30 * std::sin(in), 30.0);
+    TDRayPathPoint* c = path.AddCorner(&k.c, in);
+    TDRayPathPoint* r = path.Add(RPP_RECEIVER, 0.0, 0.0, 1.5);
+    RayPathPointReflAngle(c);
+    const double centres[2] = {c->reflangle1, c->twoboundaries ? c->reflangle2 : c->inangle};
+    std::vector<TDVector3> rx;
+    for (int i = 0; i < 300; ++i) rx.push_back({100 * u(rng), 100 * u(rng), 1.5});
+    for (double ctr : centres)
+      for (double side : {-1.0, 1.0})
+        for (double d : {-1e-9, -1e-12, 0.0, 1e-12, 1e-9})
+          for (double dist : {0.3, 1.0 + 1e-9, 7.0, 45.0}) {
+            const double a = ctr + side * (w + d);
+            rx.push_back({50 + dist * std::cos(a), 50 + dist * std::sin(a), 1.5});
+          }
+    MakeReceivers(rx);
+    RxIndexBuild(receiver);
+    const TDVector2 apex{50, 50};
+    const int* cand = nullptr;
+    const int n = RxIndexSectors(&apex, centres, 2, w, &cand);
+    ASSERT_GE(n, 0) << trial;
+    std::vector<char> inset(rx.size(), 0);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) {
+        ASSERT_LT(cand[i - 1], cand[i]) << "not in iteration order";
+      }
+      inset[size_t(cand[i])] = 1;
+    }
+    for (size_t j = 0; j < rx.size(); ++j) {
+      r->x = rx[j].x, r->y = rx[j].y;
+      const bool pass = CalculateDistances(path.list()) == 0;
+      accepted += pass;
+      if (j >= 300) placed += pass;
+      if (pass) {
+        EXPECT_TRUE(inset[j]) << "trial " << trial << " receiver " << j << " accepted but not a candidate";
+      }
+      if (!inset[j] || std::hypot(rx[j].x - 50, rx[j].y - 50) <= 1.5) continue;
+      // beyond the apex square a candidate lies within the margin of a sector
+      const double a = std::atan2(rx[j].y - 50, rx[j].x - 50);
+      bool near = false;
+      for (double ctr : centres) near |= std::fabs(std::remainder(a - ctr, 2 * M_PI)) < w + 1e-5;
+      EXPECT_TRUE(near) << trial << " " << j;
+    }
+  }
+  std::printf("%d receivers accepted, %d of them placed at the bounding directions\n", accepted, placed);
+  EXPECT_GT(accepted, 3000);
+  EXPECT_GT(placed, 500);
+  // widths the sectors do not cover: every receiver
+  const TDVector2 apex{50, 50};
+  const double centres[2] = {0.0, 1.0};
+  const int* cand = nullptr;
+  for (double w : {0.0, 1.6, 20.0}) EXPECT_EQ(RxIndexSectors(&apex, centres, 2, w, &cand), -1) << w;
+  RxIndexDestroy();
+  receiver = ReceiverDestroy(receiver);
+}

@@ -647,8 +647,10 @@ PrefilterRun RunWithPrefilter(int on, const std::vector<TDVector3>& rx, const TD
 // mixed heights, a dense receiver grid handed out in shuffled order (so
 // that plan order and record order differ; some receivers stand inside
 // buildings), two reflections, diffraction and the ground variants, with
-// and without diffraction after reflection, 2-D and 3-D searches, and the
-// indoor floor with its floor and ceiling variants.
+// and without diffraction after reflection, 2-D and 3-D searches, with and
+// without a shadow-boundary width (corners then reach only the receivers in
+// the sectors of their boundaries), and the indoor floor with its floor and
+// ceiling variants.
 TEST(SearchRun, ReceiverPrefilterSameRecords) {
   AngularSweep sweep;
   PathRecording rec;
@@ -659,9 +661,11 @@ TEST(SearchRun, ReceiverPrefilterSameRecords) {
     bool indoor;
     double txz;
     int diffreflection, ground, maxrefl, maxdiff;
+    double shadow;  // shadow-boundary width (rad), 0: no filter
   } cases[] = {
-      {false, 20.0, 0, 0, 2, 1}, {false, 20.0, 1, 1, 2, 1}, {false, 2.0, 0, 1, 2, 1},
-      {false, 35.0, 1, 1, 2, 1}, {true, 1.0, 0, 1, 2, 1},   {true, 2.0, 1, 0, 2, 1},
+      {false, 20.0, 0, 0, 2, 1, 0.0}, {false, 20.0, 1, 1, 2, 1, 0.0}, {false, 2.0, 0, 1, 2, 1, 0.0},
+      {false, 35.0, 1, 1, 2, 1, 0.0}, {true, 1.0, 0, 1, 2, 1, 0.0},   {true, 2.0, 1, 0, 2, 1, 0.0},
+      {false, 20.0, 1, 1, 2, 2, 0.3}, {false, 35.0, 0, 0, 1, 2, 0.05}, {true, 2.0, 1, 1, 2, 1, 0.5},
   };
   for (const Case& c : cases) {
     std::vector<TDVector3> rx;
@@ -691,14 +695,16 @@ TEST(SearchRun, ReceiverPrefilterSameRecords) {
     SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, c.maxrefl, c.maxdiff);
     tracecontrol.diffreflection = c.diffreflection;
     tracecontrol.losground = tracecontrol.reflectionground = tracecontrol.vdiffground = c.ground;
+    tracecontrol.shadowboundary = c.shadow;
     const PrefilterRun off = RunWithPrefilter(0, rx, tx);
     ReflectedRecords() = 0;
     const PrefilterRun on = RunWithPrefilter(1, rx, tx);
     EXPECT_GT(ReflectedRecords(), 20) << "indoor " << c.indoor << " tx height " << c.txz;
-    ASSERT_EQ(on.text, off.text) << "indoor " << c.indoor << " tx height " << c.txz;
+    ASSERT_EQ(on.text, off.text) << "indoor " << c.indoor << " tx height " << c.txz << " shadow " << c.shadow;
     EXPECT_LT(on.candidates, off.candidates) << "indoor " << c.indoor << " tx height " << c.txz;
-    std::printf("indoor %d, tx %.0f m: %zu bytes of records, candidates %llu with the prefilter, %llu without\n",
-                int(c.indoor), c.txz, on.text.size(), (unsigned long long)on.candidates,
+    std::printf("indoor %d, tx %.0f m, shadow %.2f: %zu bytes of records, candidates %llu with the prefilter, "
+                "%llu without\n",
+                int(c.indoor), c.txz, c.shadow, on.text.size(), (unsigned long long)on.candidates,
                 (unsigned long long)off.candidates);
   }
   CityClear();
