@@ -19,8 +19,9 @@
 // The region used here is that cone through the facet extended by kMargin
 // at both ends, and the front half-plane moved back by kMargin; for spans
 // up to kMaxSpan and coordinates up to kMaxCoord the rounding of the exact
-// test and of this one stays below 1e-2 of the margin, so no receiver that
-// the exact test could accept is left out.  Cells are chosen from the
+// test and of this one stays far below the margin (a factor of 25 at the
+// limits, 10^4 and more in a city's usual range), so no receiver that the
+// exact test could accept is left out.  Cells are chosen from the
 // region widened by the margin once more.
 //
 // A corner under a shadow-boundary width w passes a receiver only when the
@@ -97,15 +98,16 @@ int Clip(V2* v, int n, const Affine& f) {
   return m;
 }
 
-int Col(const Index& x, double px) {
-  const int c = int(std::floor((px - x.x0) / x.cw));
-  return c < 0 ? 0 : (c >= x.nx ? x.nx - 1 : c);
+// Cell column and row, clamped to the grid (in floating point first, so
+// that no out-of-range value is converted).
+int Clamped(double v, int n) {
+  const double f = std::floor(v);
+  return f <= 0.0 ? 0 : (f >= n - 1 ? n - 1 : int(f));
 }
 
-int Row(const Index& x, double py) {
-  const int r = int(std::floor((py - x.y0) / x.ch));
-  return r < 0 ? 0 : (r >= x.ny ? x.ny - 1 : r);
-}
+int Col(const Index& x, double px) { return Clamped((px - x.x0) / x.cw, x.nx); }
+
+int Row(const Index& x, double py) { return Clamped((py - x.y0) / x.ch, x.ny); }
 
 }  // namespace
 
@@ -120,6 +122,12 @@ void RxIndexBuild(TDReceiver* set) {
   x.ninside = set->ninside;
   const int n = int(x.positions.size());
   if (n == 0) return;
+  // a position that is not finite has no cell: such a set is not indexed
+  for (const TDAposition& p : x.positions)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      RxIndexDestroy();
+      return;
+    }
   x.x0 = x.x1 = x.positions[0].x;
   x.y0 = x.y1 = x.positions[0].y;
   for (const TDAposition& p : x.positions) {

@@ -17,8 +17,9 @@ struct TDVector2;
 
 // Lifecycle
 // Indexes the receivers of `set` that the skipping iterator hands out
-// (ReceiverFirstIn), in that order; replaces an index built before.  The
-// set must not change (positions, inside marks) while the index is used.
+// (ReceiverFirstIn), in that order; replaces an index built before.  A set
+// with a position that is not finite is not indexed (not ready).  The set
+// must not change (positions, inside marks) while the index is used.
 void RxIndexBuild(TDReceiver* set);
 void RxIndexDestroy();
 

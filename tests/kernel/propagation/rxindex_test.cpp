@@ -110,8 +110,12 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
   EXPECT_EQ(RxIndexWedge(&behind, f, &cand), 1);
   EXPECT_EQ(cand[0], 0);
   FacetDestroy(f);
-  // a changed receiver set is not the indexed one
+  // a changed receiver set is not the indexed one; a set with a position
+  // that is not finite is not indexed
   MakeReceivers({{0, 0, 1.5}});
+  EXPECT_FALSE(RxIndexReady(receiver));
+  MakeReceivers({{0, 0, 1.5}, {NAN, 3, 1.5}});
+  RxIndexBuild(receiver);
   EXPECT_FALSE(RxIndexReady(receiver));
   RxIndexDestroy();
   receiver = ReceiverDestroy(receiver);
