@@ -230,13 +230,12 @@ int Collect(Index& x, int lo, int hi, const int** out) {
 // Largest distance from p to the receivers' box and largest coordinate of
 // p and the box: within kMaxSpan and kMaxCoord the margins hold.
 bool WithinRange(const Index& x, double px, double py) {
-  double span = 0.0, coord = std::fmax(std::fabs(px), std::fabs(py));
-  for (double cx : {x.x0, x.x1})
-    for (double cy : {x.y0, x.y1}) {
-      span = std::fmax(span, std::hypot(cx - px, cy - py));
-      coord = std::fmax(coord, std::fmax(std::fabs(cx), std::fabs(cy)));
-    }
-  return span <= kMaxSpan && coord <= kMaxCoord;
+  const double dx = std::fmax(std::fabs(x.x0 - px), std::fabs(x.x1 - px));
+  const double dy = std::fmax(std::fabs(x.y0 - py), std::fabs(x.y1 - py));
+  const double coord = std::fmax(std::fmax(std::fabs(px), std::fabs(py)),
+                                 std::fmax(std::fmax(std::fabs(x.x0), std::fabs(x.x1)),
+                                           std::fmax(std::fabs(x.y0), std::fabs(x.y1))));
+  return dx * dx + dy * dy <= kMaxSpan * kMaxSpan && coord <= kMaxCoord;
 }
 
 }  // namespace
