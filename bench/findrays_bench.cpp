@@ -2,12 +2,17 @@
 // the standard site (1281.36, 1381.27), 13 m (and 40 m) above ground,
 // receivers 1.5 m above ground every 5 m over the 1 km x 1 km square around
 // it, line of sight, two reflections and one vertical diffraction, one
-// thread, path records counted but not written.  Reports the time of the
-// run, the peak resident memory of the process, and the paths, traces,
-// sweeps and candidates of the run, for the lean search and the literal one.
+// thread, path records counted and hashed but not written.  Reports the
+// wall and CPU time of the run, the peak resident memory of the process, the
+// paths, traces, sweeps and candidates of the run and a hash of the records
+// (types, indices, positions, distances, lengths, angles of every point in
+// record order), with the receiver prefilter on and, as the reference, off.
+// The runs on a 50 m receiver grid are the reduced 40 m case, quick enough
+// to compare prefilter on and off by their hashes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +33,7 @@
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/receiver.h"
+#include "kernel/scene/rpp.h"
 
 namespace {
 
@@ -65,7 +71,31 @@ TDAntenna* Antenna(int role) {
 }
 
 long long paths_seen = 0;
-void CountPath(TDList*) { ++paths_seen; }
+uint64_t records_hash = 0;
+
+// FNV-1a over the bytes of a value.
+template <class T>
+void Hash(const T& v) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(&v);
+  for (size_t i = 0; i < sizeof(T); ++i) records_hash = (records_hash ^ b[i]) * 1099511628211ull;
+}
+
+void CountPath(TDList* path) {
+  ++paths_seen;
+  for (const TDItem* it = path->first; it; it = it->succ) {
+    const TDRayPathPoint* p = static_cast<const TDRayPathPoint*>(it->data);
+    Hash(p->type), Hash(p->index), Hash(p->x), Hash(p->y), Hash(p->z);
+    Hash(p->pathpos.x), Hash(p->pathpos.y), Hash(p->pathpos.z);
+    Hash(p->distance), Hash(p->cumdistance), Hash(p->seglength), Hash(p->transdis);
+    Hash(p->inangle), Hash(p->outangle);
+  }
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 double PeakMegabytes() {
   rusage u{};
@@ -84,6 +114,9 @@ void BM_MunichRun(benchmark::State& state) {
   }
   const double txz = double(state.range(0));
   search_lean = int(state.range(1));
+  search_prefilter = int(state.range(2));
+  const double spacing = double(state.range(3));
+  const int steps = int(1000.0 / spacing + 0.5);
   for (auto _ : state) {
     state.PauseTiming();
     emitter = EmitterDestroy(emitter);
@@ -97,11 +130,11 @@ void BM_MunichRun(benchmark::State& state) {
     EmitterLoclist(emitter, t);
     receiver = ReceiverCreate();
     TDLoclist* r = LoclistCreate();
-    for (int i = 0; i <= 200; ++i)
-      for (int j = 0; j <= 200; ++j) {
+    for (int i = 0; i <= steps; ++i)
+      for (int j = 0; j <= steps; ++j) {
         TDAposition* p = ApositionCreate();
-        p->x = kSiteX - 500.0 + 5.0 * i;
-        p->y = kSiteY - 500.0 + 5.0 * j;
+        p->x = kSiteX - 500.0 + spacing * i;
+        p->y = kSiteY - 500.0 + spacing * j;
         p->z = 1.5;
         ListAppend(r->list, ItemCreate(p));
       }
@@ -119,24 +152,40 @@ void BM_MunichRun(benchmark::State& state) {
     tracecontrol.maxvdiffractions = 1;
     tracecontrol.maxinteractions = 0;
     paths_seen = 0;
+    records_hash = 14695981039346656037ull;
     searchcounts = {0, 0, 0, 0};
     const uint64_t ground0 = VGraphGroundTraces();
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuSeconds();
     state.ResumeTiming();
     Compute();
     state.PauseTiming();
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     state.counters["paths"] = double(paths_seen);
     state.counters["traces"] = double(searchcounts.traces + VGraphGroundTraces() - ground0);
     state.counters["sweeps"] = double(searchcounts.sweeps);
     state.counters["candidates"] = double(searchcounts.candidates);
     state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["cpu_s"] = cpu;
+    std::printf("tx %.0f m, receivers every %.0f m (%d), lean %d, prefilter %d: wall %.2f s, CPU %.2f s, "
+                "peak RSS %.0f MB, paths %lld, traces %llu, sweeps %llu, candidates %llu, records hash %016llx\n",
+                txz, spacing, (steps + 1) * (steps + 1), search_lean, search_prefilter, wall, cpu, PeakMegabytes(),
+                paths_seen, (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
+                (unsigned long long)searchcounts.sweeps, (unsigned long long)searchcounts.candidates,
+                (unsigned long long)records_hash);
+    std::fflush(stdout);
     state.ResumeTiming();
   }
 }
-// Arguments: transmitter height (m), lean search (1) or the literal one (0).
+// Arguments: transmitter height (m), lean search (1) or the literal one (0),
+// receiver prefilter on (1) or off (0), receiver spacing (m).
 BENCHMARK(BM_MunichRun)
-    ->Args({13, 1})
-    ->Args({13, 0})
-    ->Args({40, 1})
+    ->Args({13, 1, 1, 5})
+    ->Args({13, 1, 0, 5})
+    ->Args({40, 1, 1, 50})
+    ->Args({40, 1, 0, 50})
+    ->Args({40, 1, 1, 5})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -365,6 +365,23 @@ void MakeSets(Setup* s) {
   uidata.gridheights = nullptr;
 }
 
+// The transmitters that the runs will skip: inside an object outdoors;
+// indoors not inside exactly one room or not below the highest object.
+std::vector<int> SkippedTransmitters(Setup* s) {
+  MakeSets(s);
+  if (pcity->indoor)
+    EmitterInsideIndoor(emitter, pcity);
+  else
+    EmitterInsideOutside(emitter, pcity);
+  std::vector<int> skipped;
+  TDAposition pos;
+  for (TDAposition* t = EmitterFirst(emitter, &pos); t; t = EmitterNext(emitter, &pos))
+    if (t->inside) skipped.push_back(t->index);
+  emitter = EmitterDestroy(emitter);
+  receiver = ReceiverDestroy(receiver);
+  return skipped;
+}
+
 // Records written by the run, counted on their way to the kernel's writers.
 long long records = 0;
 void CountPath(TDList* path) {
@@ -504,6 +521,9 @@ int Main(int argc, char** argv) {
               pcity->indoor ? "indoor" : "outdoor", pcity->nsegments, pcity->nscatterers);
   std::printf("transmitters: %zu", s.tx.size());
   for (const TDVector3& t : s.tx) std::printf(" %s", Coordinates(t).c_str());
+  for (int k : SkippedTransmitters(&s))
+    std::printf("\n  transmitter %d %s is %s: the path and field runs skip it", k, Coordinates(s.tx[size_t(k)]).c_str(),
+                pcity->indoor ? "outside the rooms or not below the highest object" : "inside an object");
   std::printf("\nreceivers: %d (%d x %d grid from (%g, %g) every %g m, %g m above the ground)\n",
               s.size.nx * s.size.ny, s.size.nx, s.size.ny, s.grid.x0, s.grid.y0, s.grid.step, s.grid.height);
   std::printf("interactions: %s; %g MHz\n", o.interactions.c_str(), s.mhz);

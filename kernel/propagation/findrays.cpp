@@ -14,6 +14,7 @@
 #include "kernel/propagation/graph.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/rpp.h"
+#include "kernel/propagation/rxindex.h"
 #include "kernel/propagation/sweep.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
@@ -122,6 +123,7 @@ void SearchBegin(TDCity* c, TDVGraph* vg) {
   search_vgraph = vg;
   facet_indices = LarrayCreate(c->nsegments + 5);
   point_indices = LarrayCreate(c->npoints > 0 ? c->npoints : 1);
+  RxIndexBuild(receiver);
 }
 
 void SearchEnd() {
@@ -129,6 +131,7 @@ void SearchEnd() {
   search_vgraph = nullptr;
   facet_indices = LarrayDestroy(facet_indices);
   point_indices = LarrayDestroy(point_indices);
+  RxIndexDestroy();
 }
 
 void SetNormals(TDRayPathPoint* p, const TDSegment* s) {

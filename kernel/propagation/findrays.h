@@ -18,8 +18,9 @@ struct TDVGraph;
 struct TDVector2;
 
 // Lifecycle
-// The working state of one run over `city` (segment marks, corner marks);
-// SearchEnd releases it.
+// The working state of one run over `city` (segment marks, corner marks,
+// the index of the free receivers of `receiver`, whose inside marks must be
+// set before); SearchEnd releases it.
 void SearchBegin(TDCity* city, TDVGraph* vgraph);
 void SearchEnd();
 

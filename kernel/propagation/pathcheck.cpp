@@ -15,6 +15,7 @@
 #include "kernel/propagation/field.h"
 #include "kernel/propagation/graph.h"
 #include "kernel/propagation/rpp.h"
+#include "kernel/propagation/rxindex.h"
 #include "kernel/propagation/sweep.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
@@ -28,6 +29,7 @@
 TDSearchCounts searchcounts = {0, 0, 0, 0};
 PathMode pathcheck_mode = PATH_OUTDOOR;
 int search_lean = 1;
+int search_prefilter = 1;
 uint64_t search_groundskips = 0;
 
 namespace {
@@ -723,8 +725,10 @@ int CheckRayPath(TDList* path, int direct, int groundkind) {
   return s;
 }
 
-int CheckRayPathAll(TDList* path, int direct, int groundkind) {
-  if (!receiver) return 0;
+namespace {
+
+// Every free receiver through the set's iterator, a copy of each position.
+int CheckRayPathEachReceiver(TDList* path, int direct, int groundkind) {
   TDRayPathPoint* point = RayPathPointCreate();
   point->type = RPP_RECEIVER;
   TDAposition pos;
@@ -741,6 +745,47 @@ int CheckRayPathAll(TDList* path, int direct, int groundkind) {
     ListRemoveItem(path, it);
     ItemDestroy(it);
   }
+  RayPathPointDestroy(point);
+  return s;
+}
+
+}  // namespace
+
+int CheckRayPathAll(TDList* path, int direct, int groundkind) {
+  if (!receiver) return 0;
+  if (!search_prefilter || !RxIndexReady(receiver) || !path->last)
+    return CheckRayPathEachReceiver(path, direct, groundkind);
+  // One receiver point stays appended; each check rewrites its position.
+  const TDRayPathPoint* before = P(path->last);
+  TDRayPathPoint* point = RayPathPointCreate();
+  point->type = RPP_RECEIVER;
+  TDItem* it = ItemCreate(point);
+  ListAppend(path, it);
+  int s = 0;
+  auto check = [&](int k) {
+    TDAposition* a = RxIndexPosition(k);
+    point->aposition = a;
+    point->index = a->index;
+    point->x = a->x;
+    point->y = a->y;
+    point->z = a->z;
+    s |= CheckRayPath(path, direct, groundkind);
+  };
+  // After a reflection only receivers in the wedge from its image through
+  // its facet can pass the reflection-point test.
+  const int* candidates = nullptr;
+  int n = -1;
+  if (before->type == RPP_REFLECTION && before->facet) {
+    const TDVector2 image{before->image.x, before->image.y};
+    n = RxIndexWedge(&image, before->facet, &candidates);
+  }
+  if (n >= 0) {
+    for (int i = 0; i < n; ++i) check(candidates[i]);
+  } else {
+    for (int k = 0, all = RxIndexCount(); k < all; ++k) check(k);
+  }
+  ListRemoveItem(path, it);
+  ItemDestroy(it);
   RayPathPointDestroy(point);
   return s;
 }

@@ -57,6 +57,12 @@ extern TDSearchCounts searchcounts;
 // and targets are swept as the budget of the point before asks.  Both
 // give the same records.
 extern int search_lean;
+// 1 (the default): a candidate whose last interaction is a reflection is
+// checked only against the receivers that the wedge from its image through
+// its facet may hold (the receiver index of the search, rxindex), in the
+// same order; the others would fail its plan tests.  0: every receiver
+// through the set's iterator.  Both give the same records.
+extern int search_prefilter;
 // Corner-to-receiver legs that a ground-level test let pass untraced.
 extern uint64_t search_groundskips;
 
@@ -72,7 +78,10 @@ int CheckRayPath(TDList* path, int direct, int groundkind);
 // direct variant's clear obstruction test only where every object reaches
 // the ceiling (PathCheckIndoorSetup).
 int CheckRayPathIndoor(TDList* path, int direct, int ground);
-// CheckRayPath once per free receiver appended to the path.
+// CheckRayPath once per free receiver appended to the path, in iteration
+// order; with search_prefilter on and the receivers indexed for the search
+// (SearchBegin), only the receivers that can pass the plan tests after a
+// last reflection.
 int CheckRayPathAll(TDList* path, int direct, int groundkind);
 // The search that CheckRayPath serves (outdoor unless an indoor run set
 // it), and the ceiling height and reuse rule of an indoor run.

@@ -1,5 +1,5 @@
-// The batch driver run as a process, as a user runs it: the example town
-// and the indoor floor write every result file (the ray paths read back
+// The batch driver run as a process, as a user runs it: the example town,
+// the indoor floor and the Munich city write every result file (the ray paths read back
 // through the kernel's reader), the same run twice gives the same bytes,
 // and bad input gets one clear line and an exit status, never a crash.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/munich_city.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/token.h"
@@ -128,10 +129,9 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 
 // The environment as the driver loads it, for the path reader's corner
 // and wall indices.
-void LoadExample(const char* name) {
+void LoadEnvironmentFile(const std::string& file) {
   SceneKernelUp();
   CityClear();
-  const std::string file = kSource + "/examples/" + name;
   FILE* f = fopen(file.c_str(), "r");
   ASSERT_NE(f, nullptr);
   TokenSetIn(0, f, file.c_str());
@@ -273,7 +273,7 @@ TEST(KolvRun, ExampleTownEveryKindReadsBackAndRepeats) {
   const std::string pth = FileText(a.path() + "/qz.pth");
   EXPECT_EQ(pth.substr(0, pth.find('\n', pth.find('\n') + 1)),
             "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 path ascii ");
-  LoadExample("town.dat");
+  LoadEnvironmentFile(kSource + "/examples/town.dat");
   std::set<int> types;
   EXPECT_EQ(ReadBackPaths(pth, 4, 8, 4, &types), Count(summary, "paths"));
   EXPECT_TRUE(types.count(RPP_REFLECTION) && types.count(RPP_VDIFFRACTION)) << "reflections and diffractions";
@@ -294,10 +294,31 @@ TEST(KolvRun, IndoorFloor) {
                                      1, 8, 5);
   EXPECT_NE(summary.find("(indoor"), std::string::npos) << summary;
   const std::string pth = FileText(out.path() + "/qz.pth");
-  LoadExample("floor.dat");
+  LoadEnvironmentFile(kSource + "/examples/floor.dat");
   std::set<int> types;
   EXPECT_EQ(ReadBackPaths(pth, 1, 8, 5, &types), Count(summary, "paths"));
   EXPECT_EQ(types, (std::set<int>{RPP_RECEIVER, RPP_TRANSMITTER, RPP_REFLECTION, RPP_GROUND, RPP_CEILING}));
+  CityClear();
+}
+
+// The Munich city (converted to an environment file, one flattop per
+// building), the standard transmitter site at 13 m, 947 MHz, receivers
+// every 100 m over the 1 km square around it.
+TEST(KolvRun, MunichCity) {
+  const std::string env = MunichEnvironment();
+  if (env.empty()) GTEST_SKIP() << "no " << kMunich;
+  Folder data, out;
+  const std::string file = data.path() + "/munich.dat";
+  std::ofstream(file) << env;
+  const std::string summary = RunAll(out,
+                                     {"--env", file, "--tx", "1281.36,1381.27,13", "--grid", "781,881,1781,1881,100,1.5",
+                                      "--freq", "947"},
+                                     1, 11, 11);
+  EXPECT_NE(summary.find("(outdoor, 17445 walls"), std::string::npos) << summary;
+  LoadEnvironmentFile(file);
+  std::set<int> types;
+  EXPECT_EQ(ReadBackPaths(FileText(out.path() + "/qz.pth"), 1, 11, 11, &types), Count(summary, "paths"));
+  EXPECT_TRUE(types.count(RPP_REFLECTION) && types.count(RPP_VDIFFRACTION)) << "reflections and diffractions";
   CityClear();
 }
 
@@ -318,6 +339,26 @@ TEST(KolvRun, DefaultsRunTheExampleTown) {
     unlink((out.path() + "/town/" + f).c_str());
   }
   rmdir((out.path() + "/town").c_str());
+}
+
+// A transmitter that the runs skip is named: inside the tower of the town;
+// the town's default transmitter on the indoor floor (outside its rooms).
+TEST(KolvRun, SkippedTransmitterIsNamed) {
+  Folder out;
+  Outcome r = RunDriver({"--env", "examples/town.dat", "--tx", "35,5,10", "--tx", "27,22,15", "--grid",
+                         "40,15,75,30,5,1.5", "--run", "paths", "--out", out.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Occurrences(r.out, "\n  transmitter "), 1u) << r.out;
+  EXPECT_NE(r.out.find("\n  transmitter 0 (35, 5, "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(") is inside an object: the path and field runs skip it\n"), std::string::npos) << r.out;
+  EXPECT_GT(Count(r.out, "paths"), 0) << r.out;
+  r = RunDriver({"--env", "examples/floor.dat", "--run", "paths", "--out", out.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n  transmitter 0 (27, 22, 15) is outside the rooms or not below the highest object: the "
+                       "path and field runs skip it\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Count(r.out, "paths"), 0) << r.out;
 }
 
 // Bad input: one line on standard error (the last one; a bad environment
@@ -386,7 +427,6 @@ TEST(KolvRun, BadInputTable) {
   EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
   rmdir(out.c_str());
   unlink(bad.c_str());
-  unlink(file.c_str());
 }
 
 // --help prints the usage on standard output and succeeds.

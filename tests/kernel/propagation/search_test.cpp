@@ -4,6 +4,7 @@
 // and indoors, the indoor floor and ceiling variants, determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -651,5 +652,118 @@ TEST(SearchRun, ExampleTownEndToEnd) {
   read = RayPathListDestroy(read);
   TokenSetIn(0, nullptr, nullptr);
   fclose(f);
+  CityClear();
+}
+
+namespace {
+
+// A receiver set of the given positions, in that order.
+void MakeReceivers(const std::vector<TDVector3>& rx) {
+  receiver = ReceiverDestroy(receiver);
+  receiver = ReceiverCreate();
+  TDLoclist* l = LoclistCreate();
+  for (const TDVector3& v : rx) {
+    TDAposition* p = ApositionCreate();
+    p->x = v.x, p->y = v.y, p->z = v.z;
+    ListAppend(l->list, ItemCreate(p));
+  }
+  ReceiverLoclist(receiver, l);
+}
+
+// Records written, and those holding a reflection.
+int& ReflectedRecords() {
+  static int n = 0;
+  return n;
+}
+void WriteAndCountReflections(TDList* path) {
+  for (const TDItem* it = path->first; it; it = it->succ)
+    if (static_cast<const TDRayPathPoint*>(it->data)->type == RPP_REFLECTION) {
+      ++ReflectedRecords();
+      break;
+    }
+  WritePathListQZ(path);
+}
+
+// The records and the candidate count of one run with the receiver
+// prefilter on or off.
+struct PrefilterRun {
+  std::string text;
+  uint64_t candidates;
+};
+
+PrefilterRun RunWithPrefilter(int on, const std::vector<TDVector3>& rx, const TDVector3& tx) {
+  const int saved = search_prefilter;
+  search_prefilter = on;
+  MakeSets({tx}, {tx});
+  MakeReceivers(rx);
+  searchcounts = {0, 0, 0, 0};
+  RunOutput out;
+  Compute();
+  search_prefilter = saved;
+  return {out.Text(), searchcounts.candidates};
+}
+
+}  // namespace
+
+// The receiver prefilter (a candidate ending in a reflection is checked
+// only against the receivers in the wedge from its image through its facet)
+// writes byte-identical path records: seeded random cities of boxes of
+// mixed heights, a dense receiver grid handed out in shuffled order (so
+// that plan order and record order differ; some receivers stand inside
+// buildings), two reflections, diffraction and the ground variants, with
+// and without diffraction after reflection, 2-D and 3-D searches, and the
+// indoor floor with its floor and ceiling variants.
+TEST(SearchRun, ReceiverPrefilterSameRecords) {
+  AngularSweep sweep;
+  PathRecording rec;
+  control.pathlistfunc = WriteAndCountReflections;
+  std::mt19937 rng(1502);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  struct Case {
+    bool indoor;
+    double txz;
+    int diffreflection, ground, maxrefl, maxdiff;
+  } cases[] = {
+      {false, 20.0, 0, 0, 2, 1}, {false, 20.0, 1, 1, 2, 1}, {false, 2.0, 0, 1, 2, 1},
+      {false, 35.0, 1, 1, 2, 1}, {true, 1.0, 0, 1, 2, 1},   {true, 2.0, 1, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<TDVector3> rx;
+    TDVector3 tx;
+    if (c.indoor) {
+      LoadEnvironment(FloorBody());
+      for (double x = 0.5; x < 30.0; x += 1.5)
+        for (double y = 0.5; y < 20.0; y += 1.5) rx.push_back({x, y, 1.2});
+      tx = {5, 15, c.txz};
+    } else {
+      std::vector<Box> boxes;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          if (u(rng) < 0.25) continue;
+          const double x0 = i * 40 + 5 + 10 * u(rng), y0 = j * 40 + 5 + 10 * u(rng);
+          boxes.push_back({x0, y0, x0 + 8 + 12 * u(rng), y0 + 8 + 12 * u(rng)});
+        }
+      std::string text = "number " + std::to_string(boxes.size()) + "\n";
+      for (const Box& b : boxes)
+        text += FlattopText({{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}}, 8 + 25 * u(rng));
+      LoadEnvironment(text);
+      for (double x = 0.0; x <= 120.0; x += 6.0)
+        for (double y = 0.0; y <= 120.0; y += 6.0) rx.push_back({x, y, 1.5});
+      tx = {60 + 3 * u(rng), 2 + 3 * u(rng), c.txz};
+    }
+    std::shuffle(rx.begin(), rx.end(), rng);
+    SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, c.maxrefl, c.maxdiff);
+    tracecontrol.diffreflection = c.diffreflection;
+    tracecontrol.losground = tracecontrol.reflectionground = tracecontrol.vdiffground = c.ground;
+    const PrefilterRun off = RunWithPrefilter(0, rx, tx);
+    ReflectedRecords() = 0;
+    const PrefilterRun on = RunWithPrefilter(1, rx, tx);
+    EXPECT_GT(ReflectedRecords(), 20) << "indoor " << c.indoor << " tx height " << c.txz;
+    ASSERT_EQ(on.text, off.text) << "indoor " << c.indoor << " tx height " << c.txz;
+    EXPECT_LT(on.candidates, off.candidates) << "indoor " << c.indoor << " tx height " << c.txz;
+    std::printf("indoor %d, tx %.0f m: %zu bytes of records, candidates %llu with the prefilter, %llu without\n",
+                int(c.indoor), c.txz, on.text.size(), (unsigned long long)on.candidates,
+                (unsigned long long)off.candidates);
+  }
   CityClear();
 }

@@ -1,0 +1,242 @@
+// Receivers of a search indexed in plan.
+//
+// Workload: from a high transmitter in a city of ~10^4 walls the search
+// makes ~10^6 reflection candidates, each checked against every receiver
+// (~4 x 10^4 on a 5 m grid over a square kilometre); nearly all of those
+// checks fail the plan tests.  The wedge of one candidate holds a few
+// percent of the receivers, so a grid of ~2 receivers per cell, queried
+// row by row with the wedge clipped to the row, turns the checks into
+// checks of the receivers near the wedge.  Candidates come out in
+// iteration order (a bitmap over the positions, scanned from the lowest to
+// the highest set bit), because the order of the checks is the order of
+// the records.
+//
+// Soundness: a receiver passes the reflection-point test only when it lies
+// strictly in front of the facet and the line from the image to it crosses
+// the facet within 1e-7 m of its ends.  With the image at least kMinImage
+// behind the facet's line, that crossing lies between image and receiver,
+// so such a receiver lies in the cone from the image through the facet.
+// The region used here is that cone through the facet extended by kMargin
+// at both ends, and the front half-plane moved back by kMargin; for spans
+// up to kMaxSpan and coordinates up to kMaxCoord the rounding of the exact
+// test and of this one stays below 1e-2 of the margin, so no receiver that
+// the exact test could accept is left out.  Cells are chosen from the
+// region widened by the margin once more.
+#include "kernel/propagation/rxindex.h"
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "kernel/propagation/facette.h"
+#include "kernel/scene/loclist.h"
+#include "kernel/scene/point.h"
+#include "kernel/scene/receiver.h"
+
+namespace {
+
+constexpr double kMargin = 0.05;     // m, around the facet's ends and its line
+constexpr double kMinImage = 0.1;    // m, image behind the facet's line at least
+constexpr double kMaxSpan = 1e5;     // m, image to the farthest receiver
+constexpr double kMaxCoord = 1e7;    // m, largest coordinate
+constexpr int kMaxCells = 1024;      // per side
+
+struct Index {
+  const TDReceiver* set = nullptr;
+  int number = 0;   // ReceiverNumber of the set when built
+  int ninside = 0;  // its inside count when built
+  std::vector<TDAposition> positions;  // free receivers, iteration order
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounding box
+  int nx = 0, ny = 0;
+  double cw = 1, ch = 1;          // cell width and height
+  std::vector<int> cellstart;     // nx * ny + 1 offsets into cellitems
+  std::vector<int> cellitems;     // positions, ascending within a cell
+  std::vector<uint64_t> bits;     // candidate marks, clear between queries
+  std::vector<int> out;           // the last query's answer
+};
+
+Index index_;
+
+struct V2 {
+  double x, y;
+};
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// An affine function of the plane: f(p) = a x + b y + c.
+struct Affine {
+  double a, b, c;
+  double operator()(const V2& p) const { return a * p.x + b * p.y + c; }
+};
+
+// Clips the convex polygon v (n vertices, at most 15) to f >= 0; returns
+// the new count (one more at most).
+int Clip(V2* v, int n, const Affine& f) {
+  V2 w[16];
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const V2& p = v[i];
+    const V2& q = v[(i + 1) % n];
+    const double fp = f(p), fq = f(q);
+    if (fp >= 0.0) w[m++] = p;
+    if ((fp >= 0.0) != (fq >= 0.0)) {
+      const double t = fp / (fp - fq);
+      w[m++] = {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+    }
+  }
+  for (int i = 0; i < m; ++i) v[i] = w[i];
+  return m;
+}
+
+int Col(const Index& x, double px) {
+  const int c = int(std::floor((px - x.x0) / x.cw));
+  return c < 0 ? 0 : (c >= x.nx ? x.nx - 1 : c);
+}
+
+int Row(const Index& x, double py) {
+  const int r = int(std::floor((py - x.y0) / x.ch));
+  return r < 0 ? 0 : (r >= x.ny ? x.ny - 1 : r);
+}
+
+}  // namespace
+
+void RxIndexBuild(TDReceiver* set) {
+  RxIndexDestroy();
+  if (!set) return;
+  Index& x = index_;
+  TDAposition pos{};
+  for (TDAposition* a = ReceiverFirstIn(set, &pos); a; a = ReceiverNextIn(set, &pos)) x.positions.push_back(*a);
+  x.set = set;
+  x.number = ReceiverNumber(set);
+  x.ninside = set->ninside;
+  const int n = int(x.positions.size());
+  if (n == 0) return;
+  x.x0 = x.x1 = x.positions[0].x;
+  x.y0 = x.y1 = x.positions[0].y;
+  for (const TDAposition& p : x.positions) {
+    x.x0 = std::fmin(x.x0, p.x), x.x1 = std::fmax(x.x1, p.x);
+    x.y0 = std::fmin(x.y0, p.y), x.y1 = std::fmax(x.y1, p.y);
+  }
+  // about two receivers per cell, cells as square as the box allows
+  const double w = std::fmax(x.x1 - x.x0, 1e-3), h = std::fmax(x.y1 - x.y0, 1e-3);
+  const double side = std::sqrt(w * h / std::fmax(1.0, n / 2.0));
+  x.nx = int(std::fmin(std::ceil(w / side), kMaxCells));
+  x.ny = int(std::fmin(std::ceil(h / side), kMaxCells));
+  if (x.nx < 1) x.nx = 1;
+  if (x.ny < 1) x.ny = 1;
+  x.cw = w / x.nx;
+  x.ch = h / x.ny;
+  x.cellstart.assign(size_t(x.nx) * x.ny + 1, 0);
+  std::vector<int> cell(x.positions.size());
+  for (int k = 0; k < n; ++k) {
+    cell[size_t(k)] = Row(x, x.positions[size_t(k)].y) * x.nx + Col(x, x.positions[size_t(k)].x);
+    ++x.cellstart[size_t(cell[size_t(k)]) + 1];
+  }
+  for (size_t c = 1; c < x.cellstart.size(); ++c) x.cellstart[c] += x.cellstart[c - 1];
+  x.cellitems.assign(size_t(n), 0);
+  std::vector<int> fill(x.cellstart.begin(), x.cellstart.end() - 1);
+  for (int k = 0; k < n; ++k) x.cellitems[size_t(fill[size_t(cell[size_t(k)])]++)] = k;
+  x.bits.assign(size_t(n) / 64 + 1, 0);
+  x.out.reserve(size_t(n));
+}
+
+void RxIndexDestroy() { index_ = Index(); }
+
+int RxIndexReady(const TDReceiver* set) {
+  const Index& x = index_;
+  return set && x.set == set && ReceiverNumber(set) == x.number && set->ninside == x.ninside;
+}
+
+int RxIndexCount() { return int(index_.positions.size()); }
+
+TDAposition* RxIndexPosition(int k) { return &index_.positions[size_t(k)]; }
+
+int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
+  Index& x = index_;
+  x.out.clear();
+  *out = x.out.data();
+  if (x.positions.empty()) return 0;
+  const double Ix = image->x, Iy = image->y;
+  const double Ax = f->x1, Ay = f->y1, Dx = f->x2 - f->x1, Dy = f->y2 - f->y1;
+  const double L = std::hypot(Dx, Dy);
+  if (!(L > 1e-6)) return -1;
+  // the image behind the facet (left of its direction), far enough
+  const double dI = Cross(Dx, Dy, Ix - Ax, Iy - Ay) / L;
+  if (!(dI >= kMinImage)) return -1;
+  double span = 0.0, coord = std::fmax(std::fabs(Ix), std::fabs(Iy));
+  for (double cx : {x.x0, x.x1})
+    for (double cy : {x.y0, x.y1}) {
+      span = std::fmax(span, std::hypot(cx - Ix, cy - Iy));
+      coord = std::fmax(coord, std::fmax(std::fabs(cx), std::fabs(cy)));
+    }
+  coord = std::fmax(coord, std::fmax(std::fmax(std::fabs(Ax), std::fabs(Ay)),
+                                     std::fmax(std::fabs(f->x2), std::fabs(f->y2))));
+  if (!(span <= kMaxSpan) || !(coord <= kMaxCoord)) return -1;
+
+  // The region at margin m: in front of the line moved back by m, inside
+  // the cone through the facet extended by m at both ends.
+  const double ux = Dx / L, uy = Dy / L;
+  auto region = [&](double m, Affine* g) {
+    const double ax = Ax - m * ux - Ix, ay = Ay - m * uy - Iy;            // A' - I
+    const double bx = f->x2 + m * ux - Ix, by = f->y2 + m * uy - Iy;      // B' - I
+    const double o = Cross(ax, ay, bx, by) > 0.0 ? 1.0 : -1.0;
+    // m L - cross(D, p - A)
+    g[0] = {Dy, -Dx, m * L - (Dy * Ax - Dx * Ay)};
+    // o cross(A' - I, p - I)
+    g[1] = {-o * ay, o * ax, o * (ay * Ix - ax * Iy)};
+    // o cross(p - I, B' - I)
+    g[2] = {o * by, -o * bx, o * (bx * Iy - by * Ix)};
+  };
+  Affine test[3], cells[3];
+  region(kMargin, test);
+  region(2.0 * kMargin, cells);
+
+  // the cell region clipped to the box
+  V2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
+                 {x.x1 + kMargin, x.y0 - kMargin},
+                 {x.x1 + kMargin, x.y1 + kMargin},
+                 {x.x0 - kMargin, x.y1 + kMargin}};
+  int n = 4;
+  for (const Affine& g : cells) {
+    n = Clip(poly, n, g);
+    if (n == 0) return 0;
+  }
+  double ylo = poly[0].y, yhi = poly[0].y;
+  for (int i = 1; i < n; ++i) ylo = std::fmin(ylo, poly[i].y), yhi = std::fmax(yhi, poly[i].y);
+  const int r0 = Row(x, ylo - kMargin), r1 = Row(x, yhi + kMargin);
+  int lo = int(x.positions.size()), hi = -1;
+  for (int r = r0; r <= r1; ++r) {
+    // pop the region's part over this row
+    V2 band[16];
+    for (int i = 0; i < n; ++i) band[i] = poly[i];
+    const double yl = x.y0 + r * x.ch - kMargin, yh = x.y0 + (r + 1) * x.ch + kMargin;
+    int m = Clip(band, n, Affine{0.0, 1.0, -yl});
+    m = Clip(band, m, Affine{0.0, -1.0, yh});
+    if (m == 0) continue;
+    double xl = band[0].x, xh = band[0].x;
+    for (int i = 1; i < m; ++i) xl = std::fmin(xl, band[i].x), xh = std::fmax(xh, band[i].x);
+    const int c0 = Col(x, xl - kMargin), c1 = Col(x, xh + kMargin);
+    // mark the receivers of its cells that lie in the region
+    for (int c = r * x.nx + c0; c <= r * x.nx + c1; ++c)
+      for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
+        const int k = x.cellitems[size_t(i)];
+        const V2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
+        if (!(test[0](p) >= 0.0 && test[1](p) >= 0.0 && test[2](p) >= 0.0)) continue;
+        x.bits[size_t(k) >> 6] |= uint64_t(1) << (k & 63);
+        if (k < lo) lo = k;
+        if (k > hi) hi = k;
+      }
+  }
+  // the marks in iteration order, clearing them
+  if (hi >= 0)
+    for (int wi = lo >> 6; wi <= hi >> 6; ++wi) {
+      uint64_t word = x.bits[size_t(wi)];
+      x.bits[size_t(wi)] = 0;
+      while (word) {
+        x.out.push_back(wi * 64 + std::countr_zero(word));
+        word &= word - 1;
+      }
+    }
+  *out = x.out.data();
+  return int(x.out.size());
+}

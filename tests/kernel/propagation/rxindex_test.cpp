@@ -1,0 +1,133 @@
+// The receiver index of the search: the wedge query of a reflection holds
+// every receiver that the exact plan tests accept (random facets and
+// images, receivers scattered and placed on the wedge's edges and the
+// facet's line to within 1e-9 m), comes out in iteration order, and holds
+// nothing far from the wedge; near-degenerate geometry is left to the
+// caller.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "kernel/propagation/pathcheck.h"
+#include "kernel/propagation/rxindex.h"
+#include "kernel/scene/receiver.h"
+#include "tests/kernel/propagation/pathcheck_testing.h"
+
+namespace {
+
+void MakeReceivers(const std::vector<TDVector2>& rx) {
+  receiver = ReceiverDestroy(receiver);
+  receiver = ReceiverCreate();
+  TDLoclist* l = LoclistCreate();
+  for (const TDVector2& v : rx) {
+    TDAposition* p = ApositionCreate();
+    p->x = v.x, p->y = v.y, p->z = 1.5;
+    ListAppend(l->list, ItemCreate(p));
+  }
+  ReceiverLoclist(receiver, l);
+}
+
+}  // namespace
+
+TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
+  PathRecording rec;
+  std::mt19937 rng(1503);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int accepted = 0, boundary = 0, cases = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    // facet A -> B (seen from its right), transmitter in front of it
+    const double ax = 100 * u(rng), ay = 100 * u(rng);
+    const double len = trial % 10 == 0 ? 1e-3 + 0.01 * u(rng) : 0.5 + 30 * u(rng);
+    const double phi = 2 * M_PI * u(rng);
+    const double bx = ax + len * std::cos(phi), by = ay + len * std::sin(phi);
+    const double nx = (by - ay) / len, ny = -(bx - ax) / len;  // front normal (right side)
+    const double along = -0.5 + 2 * u(rng), front = 0.06 + 60 * u(rng);
+    const double tx = ax + along * (bx - ax) + front * nx, ty = ay + along * (by - ay) + front * ny;
+    HandPath path;
+    path.Add(RPP_TRANSMITTER, tx, ty, 10.0);
+    TDRayPathPoint* m = path.AddReflection(ax, ay, bx, by, 20.0);
+    TDRayPathPoint* r = path.Add(RPP_RECEIVER, 0.0, 0.0, 1.5);
+    const double ix = m->image.x, iy = m->image.y;
+
+    // scattered receivers, then the critical ones: on the lines from the
+    // image through points of the facet's line within 1e-6 m of its ends,
+    // and just in front of, on and behind the facet's line
+    std::vector<TDVector2> rx;
+    for (int k = 0; k < 300; ++k) rx.push_back({-50 + 200 * u(rng), -50 + 200 * u(rng)});
+    const double ux = (bx - ax) / len, uy = (by - ay) / len;
+    for (double d : {-1e-6, -1e-7, -5e-8, 0.0, 5e-8, 1e-7, 1e-6})
+      for (int end = 0; end < 2; ++end) {
+        const double px = (end ? bx : ax) + (end ? d : -d) * ux, py = (end ? by : ay) + (end ? d : -d) * uy;
+        for (double k : {1.0 + 1e-9, 1.0001, 1.7, 4.0}) rx.push_back({ix + k * (px - ix), iy + k * (py - iy)});
+      }
+    for (double e : {-1e-7, -1e-9, 0.0, 1e-9, 1e-7, 1e-3}) {
+      const double t = u(rng);
+      rx.push_back({ax + t * (bx - ax) + e * nx, ay + t * (by - ay) + e * ny});
+    }
+    MakeReceivers(rx);
+    RxIndexBuild(receiver);
+    ASSERT_TRUE(RxIndexReady(receiver));
+    ASSERT_EQ(RxIndexCount(), int(rx.size()));
+    const TDVector2 image{ix, iy};
+    const int* cand = nullptr;
+    const int n = RxIndexWedge(&image, m->facet, &cand);
+    ASSERT_GE(n, 0) << trial;
+    ++cases;
+    std::vector<char> in(rx.size(), 0);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(cand[i] >= 0 && cand[i] < int(rx.size()));
+      if (i > 0) {
+        ASSERT_LT(cand[i - 1], cand[i]) << "not in iteration order";
+      }
+      in[size_t(cand[i])] = 1;
+    }
+    for (size_t k = 0; k < rx.size(); ++k) {
+      r->x = rx[k].x, r->y = rx[k].y;
+      const bool pass = CalculateDistances(path.list()) == 0;
+      accepted += pass;
+      if (k >= 300) boundary += pass;
+      if (pass) {
+        EXPECT_TRUE(in[k]) << "trial " << trial << " receiver " << k << " accepted but not a candidate";
+      }
+      if (!in[k]) continue;
+      // a candidate lies within the margin of the wedge: in front of the
+      // line moved back by it, crossing the line within it of the facet
+      const double s = (rx[k].x - ax) * nx + (rx[k].y - ay) * ny;
+      EXPECT_GE(s, -0.06) << trial << " " << k;
+      const double si = (ix - ax) * nx + (iy - ay) * ny;
+      const double f = si / (si - s);
+      const double cx = ix + f * (rx[k].x - ix), cy = iy + f * (rx[k].y - iy);
+      const double a = (cx - ax) * ux + (cy - ay) * uy;
+      EXPECT_TRUE(a >= -0.06 && a <= len + 0.06) << trial << " " << k << " crossing at " << a;
+    }
+  }
+  std::printf("%d receivers accepted, %d of them placed at the edges\n", accepted, boundary);
+  // the random cases reached both sides of the test, at its edges too
+  EXPECT_EQ(cases, 200);
+  EXPECT_GT(accepted, 2000);
+  EXPECT_GT(boundary, 400);
+
+  // an image closer than 0.1 m to the facet's line, or in front of it:
+  // no answer, the caller checks every receiver
+  MakeReceivers({{0, 0}, {10, 10}});
+  RxIndexBuild(receiver);
+  TDFacet* f = FacetCreate();
+  f->x1 = 0, f->y1 = 5, f->x2 = 10, f->y2 = 5, f->index = -1;  // front side y < 5
+  const int* cand = nullptr;
+  for (double y : {5.05, 4.0}) {
+    const TDVector2 image{5, y};
+    EXPECT_EQ(RxIndexWedge(&image, f, &cand), -1) << y;
+  }
+  const TDVector2 behind{5, 7};
+  EXPECT_EQ(RxIndexWedge(&behind, f, &cand), 1);
+  EXPECT_EQ(cand[0], 0);
+  FacetDestroy(f);
+  // a changed receiver set is not the indexed one
+  MakeReceivers({{0, 0}});
+  EXPECT_FALSE(RxIndexReady(receiver));
+  RxIndexDestroy();
+  receiver = ReceiverDestroy(receiver);
+}
