@@ -195,6 +195,18 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
   return true;
 }
 
+// A leg between two corners that both lie on the outline of a third
+// building, below its roof, may run through that building without meeting
+// a surface (it starts and ends on its walls, and a hit at distance 0 is
+// no hit).  A leg that met nothing lies wholly inside or outside each
+// building, so its midpoint decides, by the inside test of the outdoor
+// antennas: something above it.
+bool InsideBuilding(const TDVector3& a, const TDVector3& b) {
+  if (!pcity) return false;
+  searchcounts.traces++;
+  return !VGraphClearAbove(pcity, 0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z));
+}
+
 bool Bit(const TDBarray* b, int i) { return i >= 0 && i < b->nbits && ((b->words[i / 32] >> (i % 32)) & 1u); }
 
 // 1 when the corner of `node` sees the receiver of `rx` clear at ground
@@ -603,6 +615,9 @@ int TracePath(TDList* path, PathMode mode) {
       r->direction = {d.x / len, d.y / len, d.z / len};
     }
     if (!known && !TraceSegment(first, r->pathpos, r->direction, len)) return 0;
+    if (!known && mode == PATH_OUTDOOR && r->type == RPP_VDIFFRACTION && s->type == RPP_VDIFFRACTION &&
+        InsideBuilding(r->pathpos, s->pathpos))
+      return 0;
   }
   return 1;
 }

@@ -382,6 +382,17 @@ int VGraphReceiverGroundClear(const TDCity* city, double x0, double y0, double x
   return GroundRay(city, x0, y0, x1, y1, kTracedShare * std::hypot(x1 - x0, y1 - y0));
 }
 
+int VGraphClearAbove(const TDCity* city, double x, double y, double z) {
+  if (!city->scene) return 1;
+  TDRay up;
+  up.o = {x, y, z};
+  up.d = {0.0, 0.0, 1.0};
+  up.length = DBL_MAX;
+  up.number = 1;
+  TDHit hit = {0.0, 0.0, nullptr};
+  return TraceRay(city->scene, &up, &hit);
+}
+
 uint64_t VGraphGroundTraces() { return ground_traces; }
 
 void VGraphRxGroundVisibilityCheck(TDCity* city, TDNode* node) {
@@ -421,11 +432,33 @@ void VGraphGroundVisibilityCheck(TDVGraph* vg) {
   for (TDEdge* e = vg->graph->first[GRAPH_CORNER]; e; e = e->next) VGraphEdgeGroundVisibilityCheck(vg, e);
 }
 
+// A line between two corners may run inside a third building that has
+// both corners on its outline (a diagonal of a building filling the gap
+// between two others), or along one of its walls: starting and ending on
+// its walls, the ground ray meets none of them (a wall along the ray is no
+// hit), while the traced leg meets its roof or grazes its wall.  With no
+// wall met over the traced extent, the line lies inside or outside each
+// building alike, so two points beside its midpoint, kSideMargin to either
+// side, decide: clear only when nothing stands above either.
+namespace {
+constexpr double kSideMargin = 1e-3;
+}  // namespace
+
 void VGraphEdgeGroundVisibilityCheck(TDVGraph* vg, TDEdge* e) {
   if (!e->to) return;
   const TDPoint* a = e->from->corner;
   const TDPoint* b = e->to->corner;
-  if (VGraphGroundClear(vg->city, a->x, a->y, b->x, b->y)) e->mark |= 1;
+  const TDCity* city = vg->city;
+  const double d = std::hypot(b->x - a->x, b->y - a->y);
+  if (!GroundRay(city, a->x, a->y, b->x, b->y, kTracedShare * d)) return;
+  const double nx = -(b->y - a->y) / d * kSideMargin, ny = (b->x - a->x) / d * kSideMargin;
+  for (double side : {-1.0, 1.0}) {
+    ++ground_traces;
+    if (!VGraphClearAbove(city, 0.5 * (a->x + b->x) + side * nx, 0.5 * (a->y + b->y) + side * ny,
+                          tolerance.diffheight))
+      return;
+  }
+  e->mark |= 1;
 }
 
 void VGraphSortNodeEdges(TDNode* node) { SortNode(node, GRAPH_CORNER); }

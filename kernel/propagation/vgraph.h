@@ -100,6 +100,10 @@ int VGraphGroundClear(const TDCity* city, double x0, double y0, double x1, doubl
 // kTracedShare of the plan distance that the obstruction test traces of
 // the leg (so a clear answer stands for that trace).
 int VGraphReceiverGroundClear(const TDCity* city, double x0, double y0, double x1, double y1);
+// 1 when a vertical ray up from (x, y, z) meets nothing in city's scene:
+// outdoors, the point lies inside no building (the inside test of the
+// outdoor antennas).  Not counted among the ground traces.
+int VGraphClearAbove(const TDCity* city, double x, double y, double z);
 // Rays traced by these tests since start-up (diagnostics and tests).
 uint64_t VGraphGroundTraces();
 // The receivers of the set `receiver` seen clear at ground level from the
@@ -107,6 +111,10 @@ uint64_t VGraphGroundTraces();
 void VGraphRxGroundVisibilityCheck(TDCity* city, TDNode* node);
 void VGraphEGroundVisibilityCheck(TDVGraph* vgraph);
 void VGraphEEdgeGroundVisibilityCheck(TDVGraph* vgraph, TDEdge* edge);
+// Corner lines: clear when the ground ray over the traced extent meets
+// nothing and the line neither runs inside a building nor along one of its
+// walls (nothing above two points just beside its midpoint); the lean
+// search tests each line once, when first used.
 void VGraphGroundVisibilityCheck(TDVGraph* vgraph);
 void VGraphEdgeGroundVisibilityCheck(TDVGraph* vgraph, TDEdge* edge);
 

@@ -458,6 +458,34 @@ TEST(SearchRun, LeanSearchSameRecordsLessWork) {
   CityClear();
 }
 
+namespace {
+
+// Runs `run(lean)` (environment, sets, switches, Compute) in the literal
+// and the lean form of the search: both must write the same records
+// (kinds, indices, lengths, in order).
+template <class F>
+void SameInBothForms(F run) {
+  std::vector<RecordedPath> got[2];
+  const int saved = search_lean;
+  for (int lean : {0, 1}) {
+    SCOPED_TRACE(lean ? "lean" : "literal");
+    search_lean = lean;
+    Recorded().clear();
+    run(lean);
+    got[lean] = Recorded();
+  }
+  search_lean = saved;
+  EXPECT_FALSE(got[0].empty());
+  ASSERT_EQ(got[1].size(), got[0].size());
+  for (size_t k = 0; k < got[0].size(); ++k) {
+    EXPECT_EQ(got[1][k].types, got[0][k].types) << k;
+    EXPECT_EQ(got[1][k].index, got[0][k].index) << k;
+    EXPECT_EQ(got[1][k].length, got[0][k].length) << k;
+  }
+}
+
+}  // namespace
+
 // Two buildings share the corner (0, 0) and the wall y = 0 between them: a
 // low one (8 m) south of it, a tall one (22 m) north of it.  Receiver R lies
 // 1 cm outside the tall building's far wall y = 20, so the leg from the low
@@ -473,11 +501,7 @@ TEST(SearchRun, CornerLegThroughANeighbourIsBlocked) {
   AngularSweep sweep;
   PathRecording rec;
   const TDVector3 r{10, 20.01, 1.5}, r2{-10, 30, 1.5};
-  std::vector<RecordedPath> got[2];
-  const int saved = search_lean;
-  for (int lean : {0, 1}) {
-    SCOPED_TRACE(lean ? "lean" : "literal");
-    search_lean = lean;
+  SameInBothForms([&](int) {
     LoadEnvironment("number 2\n" + FlattopText({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 22) +
                     FlattopText({{0, -10}, {20, -10}, {20, 0}, {0, 0}}, 8));
     int low = -1;  // the low building's corner (0, 0)
@@ -490,25 +514,53 @@ TEST(SearchRun, CornerLegThroughANeighbourIsBlocked) {
     EXPECT_EQ(VGraphReceiverGroundClear(pcity, 0, 0, r2.x, r2.y), 1);
     MakeSets({{-30, -5, 13}, {-30, -8, 10}}, {r, r2});
     SearchOnly({&TDTracecontrol::vdiff}, 0, 1);
-    Recorded().clear();
     Compute();
-    got[lean] = Recorded();
     int open = 0;
-    for (const RecordedPath& p : got[lean]) {
+    for (const RecordedPath& p : Recorded()) {
       if (p.types != std::vector<int>{RPP_TRANSMITTER, RPP_VDIFFRACTION, RPP_RECEIVER} || p.index[1] != low)
         continue;
       EXPECT_NE(p.rx, 0) << "through the tall building from transmitter " << p.tx;
       open += p.rx == 1;
     }
     EXPECT_EQ(open, 2);  // to R2 from both transmitters
-  }
-  ASSERT_EQ(got[1].size(), got[0].size());
-  for (size_t k = 0; k < got[0].size(); ++k) {
-    EXPECT_EQ(got[1][k].types, got[0][k].types) << k;
-    EXPECT_EQ(got[1][k].index, got[0][k].index) << k;
-    EXPECT_EQ(got[1][k].length, got[0][k].length) << k;
-  }
-  search_lean = saved;
+  });
+  CityClear();
+}
+
+// A low building Z (8 m, x 0..10, y 0..20) fills the gap between two tall
+// ones (22 m, west and east of it), so its corners are theirs.  The line
+// from the west building's corner (0, 0) to the east one's (10, 20) is Z's
+// diagonal; the one to (10, 0) runs along Z's south wall.  Both start and
+// end on Z's walls, so a ground ray along them meets no wall, yet a leg
+// over the diagonal that comes down below 8 m goes through Z's roof, and a
+// leg along the south wall grazes it.  The lean search, which takes a
+// corner line's ground test instead of tracing, once wrote such legs as
+// clear; a leg over a diagonal that stays below 8 m meets no surface at
+// all (it runs inside Z from wall to wall), and both forms wrote it.  Now
+// both forms write the same records, and no leg crosses Z below its roof.
+TEST(SearchRun, CornerLinesThroughALowBuildingBetweenTwoTallOnes) {
+  AngularSweep sweep;
+  PathRecording rec;
+  SameInBothForms([&](int lean) {
+    LoadEnvironment("number 3\n" + FlattopText({{-20, 0}, {0, 0}, {0, 20}, {-20, 20}}, 22) +
+                    FlattopText({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, 8) +
+                    FlattopText({{10, 0}, {30, 0}, {30, 20}, {10, 20}}, 22));
+    MakeSets({{-10, -20, 13}, {-15, -25, 12}}, {{0, 40, 1.5}, {20, -20, 1.5}, {-5, 45, 1.5}, {25, -30, 1.5}});
+    SearchOnly({&TDTracecontrol::vdiff}, 0, 2);
+    Compute();
+    // A leg between two corners whose middle lies over Z's floor plan must
+    // stay above its roof: both ends at 8 m or higher.
+    int over = 0;
+    for (const RecordedPath& p : Recorded())
+      for (size_t k = 1; k + 2 < p.pos.size(); ++k) {
+        const TDVector3 u = p.pos[k], v = p.pos[k + 1];
+        const double mx = 0.5 * (u.x + v.x), my = 0.5 * (u.y + v.y);
+        if (!(mx > 0 && mx < 10 && my > 0 && my < 20)) continue;
+        ++over;
+        EXPECT_GE(std::fmin(u.z, v.z), 8.0) << "through Z, transmitter " << p.tx << ", receiver " << p.rx;
+      }
+    std::printf("%s: %zu records, %d over Z\n", lean ? "lean" : "literal", Recorded().size(), over);
+  });
   CityClear();
 }
 
