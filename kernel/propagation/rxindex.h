@@ -38,9 +38,9 @@ TDAposition* RxIndexPosition(int k);
 // region is widened by a margin far above the test's tolerance and
 // rounding).  Returns the number written to *out (valid until the next
 // call), or -1 when the geometry is too close to degenerate for a safe
-// answer (image near the facet's line or in front of it, a facet shorter
-// than the margin, coordinates beyond the range the margin covers); then
-// the caller checks every receiver.
+// answer (image less than 0.1 m behind the facet's line or in front of
+// it, a facet shorter than 1e-6 m, coordinates beyond the range the margin
+// covers); then the caller checks every receiver.
 int RxIndexWedge(const TDVector2* image, const TDFacet* facet, const int** out);
 // The iteration positions, ascending, of the receivers whose plan
 // direction from `apex` lies within w of one of the `centres` (angles), as
