@@ -18,13 +18,34 @@ namespace leda::test {
 unsigned long frame_xid(const window& w) { return top_xid(w.impl()); }
 unsigned long canvas_xid(const window& w) { return leda::canvas_xid(w.impl()); }
 
-unsigned long modal_xid() {
-  Fl_Window* m = Fl::modal();
-  if (!m || !m->shown()) m = Fl::grab();
-  return m && m->shown() ? fl_xid(m) : 0;
+// The window's top-left corner on the screen as the X server has placed it,
+// once the window is viewable. FLTK's own x() and y() can lag behind: it
+// moves a bordered window off the top screen edge when mapping it and
+// learns the final place only from a later event, so input aimed by them
+// can miss under load.
+static bool screen_origin(Fl_Window* w, int& x, int& y) {
+  if (!w || !w->shown()) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(fl_display, fl_xid(w), &a) || a.map_state != IsViewable) return false;
+  Window child;
+  return XTranslateCoordinates(fl_display, fl_xid(w), a.root, 0, 0, &x, &y, &child);
 }
 
-bool modal_open() { return modal_xid() != 0; }
+static Fl_Window* modal_window() {
+  Fl_Window* m = Fl::modal();
+  if (!m || !m->shown()) m = Fl::grab();
+  return m && m->shown() ? m : nullptr;
+}
+
+unsigned long modal_xid() {
+  Fl_Window* m = modal_window();
+  return m ? fl_xid(m) : 0;
+}
+
+bool modal_open() {
+  int x, y;
+  return screen_origin(modal_window(), x, y);
+}
 
 void send_close(unsigned long xid) {
   XEvent ev = {};
@@ -63,13 +84,8 @@ void wait(double seconds) {
 }
 
 bool modal_geometry(int& x, int& y, int& w, int& h) {
-  Fl_Window* m = Fl::modal();
-  if (!m || !m->shown()) m = Fl::grab();
-  if (!m || !m->shown()) return false;
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) return false;
-  x = m->x();
-  y = m->y();
+  Fl_Window* m = modal_window();
+  if (!screen_origin(m, x, y)) return false;
   w = m->w();
   h = m->h();
   return true;
@@ -77,11 +93,7 @@ bool modal_geometry(int& x, int& y, int& w, int& h) {
 
 bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
   for (Fl_Window* m = Fl::first_window(); m; m = Fl::next_window(m)) {
-    if (!m->shown() || m->x() < min_x) continue;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(fl_display, fl_xid(m), &a) || a.map_state != IsViewable) continue;
-    x = m->x();
-    y = m->y();
+    if (!screen_origin(m, x, y) || x < min_x) continue;
     w = m->w();
     h = m->h();
     return true;
@@ -91,14 +103,15 @@ bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
 
 bool bar_entry_center(const window& win, int index, int& x, int& y) {
   const window_impl* d = win.impl();
-  if (!d->bar || !d->top || !d->top->shown()) return false;
+  int tx, ty;
+  if (!d->bar || !screen_origin(d->top, tx, ty)) return false;
   const Fl_Menu_Item* m = d->bar->menu();
   int X = d->bar->x() + 6;
   for (int i = 0; m && m->text; ++i) {
     const int W = m->measure(nullptr, d->bar) + 16;
     if (i == index) {
-      x = d->top->x() + X + W / 2;
-      y = d->top->y() + d->bar->y() + d->bar->h() / 2;
+      x = tx + X + W / 2;
+      y = ty + d->bar->y() + d->bar->h() / 2;
       return true;
     }
     X += W;
@@ -109,11 +122,32 @@ bool bar_entry_center(const window& win, int index, int& x, int& y) {
 
 void after(double seconds, void (*f)(void*), void* arg) { Fl::add_timeout(seconds, f, arg); }
 
+void cancel_after(void (*f)(void*), void* arg) { Fl::remove_timeout(f, arg); }
+
+std::string unblock() {
+  if (Fl_Window* g = Fl::grab(); g && g->shown()) {
+    // A popup menu ends on Escape; it reads the key from the event state.
+    Fl::e_keysym = FL_Escape;
+    g->handle(FL_KEYBOARD);
+    return "sent Escape to the popup menu";
+  }
+  if (Fl_Window* m = Fl::modal(); m && m->shown()) {
+    m->hide();  // a panel's or chooser's loop ends when its window is hidden
+    return "closed the modal window";
+  }
+  // Loops reading a window's events end when the window is no longer open.
+  int n = 0;
+  for (window_impl* d : live_windows())
+    if (d->top && d->top->shown()) {
+      d->top->hide();
+      ++n;
+    }
+  return "closed " + std::to_string(n) + " windows";
+}
+
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h) {
   const window_impl* d = p.impl();
-  if (!d->top || !d->top->shown()) return false;
-  x = d->top->x();
-  y = d->top->y();
+  if (!screen_origin(d->top, x, y)) return false;
   w = d->top->w();
   h = d->top->h();
   return true;
@@ -121,12 +155,12 @@ bool panel_geometry(const window& p, int& x, int& y, int& w, int& h) {
 
 bool button_center(const window& p, int index, int& x, int& y) {
   const window_impl* d = p.impl();
-  if (!d->top || !d->top->shown() || index < 0 ||
-      index >= static_cast<int>(d->button_widgets.size()))
+  if (index < 0 || index >= static_cast<int>(d->button_widgets.size()) ||
+      !screen_origin(d->top, x, y))
     return false;
   const Fl_Widget* b = d->button_widgets[index];
-  x = d->top->x() + b->x() + b->w() / 2;
-  y = d->top->y() + b->y() + b->h() / 2;
+  x += b->x() + b->w() / 2;
+  y += b->y() + b->h() / 2;
   return true;
 }
 

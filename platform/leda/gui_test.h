@@ -14,6 +14,7 @@ unsigned long frame_xid(const window& w);
 unsigned long canvas_xid(const window& w);
 // The X window of the modal window on top (a panel, box or file chooser).
 unsigned long modal_xid();
+// Whether that window is open and viewable, so that input sent now reaches it.
 bool modal_open();
 
 // Sends WM_DELETE_WINDOW as a window manager does when its close box is hit.
@@ -27,6 +28,9 @@ void pump();
 
 // Waits at most `seconds` for events and processes them.
 void wait(double seconds);
+// Positions below are where the X server shows the windows, and each query
+// answers false until the window is viewable.
+
 // Geometry of the modal or grabbing window (a panel, box or popup menu).
 bool modal_geometry(int& x, int& y, int& w, int& h);
 // Geometry of a shown window whose left edge is at or right of min_x (a
@@ -37,6 +41,14 @@ bool bar_entry_center(const window& w, int index, int& x, int& y);
 
 // Runs f(arg) from inside the event loop after `seconds`.
 void after(double seconds, void (*f)(void*), void* arg);
+// Drops a pending after(f, arg).
+void cancel_after(void (*f)(void*), void* arg);
+
+// Ends the blocking loop the program waits in for input: ends an open popup
+// menu as Escape does, else closes the modal window (a panel, box or file
+// chooser), else closes every window (ending event-reading loops).
+// Answers what it did. For tests whose scripted input got lost.
+std::string unblock();
 
 // The open panel's geometry on the screen; false when it is not open.
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h);

@@ -5,7 +5,8 @@ if(NOT TARGET kolv_leda_gui)
 endif()
 set(fw_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB fw_gui_srcs CONFIGURE_DEPENDS ${fw_dir}/*_wintest.cpp)
-add_executable(test_app_framework_gui ${fw_gui_srcs})
+add_executable(test_app_framework_gui ${fw_gui_srcs}
+               ${fw_dir}/../../platform/leda/gui_watchdog.cpp)
 target_link_libraries(test_app_framework_gui PRIVATE kolv_app_framework GTest::gtest
                       GTest::gtest_main)
 target_compile_definitions(test_app_framework_gui PRIVATE

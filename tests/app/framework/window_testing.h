@@ -61,16 +61,22 @@ inline void ClickButton(const leda::window& p, int index) {
   guitest::Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-// Steps run one by one, each when a framework dialog has (re)opened: the
-// panel window of the dialog is handed to the step.  A dialog reopened
-// after a button is a new X window, which tells the openings apart.
+// Steps run one by one, each when a framework dialog has (re)opened and is
+// viewable on the screen: the panel window of the dialog is handed to the
+// step.  A dialog reopened after a button is a new X window, which tells
+// the openings apart.
 class DialogScript {
  public:
   using Step = std::function<void(leda::window&)>;
   explicit DialogScript(std::vector<Step> steps) : steps_(std::move(steps)) {
     leda::test::after(0.02, Poll, this);
   }
-  ~DialogScript() { EXPECT_EQ(next_, steps_.size()) << "steps left over"; }
+  ~DialogScript() {
+    leda::test::cancel_after(Poll, this);
+    EXPECT_EQ(next_, steps_.size()) << "steps left over";
+  }
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
   bool Done() const { return next_ == steps_.size(); }
 
  private:
