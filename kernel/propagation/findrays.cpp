@@ -47,16 +47,6 @@ void Unlink(TDList* path, TDItem* item) {
   ItemDestroy(item);
 }
 
-// An antenna point of a receiver or transmitter position (no graph node).
-void SetAntenna(TDRayPathPoint* p, TDAposition* a, int type) {
-  p->type = type;
-  p->aposition = a;
-  p->index = a->index;
-  p->x = a->x;
-  p->y = a->y;
-  p->z = a->z;
-}
-
 // Calls f(path) with every free receiver appended as the last point.
 template <class F>
 void ForEachReceiver(TDList* path, F f) {
@@ -64,7 +54,7 @@ void ForEachReceiver(TDList* path, F f) {
   TDRayPathPoint* rp = RayPathPointCreate();
   TDAposition pos;
   for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
-    SetAntenna(rp, a, RPP_RECEIVER);
+    RayPathPointSetAntenna(rp, a, RPP_RECEIVER);
     TDItem* it = ItemCreate(rp);
     ListAppend(path, it);
     f(path);

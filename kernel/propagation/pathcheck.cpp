@@ -388,6 +388,16 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
     gi = ItemCreate(g);
     ListInsertAsPred(path, xi, gi);
   };
+  // x at the height |e| of the unfolded line, where `valid` allows it; a
+  // point below the ground (e < 0) gets the ground point before it.
+  auto lift = [&](TDItem* xi, TDRayPathPoint* p, TDRayPathPoint* x, double e, bool valid) {
+    if (!valid) {
+      status = PATH_HEIGHT;
+      return;
+    }
+    x->pathpos.z = std::fabs(e);
+    if (e < 0.0 && !g) insert_before(xi, p, x);
+  };
   for (TDItem* it = path->first->succ; it && it != path->last && !status; it = it->succ) {
     TDRayPathPoint* x = P(it);
     TDRayPathPoint* p = P(it->pred);
@@ -400,21 +410,14 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
           status = PATH_GROUND_CLOSE;
           break;
         }
-        double e = a - k * s;
+        const double e = a - k * s;
         x->pathpos.x = x->x;
         x->pathpos.y = x->y;
         if (second && e < 0.0 && !g) {
           status = PATH_GROUND_ADJACENT;
           break;
         }
-        const bool below = e < 0.0;
-        e = std::fabs(e);
-        if (!ValidCornerHeight(x, e)) {
-          status = PATH_HEIGHT;
-          break;
-        }
-        x->pathpos.z = e;
-        if (below && !g) insert_before(it, p, x);
+        lift(it, p, x, e, ValidCornerHeight(x, std::fabs(e)));
         break;
       }
       case RPP_ROOFEDGE:
@@ -449,15 +452,8 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
         }
         x->pathpos.x = x->x;
         x->pathpos.y = x->y;
-        double e = a - k * s;
-        const bool below = e < 0.0;
-        e = std::fabs(e);
-        if (!ValidReflectionHeight(x, e)) {
-          status = PATH_HEIGHT;
-          break;
-        }
-        x->pathpos.z = e;
-        if (below && !g) insert_before(it, p, x);
+        const double e = a - k * s;
+        lift(it, p, x, e, ValidReflectionHeight(x, std::fabs(e)));
         break;
       }
       default:
@@ -730,15 +726,10 @@ namespace {
 // Every free receiver through the set's iterator, a copy of each position.
 int CheckRayPathEachReceiver(TDList* path, int direct, int groundkind) {
   TDRayPathPoint* point = RayPathPointCreate();
-  point->type = RPP_RECEIVER;
   TDAposition pos;
   int s = 0;
   for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
-    point->aposition = a;
-    point->index = a->index;
-    point->x = a->x;
-    point->y = a->y;
-    point->z = a->z;
+    RayPathPointSetAntenna(point, a, RPP_RECEIVER);
     TDItem* it = ItemCreate(point);
     ListAppend(path, it);
     s |= CheckRayPath(path, direct, groundkind);
@@ -758,17 +749,11 @@ int CheckRayPathAll(TDList* path, int direct, int groundkind) {
   // One receiver point stays appended; each check rewrites its position.
   TDRayPathPoint* before = P(path->last);
   TDRayPathPoint* point = RayPathPointCreate();
-  point->type = RPP_RECEIVER;
   TDItem* it = ItemCreate(point);
   ListAppend(path, it);
   int s = 0;
   auto check = [&](int k) {
-    TDAposition* a = RxIndexPosition(k);
-    point->aposition = a;
-    point->index = a->index;
-    point->x = a->x;
-    point->y = a->y;
-    point->z = a->z;
+    RayPathPointSetAntenna(point, RxIndexPosition(k), RPP_RECEIVER);
     s |= CheckRayPath(path, direct, groundkind);
   };
   // After a reflection only receivers in the wedge from its image through

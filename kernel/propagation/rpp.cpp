@@ -7,6 +7,7 @@
 #include "kernel/base/err.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/sweep.h"
+#include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
 
 TDRayPathPoint* RayPathPointCopy(const TDRayPathPoint* point) {
@@ -52,6 +53,15 @@ TDRayPathPoint* RayPathPointMirror(const TDRayPathPoint* point, TDFacet* facet,
   p->facet = facet;
   p->material = 0;
   return p;
+}
+
+void RayPathPointSetAntenna(TDRayPathPoint* point, TDAposition* a, int type) {
+  point->type = type;
+  point->aposition = a;
+  point->index = a->index;
+  point->x = a->x;
+  point->y = a->y;
+  point->z = a->z;
 }
 
 double RayPathPointAngle(const TDRayPathPoint* a, const TDRayPathPoint* b) {

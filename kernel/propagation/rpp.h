@@ -6,6 +6,7 @@
 
 #include "kernel/scene/rpp.h"
 
+struct TDAposition;
 struct TDFacet;
 struct TDSegment;
 
@@ -21,6 +22,9 @@ TDRayPathPoint* RayPathPointCopy(const TDRayPathPoint* point);
 // type is the fatal "in RayPathPointMirror(): not implemented?".
 TDRayPathPoint* RayPathPointMirror(const TDRayPathPoint* point, TDFacet* facet,
                                    TDSegment* const* segments);
+// Makes `point` the antenna point of type `type` at position `a` (no graph
+// node): its position, index and the position it refers to.
+void RayPathPointSetAntenna(TDRayPathPoint* point, TDAposition* a, int type);
 
 // Queries
 // Plan angle from a to b (reference positions), radians.

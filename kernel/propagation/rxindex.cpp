@@ -35,6 +35,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/base/v2.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
@@ -67,26 +68,22 @@ struct Index {
 
 Index index_;
 
-struct V2 {
-  double x, y;
-};
-
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // An affine function of the plane: f(p) = a x + b y + c.
 struct Affine {
   double a, b, c;
-  double operator()(const V2& p) const { return a * p.x + b * p.y + c; }
+  double operator()(const TDVector2& p) const { return a * p.x + b * p.y + c; }
 };
 
 // Clips the convex polygon v (n vertices, at most 15) to f >= 0; returns
 // the new count (one more at most).
-int Clip(V2* v, int n, const Affine& f) {
-  V2 w[16];
+int Clip(TDVector2* v, int n, const Affine& f) {
+  TDVector2 w[16];
   int m = 0;
   for (int i = 0; i < n; ++i) {
-    const V2& p = v[i];
-    const V2& q = v[(i + 1) % n];
+    const TDVector2& p = v[i];
+    const TDVector2& q = v[(i + 1) % n];
     const double fp = f(p), fq = f(q);
     if (fp >= 0.0) w[m++] = p;
     if ((fp >= 0.0) != (fq >= 0.0)) {
@@ -174,7 +171,7 @@ namespace {
 // cells over the convex region of the `cells` half-planes (a superset of
 // the test region, widened beyond rounding); widens [*lo, *hi] to them.
 void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncells, int* lo, int* hi) {
-  V2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
+  TDVector2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
                  {x.x1 + kMargin, x.y0 - kMargin},
                  {x.x1 + kMargin, x.y1 + kMargin},
                  {x.x0 - kMargin, x.y1 + kMargin}};
@@ -188,7 +185,7 @@ void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncel
   const int r0 = Row(x, ylo - kMargin), r1 = Row(x, yhi + kMargin);
   for (int r = r0; r <= r1; ++r) {
     // pop the region's part over this row
-    V2 band[16];
+    TDVector2 band[16];
     for (int i = 0; i < n; ++i) band[i] = poly[i];
     const double yl = x.y0 + r * x.ch - kMargin, yh = x.y0 + (r + 1) * x.ch + kMargin;
     int m = Clip(band, n, Affine{0.0, 1.0, -yl});
@@ -201,7 +198,7 @@ void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncel
     for (int c = r * x.nx + c0; c <= r * x.nx + c1; ++c)
       for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
         const int k = x.cellitems[size_t(i)];
-        const V2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
+        const TDVector2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
         bool in = true;
         for (int t = 0; t < ntest && in; ++t) in = test[t](p) >= 0.0;
         if (!in) continue;

@@ -14,7 +14,6 @@
 // clear at any height below the roofs.
 #include "kernel/propagation/vgraph.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "kernel/base/barray.h"
@@ -383,14 +382,9 @@ int VGraphReceiverGroundClear(const TDCity* city, double x0, double y0, double x
 }
 
 int VGraphClearAbove(const TDCity* city, double x, double y, double z) {
-  if (!city->scene) return 1;
-  TDRay up;
-  up.o = {x, y, z};
-  up.d = {0.0, 0.0, 1.0};
-  up.length = DBL_MAX;
-  up.number = 1;
-  TDHit hit = {0.0, 0.0, nullptr};
-  return TraceRay(city->scene, &up, &hit);
+  TDAposition at{};
+  at.x = x, at.y = y, at.z = z;
+  return !ApositionBlockedAbove(&at, city, nullptr);
 }
 
 uint64_t VGraphGroundTraces() { return ground_traces; }
