@@ -18,6 +18,20 @@ void Qel_Grid::Derive() {
   n = nx * ny;
 }
 
+// One axis of the grid: "[lo_key] lo [hi_key] hi" with lo < hi.
+static bool ReadInterval(int lo_key, int hi_key, double& lo, double& hi, const char* axis) {
+  SkipOptionalToken(lo_key);
+  lo = GetFiniteDouble();
+  SkipOptionalToken(hi_key);
+  hi = GetFiniteDouble();
+  if (TokenErrorPeek()) return false;
+  if (!(hi > lo)) {
+    ErrorMessage(1, leda::string("No valid %s interval for grid specified in file.", axis));
+    return false;
+  }
+  return true;
+}
+
 bool Qel_Grid::Read() {
   SkipOptionalToken(TK_GRID);
   SkipOptionalToken(TK_SIZE);
@@ -30,24 +44,8 @@ bool Qel_Grid::Read() {
   }
   nx = uint32_t(cx);
   ny = uint32_t(cy);
-  SkipOptionalToken(TK_XMIN);
-  xmin = GetFiniteDouble();
-  SkipOptionalToken(TK_XMAX);
-  xmax = GetFiniteDouble();
-  if (TokenErrorPeek()) return false;
-  if (!(xmax > xmin)) {
-    ErrorMessage(1, "No valid x interval for grid specified in file.");
-    return false;
-  }
-  SkipOptionalToken(TK_YMIN);
-  ymin = GetFiniteDouble();
-  SkipOptionalToken(TK_YMAX);
-  ymax = GetFiniteDouble();
-  if (TokenErrorPeek()) return false;
-  if (!(ymax > ymin)) {
-    ErrorMessage(1, "No valid y interval for grid specified in file.");
-    return false;
-  }
+  if (!ReadInterval(TK_XMIN, TK_XMAX, xmin, xmax, "x")) return false;
+  if (!ReadInterval(TK_YMIN, TK_YMAX, ymin, ymax, "y")) return false;
   SkipOptionalToken(TK_HEIGHT);
   height = GetFiniteDouble();
   if (TokenErrorPeek()) return false;

@@ -128,6 +128,7 @@ TEST_F(WholeFile, DomainSectionFailuresFailTheRead) {
       {"transmitter circle 1 2 3 end", "Unknown transmitter type found in file."},
       {"receiver region 2 2 0 1 0 1 1 4 0 0 1 1 1 0 0 1", "Receiver region is not simple."},
       {"receiver grid 2 2 1 0 0 1 1", "No valid x interval for grid specified in file."},
+      {"receiver grid 2 2 0 1 1 1 1", "No valid y interval for grid specified in file."},
       {"receiver default antenna yagi end", ""},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "tests/app/framework/app_test_util.h"
 
 namespace {
@@ -14,6 +16,19 @@ class Legend : public ::testing::Test {
   }
   void TearDown() override { Qel_Legend::ResetColors(); }
 };
+
+// A value, the colour the legend gives it and the entry it falls in.
+struct Mapping {
+  double x;
+  int colour, index;
+};
+
+void ExpectMapping(const Qel_Legend& l, std::initializer_list<Mapping> cases) {
+  for (const Mapping& c : cases) {
+    EXPECT_EQ(l.Color(c.x), c.colour) << c.x;
+    EXPECT_EQ(l.ColorIndex(c.x), c.index) << c.x;
+  }
+}
 
 TEST_F(Legend, UniformStepsMapValuesToTheirStep) {
   Qel_Legend l(false, 0, 1, 1);
@@ -30,15 +45,13 @@ TEST_F(Legend, UniformStepsMapValuesToTheirStep) {
   EXPECT_EQ(l.Entry(13).colour, 5);
   EXPECT_EQ(l.Entry(14).colour, 2);
   EXPECT_EQ(l.Entry(14).label, "");
-  struct {
-    double x;
-    int colour, index;
-  } cases[] = {{-241, 1, 0}, {-240, 15, 1}, {-220.5, 15, 1}, {-220, 14, 2},
-               {19.9, 5, 13}, {20, 2, 14},  {1e300, 2, 14}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(l.Color(c.x), c.colour) << c.x;
-    EXPECT_EQ(l.ColorIndex(c.x), c.index) << c.x;
-  }
+  ExpectMapping(l, {{-241, 1, 0},
+                    {-240, 15, 1},
+                    {-220.5, 15, 1},
+                    {-220, 14, 2},
+                    {19.9, 5, 13},
+                    {20, 2, 14},
+                    {1e300, 2, 14}});
 }
 
 TEST_F(Legend, FifteenStepsUseTheWholeTableInOrder) {
@@ -53,14 +66,7 @@ TEST_F(Legend, ThresholdsGiveFourClasses) {
   Qel_Legend l(true, 0, 1, 1);
   l.UseThreshold(leda::vector(-80, -50, 6));
   EXPECT_TRUE(l.Thresholds());
-  struct {
-    double x;
-    int colour, index;
-  } cases[] = {{-90, 1, 0}, {-80, 5, 1}, {-50.5, 5, 1}, {0, 3, 2}, {6, 2, 3}, {100, 2, 3}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(l.Color(c.x), c.colour) << c.x;
-    EXPECT_EQ(l.ColorIndex(c.x), c.index) << c.x;
-  }
+  ExpectMapping(l, {{-90, 1, 0}, {-80, 5, 1}, {-50.5, 5, 1}, {0, 3, 2}, {6, 2, 3}, {100, 2, 3}});
 }
 
 // One step per transmitter plus one: more steps than the initial 30
