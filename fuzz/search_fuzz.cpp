@@ -73,7 +73,10 @@ std::string City(Bytes* in) {
     } else {  // any polygon: self-intersecting ones among them
       const int n = in->Int(3, 6);
       objects += "flattop { number " + std::to_string(n);
-      for (int k = 0; k < n; k++) Add(&objects, " point %g %g", in->Grid(), in->Grid());
+      for (int k = 0; k < n; k++) {
+        const double x = in->Grid(), y = in->Grid();
+        Add(&objects, " point %g %g", x, y);
+      }
     }
     Add(&objects, " height %g material 0 }\n", 2.0 + in->Int(0, 56) / 2.0);
     count++;
@@ -135,21 +138,16 @@ void Interactions(Bytes* in) {
   const int search2d = tracecontrol.search2d;
   TracecontrolClear(&tracecontrol);
   tracecontrol.search2d = search2d;
-  const unsigned a = in->Next(), b = in->Next();
-  tracecontrol.los = a & 1;
-  tracecontrol.losground = (a >> 1) & 1;
-  tracecontrol.reflection = (a >> 2) & 1;
-  tracecontrol.reflectionground = (a >> 3) & 1;
-  tracecontrol.vdiff = (a >> 4) & 1;
-  tracecontrol.vdiffground = (a >> 5) & 1;
-  tracecontrol.adjvdiff = (a >> 6) & 1;
-  tracecontrol.adjvdiffground = (a >> 7) & 1;
-  tracecontrol.roofedge = b & 1;
-  tracecontrol.roofedgeground = (b >> 1) & 1;
-  tracecontrol.acrossroof = (b >> 2) & 1;
-  tracecontrol.acrossroofground = (b >> 3) & 1;
-  tracecontrol.scatterer = (b >> 4) & 1;
-  tracecontrol.diffreflection = (b >> 5) & 1;
+  // one bit each, from two bytes
+  static int TDTracecontrol::*const kSwitches[] = {
+      &TDTracecontrol::los,           &TDTracecontrol::losground,      &TDTracecontrol::reflection,
+      &TDTracecontrol::reflectionground, &TDTracecontrol::vdiff,       &TDTracecontrol::vdiffground,
+      &TDTracecontrol::adjvdiff,      &TDTracecontrol::adjvdiffground, &TDTracecontrol::roofedge,
+      &TDTracecontrol::roofedgeground, &TDTracecontrol::acrossroof,    &TDTracecontrol::acrossroofground,
+      &TDTracecontrol::scatterer,     &TDTracecontrol::diffreflection};
+  const unsigned low = in->Next();
+  const unsigned bits = low | in->Next() << 8;
+  for (size_t i = 0; i < sizeof kSwitches / sizeof kSwitches[0]; i++) tracecontrol.*kSwitches[i] = (bits >> i) & 1;
   tracecontrol.maxreflections = (tracecontrol.reflection || tracecontrol.reflectionground) ? in->Int(1, 2) : 0;
   tracecontrol.maxvdiffractions = (tracecontrol.vdiff || tracecontrol.vdiffground) ? in->Int(1, 2) : 0;
   tracecontrol.maxinteractions = in->Int(0, 3);  // 0: no limit but the per-kind ones

@@ -15,24 +15,9 @@ using fieldref::kPi;
 
 namespace {
 
-// F(x) = 2 j sqrt(x) exp(j x) int_sqrt(x)^inf exp(-j t^2) dt, the tail
-// integral as the whole one, sqrt(pi) / 2 exp(-j pi / 4), less composite
-// Simpson over [0, sqrt(x)] (the integrand is smooth there; 2e5 steps
-// leave an error far below 1e-9 for x up to 100).
-cd Transition(double x) {
-  const double b = std::sqrt(x);
-  const int n = 200000;
-  const double h = b / n;
-  cd sum = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = i * h;
-    const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
-    sum += w * std::exp(-kJ * (t * t));
-  }
-  const cd head = sum * (h / 3.0);
-  const cd whole = std::sqrt(kPi) / 2.0 * std::exp(-kJ * (kPi / 4.0));
-  return 2.0 * kJ * b * std::exp(kJ * x) * (whole - head);
-}
+// F(x) by Simpson alone in 2e5 steps (the error far below 1e-9 for x up
+// to 100), not by the asymptotic series the coefficient uses there.
+cd Transition(double x) { return fieldref::TransitionF(x, 200000, 1e300); }
 
 // a+- (beta) = 2 cos^2 ((2 pi n N - beta) / 2) with N the integer that
 // best meets 2 pi n N - beta = +-pi.
