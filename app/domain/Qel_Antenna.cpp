@@ -112,12 +112,13 @@ void Qel_Antenna::DialogItems(leda::window& p, double& mhz, double& watts, doubl
   p.real_item("Efficiency: ", e);
 }
 
+// Infinite values are refused with the others: no file could hold them.
 bool Qel_Antenna::DialogValid(double mhz, double watts, double e) const {
-  if (!(mhz > 0)) {
+  if (!(std::isfinite(mhz) && mhz > 0)) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid frequency value specified.");
     return false;
   }
-  if (role == 2 && !(watts > 0)) {
+  if (role == 2 && !(std::isfinite(watts) && watts > 0)) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid power value specified.");
     return false;
   }
@@ -333,7 +334,7 @@ void Qel_Antenna_Genpole::UiDialog(leda::window* parent, const leda::string& nam
   Qel_DialogButtons(p, false);
   Qel_DialogScope scope(&p);
   while (Qel_DialogOpen(p, parent) == 0) {
-    if (!(metres > 0)) {
+    if (!(std::isfinite(metres) && metres > 0)) {
       ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid length value specified.");
       continue;
     }
