@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +21,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/ui.h"
+#include "platform/leda/ps_file.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/recording_drawable.h"
 
@@ -238,6 +245,32 @@ TEST_F(Transmitters, DrawMarksThePositionAndTheRectangle) {
   a.Draw(d, -1);
   p.Draw(d, -1);
   EXPECT_TRUE(d.shapes.empty());
+}
+
+// Paper gets the same marks: two cross strokes, the node's arc and the
+// rectangle's closed outline.
+TEST_F(Transmitters, DrawOnPaperMakesTheSameMarks) {
+  char dir[] = "/tmp/kolv_tx_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string name = std::string(dir) + "/tx.ps";
+  {
+    leda::ps_file ps(15, 23, name.c_str());
+    ps.init(0, 100, 0);
+    Qel_Transmitter_Area(0, 10, 20, 50, 60, 20).Draw(&ps, 2);
+    ASSERT_TRUE(ps.close());
+  }
+  std::ifstream in(name);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("0 360 arc closepath stroke\n"), 1);
+  EXPECT_EQ(count("closepath stroke\n"), 2);
+  EXPECT_EQ(count("stroke\n"), 4);
+  std::remove(name.c_str());
+  rmdir(dir);
 }
 
 // SetUidata, then the kernel's EmitterSet, gives the kernel a transmitter
