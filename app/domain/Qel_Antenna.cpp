@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "kernel/base/err.h"
-#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool Qel_Antenna::ReadFrequencyPower() {
     return false;
   }
   SetFrequency(mhz * 1e6);
-  if (role != 2) return true;
+  if (role != ANTENNA_TRANSMITTING) return true;
   SkipOptionalToken(TK_POWER);
   double watts = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
@@ -45,7 +45,7 @@ bool Qel_Antenna::ReadFrequencyPower() {
 void Qel_Antenna::WriteFrequencyPower() const {
   PutToken(0, TK_FREQUENCY);
   PutDouble(frequency * 1e-6);
-  if (role == 2) {
+  if (role == ANTENNA_TRANSMITTING) {
     PutToken(0, TK_POWER);
     PutDouble(power);
   }
@@ -53,7 +53,7 @@ void Qel_Antenna::WriteFrequencyPower() const {
 }
 
 Qel_Antenna_Isotropic::Qel_Antenna_Isotropic(int r) : Qel_Antenna(r) {
-  if (r == 2) SetPower(1.0);
+  if (r == ANTENNA_TRANSMITTING) SetPower(1.0);
 }
 
 bool Qel_Antenna_Isotropic::Read() {
@@ -82,7 +82,7 @@ void Qel_Antenna_Isotropic::Write() const {
 
 Qel_Antenna_Genpole::Qel_Antenna_Genpole(int r, double fraction)
     : Qel_Antenna(r), length(fraction * kLightSpeed / 900e6) {
-  if (r == 2) SetPower(1.0);
+  if (r == ANTENNA_TRANSMITTING) SetPower(1.0);
 }
 
 void Qel_Antenna_Genpole::SetLengthFrequency(double metres, double hz) {

@@ -11,7 +11,8 @@
 class Qel_Antenna {
  public:
   // Lifecycle
-  // role 1 receiving, 2 transmitting; 900 MHz, efficiency 1, vertical.
+  // role ANTENNA_RECEIVING or ANTENNA_TRANSMITTING; 900 MHz, efficiency 1,
+  // vertical.
   explicit Qel_Antenna(int role);
   virtual ~Qel_Antenna() = default;
   virtual Qel_Antenna* Clone() const = 0;
@@ -82,7 +83,7 @@ class Qel_Antenna_Genpole : public Qel_Antenna {
 #define QEL_WIRE_ANTENNA(Class, type, name, keyword, fraction)                        \
   class Class : public Qel_Antenna_Genpole {                                          \
    public:                                                                            \
-    explicit Class(int role) : Qel_Antenna_Genpole(role, fraction) {}                 \
+    explicit Class(int r) : Qel_Antenna_Genpole(r, fraction) {}                       \
     Qel_Antenna* Clone() const override { return new Class(*this); }                 \
     int Type() const override { return type; }                                        \
     leda::string Name() const override { return name; }                               \

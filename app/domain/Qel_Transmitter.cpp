@@ -1,7 +1,7 @@
 #include "app/domain/Qel_Transmitter.h"
 
-#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 
 Qel_Transmitter::Qel_Transmitter(int i) : index(i) {}
 
@@ -16,7 +16,7 @@ void Qel_Transmitter::SetAntenna(Qel_Antenna* a) {
 }
 
 int Qel_Transmitter::ReadAntenna() {
-  SetAntenna(AntennaRead(2));
+  SetAntenna(AntennaRead(ANTENNA_TRANSMITTING));
   return antenna != nullptr;
 }
 
