@@ -235,41 +235,35 @@ constexpr Q Row(Q::Kind kind, Words words) {
   return st;
 }
 
-constexpr Q Real(Words w, double Qel_Uidata::*m, double (*normalise)(double) = nullptr,
+// The target of a row: a member of the store or of the kernel's uidata.
+template <typename Member>
+constexpr Q Aimed(Q st, Member m) {
+  if constexpr (std::is_same_v<Member, double Qel_Uidata::*>) st.store_real = m;
+  else if constexpr (std::is_same_v<Member, int Qel_Uidata::*>) st.store_int = m;
+  else if constexpr (std::is_same_v<Member, bool Qel_Uidata::*>) st.store_flag = m;
+  else if constexpr (std::is_same_v<Member, double TDUidata::*>) st.kernel_real = m;
+  else if constexpr (std::is_same_v<Member, int TDUidata::*>) st.kernel_int = m;
+  else static_assert(sizeof(Member) == 0, "a target is a double, int or bool member");
+  return st;
+}
+
+template <typename Member>
+constexpr Q Real(Words w, Member m, double (*normalise)(double) = nullptr,
                  bool (*accept)(double) = nullptr) {
-  Q st = Row(Q::kReal, w);
-  st.store_real = m;
+  Q st = Aimed(Row(Q::kReal, w), m);
   st.normalise = normalise;
   st.accept = accept;
   return st;
 }
-constexpr Q Real(Words w, double TDUidata::*m, double (*normalise)(double) = nullptr) {
-  Q st = Row(Q::kReal, w);
-  st.kernel_real = m;
+template <typename Member>
+constexpr Q Count(Words w, Member m, double (*normalise)(double) = nullptr) {
+  Q st = Aimed(Row(Q::kCount, w), m);
   st.normalise = normalise;
   return st;
 }
-constexpr Q Count(Words w, int Qel_Uidata::*m, double (*normalise)(double) = nullptr) {
-  Q st = Row(Q::kCount, w);
-  st.store_int = m;
-  st.normalise = normalise;
-  return st;
-}
-constexpr Q Count(Words w, int TDUidata::*m, double (*normalise)(double) = nullptr) {
-  Q st = Row(Q::kCount, w);
-  st.kernel_int = m;
-  st.normalise = normalise;
-  return st;
-}
-constexpr Q OnOff(Words w, bool Qel_Uidata::*m) {
-  Q st = Row(Q::kOnOff, w);
-  st.store_flag = m;
-  return st;
-}
-constexpr Q OnOff(Words w, int TDUidata::*m) {
-  Q st = Row(Q::kOnOff, w);
-  st.kernel_int = m;
-  return st;
+template <typename Member>
+constexpr Q OnOff(Words w, Member m) {
+  return Aimed(Row(Q::kOnOff, w), m);
 }
 constexpr Q Interaction(Words w, int bit) {
   Q st = Row(Q::kInteraction, w);
@@ -284,25 +278,12 @@ constexpr Q Color(Words w, int role) {
   st.normalise = Clamp<-1.0, 16.0>;
   return st;
 }
-constexpr Q WithChoices(Q st, Choices c) {
+template <typename Member>
+constexpr Q OneOf(Words w, Member m, Choices c) {
+  Q st = Aimed(Row(Q::kChoice, w), m);
   int n = 0;
   for (const Q::Choice& x : c) st.choices[n++] = x;
   return st;
-}
-constexpr Q OneOf(Words w, int Qel_Uidata::*m, Choices c) {
-  Q st = Row(Q::kChoice, w);
-  st.store_int = m;
-  return WithChoices(st, c);
-}
-constexpr Q OneOf(Words w, bool Qel_Uidata::*m, Choices c) {
-  Q st = Row(Q::kChoice, w);
-  st.store_flag = m;
-  return WithChoices(st, c);
-}
-constexpr Q OneOf(Words w, int TDUidata::*m, Choices c) {
-  Q st = Row(Q::kChoice, w);
-  st.kernel_int = m;
-  return WithChoices(st, c);
 }
 constexpr Q File(int keyword, Qel_Filename Qel_Uidata::*m) {
   Q st = Row(Q::kFile, {TK_FILE, Optional(TK_NAME), keyword});
