@@ -47,25 +47,26 @@ void PutWords(const Qel_Statement& st) {
   for (const int* w = st.words; *w; ++w) PutToken(1, *w);
 }
 
-// ---- value rules
+// ---- value rules (bounds are whole numbers: not every compiler takes a
+// double as a template argument)
 
-template <double Lo, double Hi>
+template <int Lo, int Hi>
 double Clamp(double v) {
-  return Qel_Uidata::Max(Qel_Uidata::Min(v, Hi), Lo);
+  return Qel_Uidata::Max(Qel_Uidata::Min(v, double(Hi)), double(Lo));
 }
-template <double Lo>
+template <int Lo>
 double AtLeast(double v) {
-  return Qel_Uidata::Max(v, Lo);
+  return Qel_Uidata::Max(v, double(Lo));
 }
-template <double Hi>
+template <int Hi>
 double AtMost(double v) {
-  return Qel_Uidata::Min(v, Hi);
+  return Qel_Uidata::Min(v, double(Hi));
 }
 double Magnitude(double v) { return std::fabs(v); }
 // A page size or scale of 0 or less stands for the default.
-template <double Default>
+template <int Default>
 double PositiveOr(double v) {
-  return v <= 0 ? Default : v;
+  return v <= 0 ? double(Default) : v;
 }
 // A sampling rate is a magnitude; 0 stands for 1.
 double SamplingRate(double v) {
@@ -275,7 +276,7 @@ constexpr Q Color(Words w, int role) {
   int n = 1;
   for (const Word& x : w) st.words[n++] = x.code;
   st.index = role;
-  st.normalise = Clamp<-1.0, 16.0>;
+  st.normalise = Clamp<-1, 16>;
   return st;
 }
 template <typename Member>
@@ -391,22 +392,22 @@ constexpr Qel_Statement kStatements[] = {
             WriteThresholds<&Qel_Uidata::mcv_thresh>),
     Gap(OnOff({TK_USE, TK_THRESHOLD, TK_MCV}, &Qel_Uidata::use_mcv_thresh)),
     // formats, zoom and move
-    Count({TK_FORMAT, TK_VRML}, &Qel_Uidata::vrml_format, Clamp<1.0, 2.0>),
+    Count({TK_FORMAT, TK_VRML}, &Qel_Uidata::vrml_format, Clamp<1, 2>),
     OneOf({TK_FORMAT, TK_FILE}, &TDUidata::fileformat, {{TK_ASCII, 1}, {TK_BIN, 2}}),
-    Real({TK_ZOOM, Optional(TK_FACTOR)}, &Qel_Uidata::zoom_factor, Clamp<1.0, 100.0>),
-    Gap(Real({TK_MOVE, Optional(TK_FACTOR)}, &Qel_Uidata::move_factor, Clamp<0.0, 100.0>)),
+    Real({TK_ZOOM, Optional(TK_FACTOR)}, &Qel_Uidata::zoom_factor, Clamp<1, 100>),
+    Gap(Real({TK_MOVE, Optional(TK_FACTOR)}, &Qel_Uidata::move_factor, Clamp<0, 100>)),
     // PostScript page
-    Real({TK_POSTSCRIPT, TK_WIDTH}, &Qel_Uidata::ps_width, PositiveOr<15.0>),
-    Real({TK_POSTSCRIPT, TK_HEIGHT}, &Qel_Uidata::ps_height, PositiveOr<23.0>),
-    Real({TK_POSTSCRIPT, TK_SCALE}, &Qel_Uidata::ps_scale, PositiveOr<1.0>),
+    Real({TK_POSTSCRIPT, TK_WIDTH}, &Qel_Uidata::ps_width, PositiveOr<15>),
+    Real({TK_POSTSCRIPT, TK_HEIGHT}, &Qel_Uidata::ps_height, PositiveOr<23>),
+    Real({TK_POSTSCRIPT, TK_SCALE}, &Qel_Uidata::ps_scale, PositiveOr<1>),
     OneOf({TK_POSTSCRIPT, TK_MODE}, &Qel_Uidata::ps_mode, {{TK_COLOR, 0}, {TK_MONO, 1}}),
     Gap(OnOff({TK_POSTSCRIPT, TK_BOX}, &Qel_Uidata::ps_box)),
     // drawing, log, quadtree
     Reading(OnOff({TK_DRAW, TK_PATH}, &TDUidata::drawpaths), ReadDrawPath),
     OnOff({TK_DRAW, TK_RECEIVER, TK_POINT}, &Qel_Uidata::draw_rx_points),
     Reading(OnOff({TK_WRITE, TK_LOG}, &Qel_Uidata::logging), ReadWriteLog),
-    Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments, AtLeast<4.0>),
-    Gap(Count({TK_DEPTH}, &TDUidata::depth, AtMost<100.0>)),
+    Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments, AtLeast<4>),
+    Gap(Count({TK_DEPTH}, &TDUidata::depth, AtMost<100>)),
     // DOP
     OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype, {{TK_GDOP, 0}, {TK_PDOP, 1}, {TK_TDOP, 2}}),
     Writing(Reading(Count({TK_DOP, TK_METHOD}, &TDUidata::dopmethod), ReadDopMethod), WriteDopMethod),
@@ -422,7 +423,7 @@ constexpr Qel_Statement kStatements[] = {
     OnOff({TK_DOP, TK_RANDOM}, &Qel_Uidata::dop_random),
     Gap(OnOff({TK_DOP, TK_SMOOTH}, &Qel_Uidata::dop_smooth)),
     // search settings
-    Count({TK_FRESNEL, TK_ZONE}, &Qel_Uidata::fresnel_zone, Clamp<1.0, 5.0>),
+    Count({TK_FRESNEL, TK_ZONE}, &Qel_Uidata::fresnel_zone, Clamp<1, 5>),
     Count({TK_MAXREFLECTIONS}, &TDUidata::maxreflections),
     Count({TK_MAXVDIFFRACTIONS}, &TDUidata::maxvdiffractions),
     Count({TK_MAXINTERACTIONS}, &TDUidata::maxinteractions),
@@ -441,7 +442,7 @@ constexpr Qel_Statement kStatements[] = {
     Interaction({TK_SCATTERER}, INTERACTION_SCATTERER),
     Interaction({TK_DIFFRACTION, TK_HORIZONTAL, TK_ADJACENT}, 0),
     Interaction({TK_GROUND, TK_DIFFRACTION, TK_HORIZONTAL, TK_ADJACENT}, 0),
-    Real({TK_SHADOWBOUNDARY}, &TDUidata::shadowboundary, AtLeast<0.0>),
+    Real({TK_SHADOWBOUNDARY}, &TDUidata::shadowboundary, AtLeast<0>),
     Gap(Writing(Real({TK_PATH, TK_LENGTH}, &TDUidata::maxpathlength, PathLimit), WritePathLength)),
     // tolerances
     Real({TK_TOLERANCE, TK_MINIMUM, TK_DIFFRACTION, TK_HEIGHT}, &TDUidata::diffheight, Magnitude),
