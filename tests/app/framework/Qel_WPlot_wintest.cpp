@@ -9,6 +9,7 @@
 
 #include "app/framework/Qel_WPlot.h"
 #include "app/framework/Qel_Win.h"
+#include "kernel/base/physics.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/window_testing.h"
 
@@ -17,8 +18,6 @@ using wintest::DarkIn;
 using wintest::DialogScript;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A plot window as the result windows build one: a Qel_Win with a plot
 // frame, sized and laid out by the frame.

@@ -4,6 +4,7 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/rpp.h"
@@ -11,8 +12,6 @@
 #include "wallcity_testing.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // One far wall seen from an apex, with its sweep element; the point that
 // receives the facets.
