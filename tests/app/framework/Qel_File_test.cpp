@@ -497,8 +497,8 @@ void Counter_Write();
 
 class Counter : private Qel_File {
  public:
-  explicit Counter(const std::string& name)
-      : Qel_File(name.c_str(), KIND_CONFIGURATION, Counter_Read, Counter_Write) {}
+  explicit Counter(const std::string& path)
+      : Qel_File(path.c_str(), KIND_CONFIGURATION, Counter_Read, Counter_Write) {}
   int Read() {
     if (!ReadHeader(KIND_CONFIGURATION)) return 0;
     value = GetInt();

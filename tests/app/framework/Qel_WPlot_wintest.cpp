@@ -23,7 +23,7 @@ namespace {
 // frame, sized and laid out by the frame.
 class PlotWin : public Qel_Win, public Qel_WPlot {
  public:
-  explicit PlotWin(bool polar) : Qel_WPlot(100, 0, 100, 500, 310, true), polar(polar) {
+  explicit PlotWin(bool aspolar) : Qel_WPlot(100, 0, 100, 500, 310, true), polar(aspolar) {
     Setup(250, -37, 12);
     title = polar ? "Direction of arrival" : "Power delay profile";
     x_label = "t";
