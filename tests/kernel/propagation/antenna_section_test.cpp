@@ -10,6 +10,7 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
+#include "kernel/base/zumem.h"
 #include "kernel/propagation/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -49,16 +50,19 @@ class AntennaSection : public TokenLib {
     TokenLib::SetUp();
     FileWriteInit();
     FileWriteHooksInstall();
+    // An environment of the kernel's own heap: a fatal exit (the death
+    // tests) releases pcity through the kernel's exit handlers.
     saved_city = pcity;
-    std::memset(&city, 0, sizeof city);
-    city.crc = 0xABCD;
-    pcity = &city;
+    pcity = ZuNew<TDCity>();
+    *pcity = TDCity{};
+    pcity->crc = 0xABCD;
     saved_zone = control.fresnelzone;
     saved_uidata = uidata;
   }
   void TearDown() override {
     EmitterDestroyAtExit();
     ReceiverDestroyAtExit();
+    ZuDelete(pcity);
     pcity = saved_city;
     control.fresnelzone = saved_zone;
     uidata = saved_uidata;
@@ -87,7 +91,6 @@ class AntennaSection : public TokenLib {
     return Contents(f);
   }
 
-  TDCity city;
   TDCity* saved_city = nullptr;
   int saved_zone = 0;
   TDUidata saved_uidata{};
