@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/sweep.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kMargin = 1e-5;  // radians kept from wall and facet ends
 
 struct Search {
