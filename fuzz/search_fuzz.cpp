@@ -21,6 +21,7 @@
 #include "fuzz/environment_input.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/field.h"
 #include "kernel/propagation/propinit.h"
@@ -105,8 +106,8 @@ TDAntenna* Isotropic900() {
   a->type = ANTENNA_ISOTROPIC;
   a->polarisation = POLARISATION_VERTICAL;
   a->frequency = 900e6;
-  a->wavelength = 299792458.0 / a->frequency;
-  a->wavenumber = 2.0 * M_PI / a->wavelength;
+  a->wavelength = kSpeedOfLight / a->frequency;
+  a->wavenumber = 2.0 * kPi / a->wavelength;
   a->power = 1.0;
   a->amplitude = 1.0;
   return a;

@@ -11,7 +11,6 @@
 
 using namespace fieldtest;
 using fieldref::kJ;
-using fieldref::kPi;
 
 namespace {
 
