@@ -11,7 +11,7 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"

@@ -9,7 +9,7 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"

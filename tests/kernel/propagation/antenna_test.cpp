@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/base/err.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/ui.h"
 
 namespace {

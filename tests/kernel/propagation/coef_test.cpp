@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
 using cd = std::complex<double>;

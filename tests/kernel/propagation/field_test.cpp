@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 #include "tests/kernel/propagation/field_testing.h"
 
 using namespace fieldtest;

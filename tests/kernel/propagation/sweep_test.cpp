@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/sweep.h"
 #include "wallcity_testing.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <complex>
 
-#include "kernel/propagation/coef.h"
-#include "kernel/propagation/wdc.h"
+#include "kernel/propagation/field/coef.h"
+#include "kernel/propagation/field/wdc.h"
 #include "tests/kernel/propagation/field_reference.h"
 
 namespace {

@@ -7,11 +7,11 @@
 // where a cotangent is infinite and F vanishes, take the finite limit of
 // their product instead; the lit side's value, so the total field stays
 // continuous with geometrical optics counted on the boundary.
-#include "kernel/propagation/wdc.h"
+#include "kernel/propagation/field/wdc.h"
 
 #include <cmath>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;

@@ -1,7 +1,7 @@
 // Fresnel reflection and slab transmission coefficients.  Values of the
 // incidence geometry come in as sines and cosines; the principal square
 // root of eps - cos^2 keeps lossy media on their decaying branch.
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 #include <cmath>
 
