@@ -2,7 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "tests/kernel/propagation/wallcity.h"
+#include "testsupport/wallcity.h"
 #include "tests/kernel/scene/scene_test_util.h"
 
 // The kernel start-up, once per process (shared with the scene tests'
