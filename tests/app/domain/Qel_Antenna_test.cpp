@@ -17,7 +17,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/rpp.h"
