@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Legend.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_test_util.h"
@@ -267,6 +268,42 @@ TEST(GridWindow, TallAndWideWindows) {
     EXPECT_DOUBLE_EQ(wide.ymin(), -105);
     EXPECT_DOUBLE_EQ(wide.ymax(), 105);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One filled cell per sample, centred on it, in the legend's colour of the
+// sample's value; the three value forms draw alike.
+TEST(GridDrawing, CellsThroughALegend) {
+  const Qel_Grid g(0, 20, 0, 10, 3, 2, 0);  // cells 10 x 10
+  Qel_Legend legend(false, 4, 0, 1);
+  const double values[6] = {-1, 0.5, 1.5, 2.5, 3.5, 9};
+  const int ints[6] = {-1, 0, 1, 2, 3, 9};
+  Qel_Matrix m(2, 3, false);
+  for (unsigned i = 0; i < 6; ++i) m[i] = values[i];
+  RecordingDrawable a(-10, 30, -10), b(-10, 30, -10), c(-10, 30, -10);
+  g.Draw(a, values, legend);
+  g.Draw(b, ints, legend);
+  g.Draw(c, m, legend);
+  ASSERT_EQ(a.shapes.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    const Shape& s = a.shapes[size_t(i)];
+    const leda::point centre = g.Position(i);
+    EXPECT_EQ(s.rgb, leda::palette_rgb(legend.Color(values[i], 0))) << i;
+    EXPECT_NEAR(std::min(s.x[0], s.x[1]), centre.xcoord() - 5, 1e-9) << i;
+    EXPECT_NEAR(std::max(s.x[0], s.x[1]), centre.xcoord() + 5, 1e-9) << i;
+    EXPECT_NEAR(std::min(s.y[0], s.y[1]), centre.ycoord() - 5, 1e-9) << i;
+    EXPECT_EQ(c.shapes[size_t(i)].rgb, s.rgb) << i;
+    EXPECT_EQ(b.shapes[size_t(i)].rgb, leda::palette_rgb(legend.Color(ints[i], 0))) << i;
+  }
+  // the legend classes differ across the samples (the check means something)
+  EXPECT_NE(a.shapes[0].rgb, a.shapes[5].rgb);
+  // a matrix smaller than the grid draws nothing
+  RecordingDrawable d(-10, 30, -10);
+  g.Draw(d, Qel_Matrix(1, 2, true, 0), legend);
+  EXPECT_TRUE(d.shapes.empty());
 }
 
 }  // namespace
