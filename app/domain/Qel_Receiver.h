@@ -214,3 +214,24 @@ class Qel_Receiver_Region : public Qel_Receiver {
  private:
   TDBarray* mask = nullptr;
 };
+
+// The sampling-mode callback of the trajectory dialogs: enables the rate
+// item (mode 0) or the distance item (mode 1) of the dialog open now and
+// disables the other.  A dialog makes its two items known for as long as it
+// is open with a Qel_SamplingItems object; the callback finds them through
+// the open panel (Qel_OpenDialog), so nothing refers to a closed panel.
+void UpdateSamplingType(int mode);
+
+class Qel_SamplingItems {
+ public:
+  Qel_SamplingItems(leda::window* panel, int rate_item, int distance_item);
+  ~Qel_SamplingItems();
+  Qel_SamplingItems(const Qel_SamplingItems&) = delete;
+  Qel_SamplingItems& operator=(const Qel_SamplingItems&) = delete;
+
+ private:
+  friend void UpdateSamplingType(int mode);
+  leda::window* panel;
+  int rate, distance;
+  Qel_SamplingItems* outer;
+};
