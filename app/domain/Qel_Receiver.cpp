@@ -132,21 +132,8 @@ void Qel_Receiver::Draw(leda::ps_file* f) const {
   if (f) Draw(static_cast<leda::drawable&>(*f));
 }
 
-// SEAM(antenna hand-over): the antenna's own SetUidata is being built with
-// the antennas; until it lands this fills the antenna block from what the
-// antenna answers.  Replace the body by `antenna->SetUidata()` then.
 void Qel_Receiver::AntennaSetUidata() const {
-  if (!antenna) return;
-  uidata.antennarole = 1;
-  uidata.antennatype = antenna->Type();
-  uidata.polarisation = antenna->Polarisation();
-  uidata.orientation[0] = uidata.orientation[1] = 0;
-  uidata.frequency = antenna->Frequency();
-  uidata.wavevalues[0] = antenna->Wavelength();
-  uidata.wavevalues[1] = 2 * M_PI / antenna->Wavelength();
-  uidata.power = antenna->Power();
-  if (const auto* wire = dynamic_cast<const Qel_Antenna_Genpole*>(antenna))
-    uidata.length = wire->Length();
+  if (antenna) antenna->SetUidata();
 }
 
 // ---- point list

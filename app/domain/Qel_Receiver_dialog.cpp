@@ -18,30 +18,15 @@ namespace {
 
 constexpr int kOk = 0, kCancel = 1, kAntennaSetup = 2;
 
-// SEAM(antenna chooser and dialog): `AntennaNameList`, `AntennaRxCreate`
-// and the antenna's own `UiDialog` are being built with the antennas.
-// Until they land the chooser offers the five kinds by name and makes a new
-// receive antenna of the chosen kind at the working antenna's frequency,
-// and "Antenna Setup" opens nothing.  Replace these three then.
 leda::list<leda::string> AntennaNames() {
-  return {"Isotropic", "Dipole", "Short Dipole", "Monopole", "Short Monopole"};
+  leda::list<leda::string> names;
+  AntennaNameList(names);
+  return names;
 }
 
-void AntennaRxChoose(const char* name) {
-  const leda::string n(name);
-  Qel_Antenna* a = nullptr;
-  if (n == "Isotropic") a = new Qel_Antenna_Isotropic(1);
-  else if (n == "Dipole") a = new Qel_Antenna_Dipole(1);
-  else if (n == "Short Dipole") a = new Qel_Antenna_Sh_Dipole(1);
-  else if (n == "Monopole") a = new Qel_Antenna_Monopole(1);
-  else if (n == "Short Monopole") a = new Qel_Antenna_Sh_Monopole(1);
-  if (!a) return;
-  if (uidata_cpp.rx_antenna) a->SetFrequency(uidata_cpp.rx_antenna->Frequency());
-  delete uidata_cpp.rx_antenna;
-  uidata_cpp.rx_antenna = a;
+void AntennaSetupDialog(Qel_Antenna* a) {
+  if (a) a->UiDialog(uidata_cpp.main_window);
 }
-
-void AntennaSetupDialog(Qel_Antenna*) {}
 
 // The default receive antenna set aside while a copy of the set-up's
 // antenna works in its slot.
@@ -66,7 +51,7 @@ class WorkingAntenna {
 
 // The antenna item and the three buttons every receiver dialog ends with.
 void AntennaAndButtons(leda::window& p, leda::string& name) {
-  p.string_item("Antenna: ", name, AntennaNames(), 10, AntennaRxChoose);
+  p.string_item("Antenna: ", name, AntennaNames(), 10, AntennaRxCreate);
   p.button("Antenna Setup", kAntennaSetup);
   p.button("Ok", kOk);
   p.button("Cancel", kCancel);
