@@ -53,6 +53,10 @@ class Qel_Grid {
   bool InGrid(const leda::point& p) const;
   double GetFarestDistance(const leda::point& p) const;
   leda::point Position(int i) const;
+  // Corners of the area the samples' cells cover (half a cell beyond the
+  // outer samples).
+  leda::point CellsLowerLeft() const { return leda::point(xmin - dx / 2, ymin - dy / 2); }
+  leda::point CellsUpperRight() const { return leda::point(xmax + dx / 2, ymax + dy / 2); }
   bool Intersect(double x0, double y0, double x1, double y1) const;
   // The overlap of two grids of exactly equal spacing; false otherwise.
   bool Intersect(const Qel_Grid& other, Qel_Grid& out) const;

@@ -59,6 +59,15 @@ leda::color SampleColour(int i) {
                                      : uidata_cpp.colors[COL_RECEIVER];
 }
 
+// The grid's samples as points (only those in `mask` when there is one).
+void DrawSamples(const Qel_Grid& g, const TDBarray* mask, leda::drawable& d) {
+  for (Qel_Grid::iterator it(g); !it.Last(); it++) {
+    if (mask && !BarrayGet(mask, it.Index())) continue;
+    const leda::point p = it.Position();
+    d.draw_point(p.xcoord(), p.ycoord(), SampleColour(it.Index()));
+  }
+}
+
 // No receivers for the kernel: the type that builds an empty set.
 void HandOverNothing() {
   uidata.rxkind = RECEIVER_NONE;
@@ -296,20 +305,12 @@ double Qel_Receiver_Grid::Height(int i) const {
   return heights.size() == grid.n ? heights[size_t(i)] : grid.height;
 }
 
-leda::point Qel_Receiver_Grid::LowerLeft() const {
-  return leda::point(grid.xmin - grid.dx / 2, grid.ymin - grid.dy / 2);
-}
-
-leda::point Qel_Receiver_Grid::UpperRight() const {
-  return leda::point(grid.xmax + grid.dx / 2, grid.ymax + grid.dy / 2);
-}
+leda::point Qel_Receiver_Grid::LowerLeft() const { return grid.CellsLowerLeft(); }
+leda::point Qel_Receiver_Grid::UpperRight() const { return grid.CellsUpperRight(); }
 
 void Qel_Receiver_Grid::Draw(leda::drawable& d) const {
   if (uidata_cpp.draw_rx_points) {
-    for (Qel_Grid::iterator it(grid); !it.Last(); it++) {
-      const leda::point p = it.Position();
-      d.draw_point(p.xcoord(), p.ycoord(), SampleColour(it.Index()));
-    }
+    DrawSamples(grid, nullptr, d);
     return;
   }
   const leda::point a = LowerLeft(), b = UpperRight();
@@ -428,22 +429,12 @@ double Qel_Receiver_Region::GetFarestDistance(const leda::point& q) const {
   return d;
 }
 
-leda::point Qel_Receiver_Region::LowerLeft() const {
-  return leda::point(grid.xmin - grid.dx / 2, grid.ymin - grid.dy / 2);
-}
-
-leda::point Qel_Receiver_Region::UpperRight() const {
-  return leda::point(grid.xmax + grid.dx / 2, grid.ymax + grid.dy / 2);
-}
+leda::point Qel_Receiver_Region::LowerLeft() const { return grid.CellsLowerLeft(); }
+leda::point Qel_Receiver_Region::UpperRight() const { return grid.CellsUpperRight(); }
 
 void Qel_Receiver_Region::Draw(leda::drawable& d) const {
   if (uidata_cpp.draw_rx_points) {
-    if (!mask) return;
-    for (Qel_Grid::iterator it(grid); !it.Last(); it++) {
-      if (!BarrayGet(mask, it.Index())) continue;
-      const leda::point p = it.Position();
-      d.draw_point(p.xcoord(), p.ycoord(), SampleColour(it.Index()));
-    }
+    if (mask) DrawSamples(grid, mask, d);
     return;
   }
   std::vector<double> xs, ys;
