@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 #include "app/domain/Qel_Receiver.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/city.h"
@@ -25,7 +26,7 @@ double PeakKb() {
 
 void KernelUp() {
   if (!pcity) QZInit(ERR_SINK_STDERR, 4);
-  Qel_EnvInstallHooks();
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
 }
 
 // A star-shaped outline of n vertices over the square 0..1000.

@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "app/framework/message.h"
-#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/ui.h"
 

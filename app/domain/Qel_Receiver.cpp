@@ -9,6 +9,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/barray.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
@@ -123,7 +124,7 @@ void Qel_Receiver::SetAntenna(Qel_Antenna* a) {
 }
 
 bool Qel_Receiver::ReadAntenna() {
-  SetAntenna(AntennaRead(1));
+  SetAntenna(AntennaRead(ANTENNA_RECEIVING));
   return antenna != nullptr;
 }
 

@@ -83,7 +83,8 @@ class Antennas : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    // the program's start-up hands the store its aggregate and antennas
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   }
 };
 
@@ -477,7 +478,7 @@ TEST_F(Antennas, InspectionTexts) {
 TEST(AntennaDeath, BrokenInvariantsAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   AppKernelUp();
-  Qel_EnvInstallHooks();
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   Qel_Antenna_Isotropic circular(2);
   circular.SetPolarisation(2);
   double et[2], ep[2];

@@ -9,6 +9,7 @@
 
 #include "app/domain/Qel_Antenna.h"
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {
@@ -22,7 +23,8 @@ class AntennaDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    // the program's start-up hands the store its aggregate and antennas
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   }
   wintest::MainWindow main;
 };

@@ -23,7 +23,7 @@ class GridFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     TokenSetPrecision(-1);  // exact reals
   }
   void TearDown() override { TokenSetPrecision(6); }

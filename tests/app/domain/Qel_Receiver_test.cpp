@@ -23,7 +23,7 @@ class SetUps : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     uidata_cpp.draw_rx_points = false;
     uidata_cpp.rx_selected = 0;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 #include "app/domain/Qel_Receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/window_testing.h"
@@ -27,7 +28,7 @@ struct DefaultSlot {
   Qel_Antenna* before;
   DefaultSlot() {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     before = uidata_cpp.rx_antenna;
   }
   ~DefaultSlot() { EXPECT_EQ(uidata_cpp.rx_antenna, before) << "default antenna not restored"; }

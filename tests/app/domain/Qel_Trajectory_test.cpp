@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_test_util.h"
@@ -33,7 +34,7 @@ class Routes : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   }
 };
 

@@ -153,24 +153,37 @@ TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
   }
 }
 
+// The interaction bits as the settings record and the dialogs know them.
+static_assert(INTERACTION_LOS == 0x1 && INTERACTION_REFLECTION == 0x2 && INTERACTION_VDIFF == 0x4 &&
+              INTERACTION_ADJVDIFF == 0x8 && INTERACTION_ROOFEDGE == 0x10 &&
+              INTERACTION_ACROSSROOF == 0x20 && INTERACTION_LOSGROUND == 0x100 &&
+              INTERACTION_REFLECTIONGROUND == 0x200 && INTERACTION_VDIFFGROUND == 0x400 &&
+              INTERACTION_ADJVDIFFGROUND == 0x800 && INTERACTION_ROOFEDGEGROUND == 0x1000 &&
+              INTERACTION_ACROSSROOFGROUND == 0x2000 && INTERACTION_ATTENUATION == 0x10000 &&
+              INTERACTION_SCATTERER == 0x20000);
+
 TEST_F(Settings, TracecontrolRoundTripKeepsMaskedBits) {
-  uidata.interactions = 0x101;
+  uidata.interactions = INTERACTION_LOS | INTERACTION_LOSGROUND;
   TracecontrolSet();
   EXPECT_EQ(tracecontrol.los, 1);
-  EXPECT_EQ(tracecontrol.losground, 0x100);
+  EXPECT_EQ(tracecontrol.losground, INTERACTION_LOSGROUND);
   EXPECT_EQ(tracecontrol.vdiff, 0);
   TracecontrolGet();
-  EXPECT_EQ(uidata.interactions, 0x101);
+  EXPECT_EQ(uidata.interactions, INTERACTION_LOS | INTERACTION_LOSGROUND);
 
-  const int all = 0x3f | 0x3f00 | 0x10000 | 0x20000;
-  uidata.interactions = all | 0x40000 | 0x80;
+  const int all = INTERACTION_LOS | INTERACTION_REFLECTION | INTERACTION_VDIFF |
+                  INTERACTION_ADJVDIFF | INTERACTION_ROOFEDGE | INTERACTION_ACROSSROOF |
+                  INTERACTION_LOSGROUND | INTERACTION_REFLECTIONGROUND | INTERACTION_VDIFFGROUND |
+                  INTERACTION_ADJVDIFFGROUND | INTERACTION_ROOFEDGEGROUND |
+                  INTERACTION_ACROSSROOFGROUND | INTERACTION_ATTENUATION | INTERACTION_SCATTERER;
+  uidata.interactions = all | 0x40000 | 0x80;  // two bits without a switch
   uidata.maxreflections = 4;
   uidata.maxpathlength = 1234.5;
   uidata.matchnumber = 1;
   TracecontrolSet();
-  EXPECT_EQ(tracecontrol.acrossroofground, 0x2000);
-  EXPECT_EQ(tracecontrol.scatterer, 0x20000);
-  EXPECT_EQ(tracecontrol.attenuation, 0x10000);
+  EXPECT_EQ(tracecontrol.acrossroofground, INTERACTION_ACROSSROOFGROUND);
+  EXPECT_EQ(tracecontrol.scatterer, INTERACTION_SCATTERER);
+  EXPECT_EQ(tracecontrol.attenuation, INTERACTION_ATTENUATION);
   uidata = TDUidata{};
   TracecontrolGet();
   EXPECT_EQ(uidata.interactions, all);  // unknown bits are lost on the way
