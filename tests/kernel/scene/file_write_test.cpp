@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <random>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -721,6 +723,84 @@ TEST(ResultFile, FatalExitDuringARunLeavesTheOldFile) {
       testing::ExitedWithCode(255), "stopped");
   EXPECT_EQ(FileText(target), "good old file\n");
   EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"run.dop"});
+  unlink(target.c_str());
+  EXPECT_EQ(rmdir(dir), 0);
+}
+
+// A full disk (here a file-size limit: the write fails with EFBIG, as it
+// fails with ENOSPC on a full one) ends the run at the first failed write
+// with one message naming the file and the reason; nothing is published,
+// no temporary file stays, and the old result is kept.
+TEST(ResultFile, FirstFailedWriteEndsTheRunAndPublishesNothing) {
+  char dir[] = "/tmp/kolv_full_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string target = std::string(dir) + "/run.pth";
+  const std::string fresh = std::string(dir) + "/new.em";
+  FILE* f = fopen(target.c_str(), "w");
+  fputs("good old file\n", f);
+  fclose(f);
+  for (int binary : {0, 1}) {
+    SCOPED_TRACE(binary ? "binary" : "ASCII");
+    EXPECT_EXIT(
+        {
+          signal(SIGXFSZ, SIG_IGN);
+          struct rlimit limit;
+          limit.rlim_cur = limit.rlim_max = 20000;
+          setrlimit(RLIMIT_FSIZE, &limit);
+          QZInit(ERR_SINK_STDERR, 4);
+          ResultFileOpen(1, fresh.c_str());  // a second pending file, also dropped
+          PutInt(7);
+          ResultFileOpen(0, target.c_str());
+          if (binary) SetBinaryFileFormatOut(0);
+          for (int i = 0; i < 1000000; ++i) PutReal(i);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(255),
+        "^cannot write " + target + ": File too large\nZU FATAL reason: program to exit with system failure.\n$");
+    EXPECT_EQ(FileText(target), "good old file\n");
+    EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"run.pth"});
+  }
+  unlink(target.c_str());
+  EXPECT_EQ(rmdir(dir), 0);
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a run: the temporary files go,
+// the old result stays, and the process dies of the signal (status 128 +
+// signal to a shell).  A signal the process ignores stays ignored.
+TEST(ResultFile, StopSignalDiscardsPendingFiles) {
+  char dir[] = "/tmp/kolv_signal_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string target = std::string(dir) + "/run.pth";
+  FILE* f = fopen(target.c_str(), "w");
+  fputs("good old file\n", f);
+  fclose(f);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    EXPECT_EXIT(
+        {
+          QZInit(ERR_SINK_STDERR, 4);
+          ResultFileOpen(0, target.c_str());
+          ResultFileOpen(2, (std::string(dir) + "/other.em").c_str());
+          for (int i = 0; i < 100000; ++i) PutReal(i);
+          kill(getpid(), sig);
+          std::exit(0);
+        },
+        testing::KilledBySignal(sig), "");
+    EXPECT_EQ(FileText(target), "good old file\n");
+    EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"run.pth"});
+  }
+  // ignored (as under nohup): the run goes on and publishes its file
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        QZInit(ERR_SINK_STDERR, 4);
+        ResultFileOpen(0, target.c_str());
+        PutInt(5);
+        kill(getpid(), SIGHUP);
+        std::exit(ResultFileClose(0) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FileText(target), "5 ");
   unlink(target.c_str());
   EXPECT_EQ(rmdir(dir), 0);
 }
