@@ -6,13 +6,18 @@
 #pragma once
 #include <malloc.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
+#include <cstddef>
+
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+#define KOLV_ALLOCATIONS_COUNTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOLV_ALLOCATIONS_COUNTED 1
+#endif
+#endif
+#if defined(KOLV_ALLOCATIONS_COUNTED)
+// the sanitizer runtime's own count (its header is not always installed)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 inline long long AllocatedBytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes()); }
 constexpr bool kAllocatedBytesExact = true;
 #else
