@@ -112,8 +112,8 @@ void Forget(PendingFile* p) {
 }
 
 // The first failed write of a result file ends the process: the run could
-// only go on computing what it can no longer store.  The exit handlers
-// remove every temporary file (ResultFileDiscardAll), so nothing is
+// only go on computing what it can no longer store, and report the failure
+// at every record.  Every temporary file goes first, so nothing is
 // published and an earlier file of the name stays as it was.
 void ResultWriteFailed(int slot) {
   const int reason = errno ? errno : EIO;
