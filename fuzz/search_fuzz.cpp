@@ -23,7 +23,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
 #include "kernel/propagation/compute.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/propagation/compute.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "tests/kernel/propagation/search_testing.h"
 #include "watchdog_testing.h"
 

@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "kernel/propagation/compute.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/file_read.h"
