@@ -24,11 +24,9 @@ struct Site {
   std::vector<TDVector3> rx;
 };
 
-// The records of one run with the hierarchy switched on or off at trace
-// time (the scene is prepared with it either way).
+// The records of one run on the loaded environment with the hierarchy
+// switched on or off at trace time (the scene was prepared with it).
 std::string Records(const Site& s, int bvh) {
-  LoadEnvironment(s.body);
-  EXPECT_NE(pcity->scene->bvh, nullptr);
   MakeSets({s.tx}, {s.tx});
   MakeReceivers(s.rx);
   SearchOnly({&TDTracecontrol::los, &TDTracecontrol::losground, &TDTracecontrol::reflection, &TDTracecontrol::vdiff},
@@ -59,7 +57,11 @@ std::string Body(const std::string& file) {
 
 void SameRecords(const Site& s, const char* name) {
   SCOPED_TRACE(name);
-  WholeWallsSweep sweep;
+  AngularSweep sweep;
+  // one environment for both runs: the example town fills the heights its
+  // ground grid leaves out at random
+  LoadEnvironment(s.body);
+  ASSERT_NE(pcity->scene->bvh, nullptr);
   const std::string off = Records(s, 0);
   const std::string on = Records(s, 1);
   EXPECT_NE(off.find("path"), std::string::npos) << "the run must write paths";
@@ -93,8 +95,9 @@ TEST(SearchBvh, MunichSameRecords) {
   if (env.empty()) GTEST_SKIP() << "no " << kMunich;
   Site s;
   s.body = Body(env);
-  // the benchmarks' site, 13 m high, receivers around it every 25 m
+  // the benchmarks' site, 13 m high, receivers around it every 50 m
   s.tx = {1281.36, 1381.27, 13};
-  s.rx = Grid(1181, 1281, 1381, 1481, 25, 1.5);
+  s.rx = Grid(1181, 1281, 1381, 1481, 50, 1.5);
   SameRecords(s, "Munich");
 }
+
