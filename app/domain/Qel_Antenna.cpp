@@ -1,24 +1,132 @@
 #include "app/domain/Qel_Antenna.h"
 
 #include <cmath>
+#include <cstring>
+#include <ostream>
 
 #include "kernel/base/err.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
+#include "app/framework/message.h"
 #include "kernel/base/token.h"
+#include "kernel/propagation/antenna.h"
+#include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
 
 namespace {
 
 constexpr double kLightSpeed = 299792458.0;
+constexpr double kFourPi = 12.566370614359172;
+constexpr double kDegree = 0.017453292519943295;  // pi / 180
+constexpr double kEps = 1e-7;
 constexpr int kPolarisationWords[] = {TK_VERTICAL, TK_HORIZONTAL, TK_RHCP, TK_LHCP};
 
 }  // namespace
 
-Qel_Antenna::Qel_Antenna(int r) : role(r) { SetFrequency(900e6); }
+// The pattern stays unset here: the concrete constructors compute it once
+// their own pattern is reachable.
+Qel_Antenna::Qel_Antenna(int r) : role(r) {
+  frequency = 900e6;
+  wavelength = kLightSpeed / frequency;
+  wavenumber = 2 * M_PI / wavelength;
+}
 
 void Qel_Antenna::SetFrequency(double hz) {
   frequency = hz;
   wavelength = kLightSpeed / hz;
   wavenumber = 2 * M_PI / wavelength;
+  SetRadiationParameters();
+}
+
+void Qel_Antenna::SetEfficiency(double e) {
+  efficiency = e;
+  gain = directivity * efficiency;
+}
+
+double Qel_Antenna::Gain(double theta, double phi) const {
+  return Directivity(theta, phi) * efficiency;
+}
+
+double Qel_Antenna::WaveFactor(double lambda) const {
+  return lambda * lambda * directivity * 0.00021123193091288878;  // 1 / (4 pi eta)
+}
+
+void Qel_Antenna::RadiationParameters(double d, double p) {
+  directivity = d;
+  prad = p;
+  umax = d * p / kFourPi;
+  gain = directivity * efficiency;
+}
+
+// Trapezoid rule over whole degrees in theta (both ends at half weight)
+// and right end points in phi, which is periodic.  The integrand is the
+// field pattern squared: for the dipoles that is U, whose ends vanish, so
+// the sum is the plain one; the monopoles' U drops the horizon row, where
+// F stays finite, and leaving it out would overstate D (3.04 for 3 for a
+// short monopole).  Only a pattern that is zero everywhere falls back to
+// the isotropic values: a short wire at a low frequency has a tiny but
+// proper pattern.
+void Qel_Antenna::RadiationParameters(double theta0, double theta1, double phi0, double phi1) {
+  const int t0 = int(theta0), t1 = int(theta1), p0 = int(phi0), p1 = int(phi1);
+  double sum = 0, u_max = 0;
+  for (int p = p0 + 1; p <= p1; ++p) {
+    const double ph = p * kDegree;
+    for (int t = t0; t <= t1; ++t) {
+      const double th = t * kDegree;
+      const double f = SqrtDirectivity(th, ph);
+      const double u = f * f;
+      const double w = t == t0 || t == t1 ? 0.5 : 1.0;
+      sum += w * u * std::sin(th);
+      if (u > u_max) u_max = u;
+    }
+  }
+  const double p_rad = sum * 0.00030461741978670857;  // (pi / 180)^2
+  if (!(p_rad > 0)) {
+    ZuErrorHandler(ERR_WARNING, "in Dire(): Prad==0.0?");
+    RadiationParameters(1.0, kFourPi);
+  } else if (!(u_max > 0)) {
+    ZuErrorHandler(ERR_WARNING, "in Dire(): Umax==0.0?");
+    RadiationParameters(1.0, kFourPi);
+  } else {
+    RadiationParameters(u_max * kFourPi / p_rad, p_rad);
+    umax = u_max;
+  }
+}
+
+void Qel_Antenna::SetUidata() const {
+  uidata.antennarole = role == 2 ? 2 : 1;
+  uidata.antennatype = Type();
+  uidata.polarisation = polarisation;
+  uidata.orientation[0] = orientation[0];
+  uidata.orientation[1] = orientation[1];
+  uidata.power = power;
+  uidata.frequency = frequency;
+  uidata.wavevalues[0] = wavelength;
+  uidata.wavevalues[1] = wavenumber;
+  uidata.wavevalues[2] = amplitude;
+}
+
+void Qel_Antenna::DialogItems(leda::window& p, double& mhz, double& watts, double& e) const {
+  p.real_item("Frequency [MHz]: ", mhz);
+  if (role == 2) p.real_item("Power [W]: ", watts);
+  p.real_item("Efficiency: ", e);
+}
+
+// Infinite values are refused with the others: no file could hold them.
+bool Qel_Antenna::DialogValid(double mhz, double watts, double e) const {
+  if (!(std::isfinite(mhz) && mhz > 0)) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid frequency value specified.");
+    return false;
+  }
+  if (role == 2 && !(std::isfinite(watts) && watts > 0)) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid power value specified.");
+    return false;
+  }
+  if (!(e > 0 && e <= 1)) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid efficiency value specified.");
+    return false;
+  }
+  return true;
 }
 
 bool Qel_Antenna::ReadFrequencyPower() {
@@ -53,7 +161,70 @@ void Qel_Antenna::WriteFrequencyPower() const {
 }
 
 Qel_Antenna_Isotropic::Qel_Antenna_Isotropic(int r) : Qel_Antenna(r) {
+  SetFrequency(frequency);
   if (r == 2) SetPower(1.0);
+}
+
+Qel_Antenna_Isotropic::Qel_Antenna_Isotropic(const Qel_Antenna_Isotropic& other)
+    : Qel_Antenna(other) {
+  if (role == 2) SetPower(power);
+}
+
+void Qel_Antenna_Isotropic::SetRadiationParameters() { RadiationParameters(1.0, kFourPi); }
+
+void Qel_Antenna_Isotropic::SetPower(double watts) {
+  power = watts;
+  amplitude = std::sqrt(watts * efficiency * 59.9584916);  // 2 eta / (4 pi)
+}
+
+void Qel_Antenna_Isotropic::Field(double, double, double* e_theta, double* e_phi) const {
+  e_theta[0] = e_theta[1] = e_phi[0] = e_phi[1] = 0;
+  switch (polarisation) {
+    case 0: e_theta[0] = amplitude; break;
+    case 1: e_phi[0] = amplitude; break;
+    default: ZuErrorHandler(ERR_FATAL, "in Qel_Antenna_Isotropic::Field(): polarisation?");
+  }
+}
+
+// The kernel's receive weights (right-hand circular (1, -j) / sqrt 2, no
+// conjugation) are the ones of this antenna.
+void Qel_Antenna_Isotropic::Voltage(double, double, const double incident[2][2],
+                                    double* voltage) const {
+  if (polarisation < 0 || polarisation > 3)
+    ZuErrorHandler(ERR_FATAL, "in Qel_Antenna_Isotropic::Voltage(): polarisation?");
+  TDAntenna a;
+  std::memset(&a, 0, sizeof a);
+  a.type = ANTENNA_ISOTROPIC;
+  a.polarisation = polarisation;
+  TDField f;
+  std::memset(&f, 0, sizeof f);
+  f.field.first = {incident[0][0], incident[0][1]};
+  f.field.second = {incident[1][0], incident[1][1]};
+  AntennaVoltage(&a, &f);
+  voltage[0] = f.voltage.re;
+  voltage[1] = f.voltage.im;
+}
+
+void Qel_Antenna_Isotropic::UiDialog(leda::window* parent) {
+  double mhz = frequency * 1e-6, watts = power, e = efficiency;
+  int pol = polarisation;
+  leda::panel p("Isotropic Antenna");
+  Qel_DialogHead(p, "Isotropic Antenna");
+  DialogItems(p, mhz, watts, e);
+  leda::list<leda::string> words;
+  for (const char* w : {"vertical", "horizontal", "right circular", "left circular"})
+    words.append(w);
+  p.choice_item("Polarisation: ", pol, words);
+  Qel_DialogButtons(p, false);
+  Qel_DialogScope scope(&p);
+  while (Qel_DialogOpen(p, parent) == 0) {
+    if (!DialogValid(mhz, watts, e)) continue;
+    efficiency = e;
+    SetFrequency(mhz * 1e6);
+    SetPolarisation(pol);
+    if (role == 2) SetPower(watts);
+    return;
+  }
 }
 
 bool Qel_Antenna_Isotropic::Read() {
@@ -81,8 +252,98 @@ void Qel_Antenna_Isotropic::Write() const {
 }
 
 Qel_Antenna_Genpole::Qel_Antenna_Genpole(int r, double fraction)
-    : Qel_Antenna(r), length(fraction * kLightSpeed / 900e6) {
-  if (r == 2) SetPower(1.0);
+    : Qel_Antenna(r), length(fraction * kLightSpeed / 900e6) {}
+
+Qel_Antenna_Genpole::Qel_Antenna_Genpole(const Qel_Antenna_Genpole& other)
+    : Qel_Antenna(other), length(other.length) {
+  if (role == 2) Qel_Antenna_Genpole::SetPower(power);
+}
+
+void Qel_Antenna_Genpole::Init() {
+  SetLengthFrequency(length, frequency);
+  if (role == 2) SetPower(1.0);
+}
+
+// Patterns by kind; t = |theta| for the monopoles, which radiate into the
+// upper half space only.
+double Qel_Antenna_Genpole::SqrtDirectivity(double theta, double) const {
+  switch (Type()) {
+    case 2: {
+      const double a = wavenumber * length / 2, s = std::sin(theta);
+      return std::fabs(s) <= kEps ? 0.0 : (std::cos(a * std::cos(theta)) - std::cos(a)) / s;
+    }
+    case 3:
+      return std::sin(theta);
+    case 4: {
+      const double t = std::fabs(theta), a = wavenumber * length, s = std::sin(t);
+      if ((t > M_PI / 2 && t < M_PI) || std::fabs(s) <= kEps) return 0.0;
+      return (std::cos(a * std::cos(t)) - std::cos(a)) / s;
+    }
+    default: {
+      const double t = std::fabs(theta);
+      return t > M_PI / 2 && t < M_PI ? 0.0 : std::sin(t);
+    }
+  }
+}
+
+// U = F^2, but the monopoles' power pattern is zero from the horizon down.
+double Qel_Antenna_Genpole::Directivity(double theta, double phi) const {
+  const int type = Type();
+  if ((type == 4 || type == 5) && std::fabs(theta) >= M_PI / 2) return 0.0;
+  const double f = SqrtDirectivity(theta, phi);
+  return f * f;
+}
+
+void Qel_Antenna_Genpole::SetRadiationParameters() {
+  const int type = Type();
+  RadiationParameters(0, type == 4 || type == 5 ? 90 : 180, 0, 360);
+}
+
+void Qel_Antenna_Genpole::SetPower(double watts) {
+  power = watts;
+  amplitude = std::sqrt(watts * efficiency * 753.4606269235413 / prad);  // 2 eta
+}
+
+void Qel_Antenna_Genpole::Field(double theta, double phi, double* e_theta,
+                                double* e_phi) const {
+  e_theta[0] = 0;
+  e_theta[1] = amplitude * SqrtDirectivity(theta, phi);
+  e_phi[0] = e_phi[1] = 0;
+}
+
+// F / sqrt(Umax): WaveFactor already carries the maximum directivity.
+void Qel_Antenna_Genpole::Voltage(double theta, double phi, const double incident[2][2],
+                                  double* voltage) const {
+  const double g = SqrtDirectivity(theta, phi) / std::sqrt(umax);
+  voltage[0] = g * incident[0][0];
+  voltage[1] = g * incident[0][1];
+}
+
+void Qel_Antenna_Genpole::SetUidata() const {
+  Qel_Antenna::SetUidata();
+  uidata.length = length;
+}
+
+void Qel_Antenna_Genpole::UiDialog(leda::window* parent, const leda::string& name) {
+  double metres = length, mhz = frequency * 1e-6, watts = power, e = efficiency;
+  const leda::string title = name + " Antenna";
+  leda::panel p(title);
+  Qel_DialogHead(p, title);
+  p.real_item("Length [m]: ", metres);
+  DialogItems(p, mhz, watts, e);
+  Qel_DialogButtons(p, false);
+  Qel_DialogScope scope(&p);
+  while (Qel_DialogOpen(p, parent) == 0) {
+    if (!(std::isfinite(metres) && metres > 0)) {
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid length value specified.");
+      continue;
+    }
+    if (!DialogValid(mhz, watts, e)) continue;
+    efficiency = e;
+    SetLengthFrequency(metres, mhz * 1e6);
+    if (role == 2) SetPower(watts);
+    return;
+  }
 }
 
 void Qel_Antenna_Genpole::SetLengthFrequency(double metres, double hz) {
@@ -146,4 +407,78 @@ Qel_Antenna* AntennaRead(int role) {
     return nullptr;
   }
   return a;
+}
+
+void AntennaNameList(leda::list<leda::string>& names) {
+  for (const char* n : {"Isotropic", "Dipole", "Short Dipole", "Monopole", "Short Monopole"})
+    names.append(n);
+}
+
+namespace {
+
+// 1-based position of `name` in the name list, -1 when absent.
+int NameRank(const leda::string& name) {
+  leda::list<leda::string> names;
+  AntennaNameList(names);
+  int rank = 1;
+  for (const leda::string& n : names) {
+    if (n == name) return rank;
+    ++rank;
+  }
+  return -1;
+}
+
+// Replaces the store's default antenna of the role by a new one of the
+// kind named, unless it has that kind already.
+void ReplaceDefault(Qel_Antenna*& slot, int role, const char* name, const char* fatal) {
+  const int current = slot ? NameRank(slot->Name()) : -1;
+  const int chosen = NameRank(name ? name : "");
+  if (chosen == current) return;
+  Qel_Antenna* a = nullptr;
+  switch (chosen) {
+    case 1: a = new Qel_Antenna_Isotropic(role); break;
+    case 2: a = new Qel_Antenna_Dipole(role); break;
+    case 3: a = new Qel_Antenna_Sh_Dipole(role); break;
+    case 4: a = new Qel_Antenna_Monopole(role); break;
+    case 5: a = new Qel_Antenna_Sh_Monopole(role); break;
+    default: ZuErrorHandler(ERR_FATAL, fatal); return;
+  }
+  if (slot) {
+    if (chosen == 1) a->SetPolarisation(slot->Polarisation());
+    a->SetFrequency(slot->Frequency());
+    if (role == 2) a->SetPower(slot->Power());
+    delete slot;
+  }
+  slot = a;
+}
+
+}  // namespace
+
+void AntennaRxCreate(const char* name) {
+  ReplaceDefault(uidata_cpp.rx_antenna, 1, name, "in AntennaRxCreate(): rank?");
+}
+
+void AntennaTxCreate(const char* name) {
+  ReplaceDefault(uidata_cpp.tx_antenna, 2, name, "in AntennaTxCreate(): rank?");
+}
+
+std::ostream& operator<<(std::ostream& out, const Qel_Antenna& a) {
+  static const char* const kPolarisations[] = {"vertical", "horizontal", "rhcp", "lhcp"};
+  static const char* const kWires[] = {"dipole", "shortdipole", "monopole", "shortmonopole"};
+  const int type = a.Type();
+  if (type != 1) return out << "antenna " << kWires[type - 2] << " " << std::endl;
+  const int p = a.Polarisation();
+  out << "antenna isotropic " << (p >= 0 && p <= 3 ? kPolarisations[p] : "?") << " frequency "
+      << a.Frequency() << " power " << a.Power() << std::endl;
+  return out;
+}
+
+std::istream& operator>>(std::istream& in, Qel_Antenna& a) {
+  static const char* const kFatal[] = {
+      "in Qel_Antenna_Dipole::operator>>(): not implemented",
+      "in Qel_Antenna_Sh_Dipole::operator>>(): not implemented",
+      "in Qel_Antenna_Monopole::operator>>(): not implemented",
+      "in Qel_Antenna_Sh_Monopole::operator>>(): not implemented"};
+  if (a.Type() != 1) ZuErrorHandler(ERR_FATAL, kFatal[a.Type() - 2]);
+  return in;
 }

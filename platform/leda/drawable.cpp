@@ -112,6 +112,12 @@ void drawable::draw_point(double x, double y, color col) {
   dev_end();
 }
 
+void drawable::draw_node(double x, double y, color col) {
+  if (!begin(col)) return;
+  dev_circle(tx(x), ty(y), node_radius, false);
+  dev_end();
+}
+
 void drawable::draw_segment(double x0, double y0, double x1, double y1, color col) {
   if (!begin(col)) return;
   dev_line({tx(x0), tx(x1)}, {ty(y0), ty(y1)}, false);

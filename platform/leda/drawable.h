@@ -69,6 +69,9 @@ class drawable {
   void clear(color col = default_color);  // fills the whole area, background colour by default
   void draw_pixel(double x, double y, color col = default_color);
   void draw_point(double x, double y, color col = default_color);  // a small cross
+  // A small circle of node_radius pixels whatever the scale (a node mark).
+  void draw_node(double x, double y, color col = default_color);
+  static constexpr double node_radius = 5;
   void draw_segment(double x0, double y0, double x1, double y1, color col = default_color);
   void draw_arrow(double x0, double y0, double x1, double y1, color col = default_color);
   void draw_polyline(const std::vector<double>& xs, const std::vector<double>& ys,

@@ -1,0 +1,23 @@
+# Window tests of the domain classes: one program, run in groups, each
+# group under its own Xvfb server (the window layer's xvfb-run-test).
+if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_domain)
+  return()
+endif()
+set(domain_dir ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB domain_gui_srcs CONFIGURE_DEPENDS ${domain_dir}/*_wintest.cpp)
+if(NOT domain_gui_srcs)
+  return()
+endif()
+add_executable(test_app_domain_gui ${domain_gui_srcs}
+               ${domain_dir}/../../platform/leda/gui_watchdog.cpp)
+target_link_libraries(test_app_domain_gui PRIVATE kolv_app_domain GTest::gtest
+                      GTest::gtest_main)
+target_compile_definitions(test_app_domain_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KOLV_GUI_DATA="${domain_dir}/../../platform/leda/data")
+foreach(group AntennaDialog)
+  add_test(NAME domain_gui_${group}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
+            $<TARGET_FILE:test_app_domain_gui> --gtest_filter=${group}*:${group}/*)
+  set_tests_properties(domain_gui_${group} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/lsan.supp:print_suppressions=0")
+endforeach()
