@@ -287,7 +287,7 @@ void BM_Replay(benchmark::State& state) {
     rays += static_cast<long long>(log.size());
   }
   control_rayo->bvh = 1;
-  state.PauseTiming();
+  // after the timed loop: each ray against the plane walk
   long long differ = 0;
   if (mode != 2) {
     for (const Logged& l : log) {
@@ -300,7 +300,6 @@ void BM_Replay(benchmark::State& state) {
       differ += ca != cb || (mode == 0 && a.distance != b.distance);
     }
   }
-  state.ResumeTiming();
   state.counters["rays"] = double(log.size());
   state.counters["rays_per_s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
   state.counters["blocked"] = double(blocked) / double(state.iterations());
