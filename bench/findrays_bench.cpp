@@ -112,6 +112,44 @@ double PeakMegabytes() {
   return double(u.ru_maxrss) / 1024.0;
 }
 
+// The transmitter at the site `txz` m high, receivers every `spacing` m
+// over the square around it, and the search's settings.
+void MakeSite(double txz, double spacing) {
+  const int steps = int(1000.0 / spacing + 0.5);
+  emitter = EmitterDestroy(emitter);
+  receiver = ReceiverDestroy(receiver);
+  emitter = EmitterCreate();
+  TDLoclist* t = LoclistCreate();
+  TDAposition* tp = ApositionCreate();
+  tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
+  tp->antenna = Antenna(ANTENNA_TRANSMITTING);
+  ListAppend(t->list, ItemCreate(tp));
+  EmitterLoclist(emitter, t);
+  receiver = ReceiverCreate();
+  TDLoclist* r = LoclistCreate();
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      TDAposition* p = ApositionCreate();
+      p->x = kSiteX - 500.0 + spacing * i;
+      p->y = kSiteY - 500.0 + spacing * j;
+      p->z = 1.5;
+      ListAppend(r->list, ItemCreate(p));
+    }
+  ReceiverLoclist(receiver, r);
+  control.runflags = 0x2;
+  control.pathlistfunc = CountPath;
+  control.fieldfunc = control.powerfunc = nullptr;
+  control.drawfunc = nullptr;
+  control.force2d = 0;
+  TracecontrolClear(&tracecontrol);
+  tracecontrol.los = 1;
+  tracecontrol.reflection = 1;
+  tracecontrol.vdiff = 1;
+  tracecontrol.maxreflections = 2;
+  tracecontrol.maxvdiffractions = 1;
+  tracecontrol.maxinteractions = 0;
+}
+
 void BM_MunichRun(benchmark::State& state) {
   if (!LoadMunich()) {
     state.SkipWithError("Munich data not found beside the repository (../shared/data/munich)");
@@ -126,42 +164,11 @@ void BM_MunichRun(benchmark::State& state) {
   search_prefilter = int(state.range(2));
   const double spacing = double(state.range(3));
   const int bvh = state.range(4) ? 1 : 0;
-  const int steps = int(1000.0 / spacing + 0.5);
+  const int steps = int(1000.0 / spacing + 0.5);  // for the report line
   for (auto _ : state) {
     state.PauseTiming();
     control_rayo->bvh = bvh;
-    emitter = EmitterDestroy(emitter);
-    receiver = ReceiverDestroy(receiver);
-    emitter = EmitterCreate();
-    TDLoclist* t = LoclistCreate();
-    TDAposition* tp = ApositionCreate();
-    tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
-    tp->antenna = Antenna(ANTENNA_TRANSMITTING);
-    ListAppend(t->list, ItemCreate(tp));
-    EmitterLoclist(emitter, t);
-    receiver = ReceiverCreate();
-    TDLoclist* r = LoclistCreate();
-    for (int i = 0; i <= steps; ++i)
-      for (int j = 0; j <= steps; ++j) {
-        TDAposition* p = ApositionCreate();
-        p->x = kSiteX - 500.0 + spacing * i;
-        p->y = kSiteY - 500.0 + spacing * j;
-        p->z = 1.5;
-        ListAppend(r->list, ItemCreate(p));
-      }
-    ReceiverLoclist(receiver, r);
-    control.runflags = 0x2;
-    control.pathlistfunc = CountPath;
-    control.fieldfunc = control.powerfunc = nullptr;
-    control.drawfunc = nullptr;
-    control.force2d = 0;
-    TracecontrolClear(&tracecontrol);
-    tracecontrol.los = 1;
-    tracecontrol.reflection = 1;
-    tracecontrol.vdiff = 1;
-    tracecontrol.maxreflections = 2;
-    tracecontrol.maxvdiffractions = 1;
-    tracecontrol.maxinteractions = 0;
+    MakeSite(txz, spacing);
     paths_seen = 0;
     records_hash = 14695981039346656037ull;
     searchcounts = {0, 0, 0, 0};
@@ -225,37 +232,7 @@ const std::vector<Logged>& SearchRays(int txz, int spacing) {
   auto it = logs.find(key);
   if (it != logs.end()) return it->second;
   std::vector<Logged>& log = logs[key];
-  emitter = EmitterDestroy(emitter);
-  receiver = ReceiverDestroy(receiver);
-  emitter = EmitterCreate();
-  TDLoclist* t = LoclistCreate();
-  TDAposition* tp = ApositionCreate();
-  tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
-  tp->antenna = Antenna(ANTENNA_TRANSMITTING);
-  ListAppend(t->list, ItemCreate(tp));
-  EmitterLoclist(emitter, t);
-  receiver = ReceiverCreate();
-  TDLoclist* r = LoclistCreate();
-  const int steps = int(1000.0 / spacing + 0.5);
-  for (int i = 0; i <= steps; ++i)
-    for (int j = 0; j <= steps; ++j) {
-      TDAposition* p = ApositionCreate();
-      p->x = kSiteX - 500.0 + spacing * i;
-      p->y = kSiteY - 500.0 + spacing * j;
-      p->z = 1.5;
-      ListAppend(r->list, ItemCreate(p));
-    }
-  ReceiverLoclist(receiver, r);
-  control.runflags = 0x2;
-  control.pathlistfunc = CountPath;
-  control.fieldfunc = control.powerfunc = nullptr;
-  control.drawfunc = nullptr;
-  control.force2d = 0;
-  TracecontrolClear(&tracecontrol);
-  tracecontrol.los = tracecontrol.reflection = tracecontrol.vdiff = 1;
-  tracecontrol.maxreflections = 2;
-  tracecontrol.maxvdiffractions = 1;
-  tracecontrol.maxinteractions = 0;
+  MakeSite(txz, spacing);
   search_lean = search_prefilter = 1;
   ray_log = &log;
   trace_log = LogRay;
