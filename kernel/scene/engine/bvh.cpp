@@ -26,11 +26,10 @@ constexpr double kHugeInverse = 1e300;
 
 }  // namespace
 
-// Child c of a node: boxes lo[c], hi[c], reference ref[c] (node index, or
+// Child c of a node: box[c], reference ref[c] (node index, or
 // ~object index for a leaf).
 struct TDBvhNode {
-  float lo[2][3];
-  float hi[2][3];
+  float box[2][6];  // low x, y, z, high x, y, z
   int32_t ref[2];
 };
 
@@ -40,7 +39,7 @@ struct TDBvh {
   TDObject** objs;
   int nobjs;
   int32_t root;       // reference of the root
-  float lo[3], hi[3];  // the root's box
+  float box[6];       // the root's box
   double c[3];        // centre the float boxes are relative to
   int allsolid;
 };
@@ -124,10 +123,10 @@ struct Builder {
     return b;
   }
 
-  void Store(const Box3& b, float* lo, float* hi) const {
+  void Store(const Box3& b, float* box) const {
     for (int a = 0; a < 3; ++a) {
-      lo[a] = Down(b.lo[a] - c[a]);
-      hi[a] = Up(b.hi[a] - c[a]);
+      box[a] = Down(b.lo[a] - c[a]);
+      box[3 + a] = Up(b.hi[a] - c[a]);
     }
   }
 
@@ -203,8 +202,8 @@ struct Builder {
     int32_t l = Build(begin, cut, depth + 1);
     int32_t r = Build(cut, end, depth + 1);
     TDBvhNode& node = nodes[index];
-    Store(lb, node.lo[0], node.hi[0]);
-    Store(rb, node.lo[1], node.hi[1]);
+    Store(lb, node.box[0]);
+    Store(rb, node.box[1]);
     node.ref[0] = l;
     node.ref[1] = r;
     return index;
@@ -234,7 +233,7 @@ TDBvh* BvhBuild(TDMacro* scene, int* route) {
   Builder bl{prims, {}, b->c};
   bl.nodes.reserve(prims.size());
   b->root = bl.Build(0, b->nobjs, 0);
-  bl.Store(all, b->lo, b->hi);
+  bl.Store(all, b->box);
   b->objs = static_cast<TDObject**>(ZuMemAllocArray(b->nobjs, sizeof(TDObject*)));
   for (int i = 0; i < b->nobjs; ++i) b->objs[i] = prims[i].obj;
   b->nnodes = static_cast<int>(bl.nodes.size());
@@ -266,30 +265,30 @@ int BvhObjects(const TDBvh* b) { return b ? b->nobjs : 0; }
 int BvhRayRoute(const TDBvh* b, const TDRNode* r) {
   if (ray_number == 0) return ROUTE_NUMBER0;
   if (r->mode == RMODE_ANY) return ROUTE_ANYMODE;
-  const double o[3] = {r->o.x, r->o.y, r->o.z}, d[3] = {r->d.x, r->d.y, r->d.z};
-  for (int a = 0; a < 3; ++a) {
-    if (!(std::fabs(o[a] - b->c[a]) <= kFarOrigin)) return ROUTE_RAY;
-    if (!std::isfinite(d[a]) || (d[a] != 0 && std::fabs(d[a]) < 1e-300)) return ROUTE_RAY;
-  }
-  if (std::isnan(r->length)) return ROUTE_RAY;
-  return ROUTE_BVH;
+  // one test for the usual ray: origin near, no direction component in
+  // (0, 1e-300) by magnitude, nothing NaN (every comparison with NaN fails)
+  const double ox = std::fabs(r->o.x - b->c[0]), oy = std::fabs(r->o.y - b->c[1]), oz = std::fabs(r->o.z - b->c[2]);
+  const double dx = std::fabs(r->d.x), dy = std::fabs(r->d.y), dz = std::fabs(r->d.z);
+  const bool near = ox <= kFarOrigin && oy <= kFarOrigin && oz <= kFarOrigin;
+  auto ok = [](double d) { return d == 0 || (d >= 1e-300 && d <= 1e300); };
+  if (near && ok(dx) && ok(dy) && ok(dz) && r->length == r->length) return ROUTE_BVH;
+  return ROUTE_RAY;
 }
 
 namespace {
 
 // The ray in the hierarchy's frame: origin relative to the centre, inverse
-// direction, and per axis which box side is met first.
+// direction, and per axis the offsets of the box side met first and last
+// in a box of six floats (low x, y, z, high x, y, z).
 struct Slab {
   double o[3], inv[3];
-  int near[3];  // 0: lo is the near side, 1: hi
+  int near[3], far[3];
 
-  // The entry distance of the box when the ray meets it before `limit`,
-  // else NaN-free false.
-  inline bool Enter(const float* lo, const float* hi, double limit, double* tn) const {
-    const float* side[2] = {lo, hi};
-    double n0 = (side[near[0]][0] - o[0]) * inv[0], f0 = (side[1 - near[0]][0] - o[0]) * inv[0];
-    double n1 = (side[near[1]][1] - o[1]) * inv[1], f1 = (side[1 - near[1]][1] - o[1]) * inv[1];
-    double n2 = (side[near[2]][2] - o[2]) * inv[2], f2 = (side[1 - near[2]][2] - o[2]) * inv[2];
+  // The entry distance of the box when the ray meets it before `limit`.
+  inline bool Enter(const float* box, double limit, double* tn) const {
+    double n0 = (box[near[0]] - o[0]) * inv[0], f0 = (box[far[0]] - o[0]) * inv[0];
+    double n1 = (box[near[1]] - o[1]) * inv[1], f1 = (box[far[1]] - o[1]) * inv[1];
+    double n2 = (box[near[2]] - o[2]) * inv[2], f2 = (box[far[2]] - o[2]) * inv[2];
     double a = n0 > n1 ? n0 : n1;
     a = a > n2 ? a : n2;
     double z = f0 < f1 ? f0 : f1;
@@ -313,10 +312,11 @@ void BvhTraversal(const TDBvh* b, TDHNode* h, TDRNode* r, bool first) {
   for (int a = 0; a < 3; ++a) {
     s.o[a] = o[a] - b->c[a];
     s.inv[a] = d[a] == 0 ? kHugeInverse : 1 / d[a];
-    s.near[a] = s.inv[a] >= 0 ? 0 : 1;
+    s.near[a] = s.inv[a] >= 0 ? a : 3 + a;
+    s.far[a] = s.inv[a] >= 0 ? 3 + a : a;
   }
   double tn;
-  if (!s.Enter(b->lo, b->hi, r->length, &tn)) return;
+  if (!s.Enter(b->box, r->length, &tn)) return;
   Entry stack[kStack];
   int sp = 0;
   int32_t cur = b->root;
@@ -329,8 +329,8 @@ void BvhTraversal(const TDBvh* b, TDHNode* h, TDRNode* r, bool first) {
       const TDBvhNode& nd = b->nodes[cur];
       double t0, t1;
       const double limit = r->length;
-      const bool h0 = s.Enter(nd.lo[0], nd.hi[0], limit, &t0);
-      const bool h1 = s.Enter(nd.lo[1], nd.hi[1], limit, &t1);
+      const bool h0 = s.Enter(nd.box[0], limit, &t0);
+      const bool h1 = s.Enter(nd.box[1], limit, &t1);
       if (h0 && h1) {
         if (t0 <= t1) {
           stack[sp++] = {nd.ref[1], t1};

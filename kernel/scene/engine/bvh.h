@@ -3,10 +3,10 @@
 //
 // Design note.
 // Layout: a binary tree in one array, each node holding the boxes of its two
-// children (floats, relative to the scene's centre) and their references: a
-// node index, or for a leaf the index of its one object in the leaf array.
-// A node is 56 bytes, a scene of n objects needs n - 1 nodes and n object
-// pointers.
+// children (six floats each, relative to the scene's centre) and their
+// references: a node index, or for a leaf the index of its one object in
+// the leaf array.  A node is 56 bytes; a scene of n objects needs n - 1
+// nodes and n object pointers.
 // Build: the leaf objects are collected from the root universe, sub-scenes
 // flattened; every box is the object's bounding volume (already widened by
 // 1e-7), and the tree is cut top-down by the surface-area heuristic over 16
@@ -34,9 +34,9 @@
 // sub-scene with a transform; rays numbered 0 (every container is then
 // excluded as a whole); rays in the any-hit mode; origins not finite or
 // farther than kFarOrigin from the centre; directions with a component
-// that is not finite or non-zero below 1e-300; lengths that are NaN.  The
-// crowns' inside count, the segment chain and the Fresnel rays keep their
-// own paths.
+// that is not finite or non-zero below 1e-300 or above 1e300 in
+// magnitude; lengths that are NaN.  The crowns' inside count, the segment
+// chain and the Fresnel rays keep their own paths.
 #pragma once
 #include <cstddef>
 
