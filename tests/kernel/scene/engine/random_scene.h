@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_helpers.h"
+#include "kernel/base/physics.h"
 
 struct Box {
   TDVector3 lo, hi;
@@ -48,7 +49,7 @@ inline RandomScene BuildScene(unsigned seed, int count) {
     double x = R(0, 200), y = R(0, 200);
     switch (kind) {
       case 0: {  // wall
-        double a = R(0, 2 * M_PI), l = R(2, 25);
+        double a = R(0, 2 * kPi), l = R(2, 25);
         o = AddWall(u, x, y, x + l * std::cos(a), y + l * std::sin(a), R(-1, 1), R(3, 30));
         break;
       }
