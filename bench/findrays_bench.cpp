@@ -135,7 +135,7 @@ void MakeSite(double txz, double spacing) {
       ListAppend(r->list, ItemCreate(p));
     }
   ReceiverLoclist(receiver, r);
-  control.runflags = 0x2;
+  control.runflags = RUNFLAG_PATHS;
   control.pathlistfunc = CountPath;
   control.fieldfunc = control.powerfunc = nullptr;
   control.drawfunc = nullptr;
@@ -166,43 +166,8 @@ void BM_MunichRun(benchmark::State& state) {
   const int steps = int(1000.0 / spacing + 0.5);  // for the report line
   for (auto _ : state) {
     state.PauseTiming();
-<<<<<<< HEAD
     control_rayo->bvh = bvh;
     MakeSite(txz, spacing);
-=======
-    emitter = EmitterDestroy(emitter);
-    receiver = ReceiverDestroy(receiver);
-    emitter = EmitterCreate();
-    TDLoclist* t = LoclistCreate();
-    TDAposition* tp = ApositionCreate();
-    tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
-    tp->antenna = Antenna(ANTENNA_TRANSMITTING);
-    ListAppend(t->list, ItemCreate(tp));
-    EmitterLoclist(emitter, t);
-    receiver = ReceiverCreate();
-    TDLoclist* r = LoclistCreate();
-    for (int i = 0; i <= steps; ++i)
-      for (int j = 0; j <= steps; ++j) {
-        TDAposition* p = ApositionCreate();
-        p->x = kSiteX - 500.0 + spacing * i;
-        p->y = kSiteY - 500.0 + spacing * j;
-        p->z = 1.5;
-        ListAppend(r->list, ItemCreate(p));
-      }
-    ReceiverLoclist(receiver, r);
-    control.runflags = RUNFLAG_PATHS;
-    control.pathlistfunc = CountPath;
-    control.fieldfunc = control.powerfunc = nullptr;
-    control.drawfunc = nullptr;
-    control.force2d = 0;
-    TracecontrolClear(&tracecontrol);
-    tracecontrol.los = 1;
-    tracecontrol.reflection = 1;
-    tracecontrol.vdiff = 1;
-    tracecontrol.maxreflections = 2;
-    tracecontrol.maxvdiffractions = 1;
-    tracecontrol.maxinteractions = 0;
->>>>>>> main
     paths_seen = 0;
     records_hash = 14695981039346656037ull;
     searchcounts = TDSearchCounts{};
@@ -222,15 +187,9 @@ void BM_MunichRun(benchmark::State& state) {
     state.counters["cpu_s"] = cpu;
     std::printf("tx %.0f m, receivers every %.0f m (%d), lean %d, prefilter %d, %s: wall %.2f s, CPU %.2f s, "
                 "peak RSS %.0f MB, paths %lld, traces %llu, sweeps %llu, candidates %llu, records hash %016llx\n",
-<<<<<<< HEAD
-                txz, spacing, (steps + 1) * (steps + 1), search_lean, search_prefilter,
-                bvh ? "hierarchy" : "plane walk", wall, cpu, PeakMegabytes(),
-                paths_seen, (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
-=======
-                txz, spacing, (steps + 1) * (steps + 1), searchoptions.lean, searchoptions.prefilter, wall, cpu,
-                PeakMegabytes(), paths_seen,
+                txz, spacing, (steps + 1) * (steps + 1), searchoptions.lean, searchoptions.prefilter,
+                bvh ? "hierarchy" : "plane walk", wall, cpu, PeakMegabytes(), paths_seen,
                 (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
->>>>>>> main
                 (unsigned long long)searchcounts.sweeps, (unsigned long long)searchcounts.candidates,
                 (unsigned long long)records_hash);
     std::fflush(stdout);
@@ -273,7 +232,7 @@ const std::vector<Logged>& SearchRays(int txz, int spacing) {
   if (it != logs.end()) return it->second;
   std::vector<Logged>& log = logs[key];
   MakeSite(txz, spacing);
-  search_lean = search_prefilter = 1;
+  searchoptions.lean = searchoptions.prefilter = 1;
   ray_log = &log;
   trace_log = LogRay;
   Compute();

@@ -124,7 +124,7 @@ TEST_F(Bvh, SameAnswersAsThePlaneWalkOnRandomScenes) {
         TDVector3 d = Unit({R(-1, 1), R(-1, 1), R(-0.4, 0.4)});
         if (kind == 1) {  // on a bounding plane, along an axis
           Box b = BoxOf(s.objects[rng() % s.objects.size()]);
-          const int ax = rng() % 3;
+          const int ax = int(rng() % 3);
           const double v = RoComp(rng() % 2 ? b.hi : b.lo, ax);
           (ax == 0 ? o.x : ax == 1 ? o.y : o.z) = v;
           const TDVector3 axes[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}};
@@ -197,8 +197,8 @@ TEST_F(Bvh, TiesGoToTheLowerObjectNumberInBothTraversals) {
     for (int i = 0; i < 4000; ++i) {
       TDVector3 target = corners[rng() % corners.size()];
       target.z = i % 3 == 0 ? 12 : R(0.5, 11.5);  // roof corners and wall edges
-      if (i % 5 == 0) target = {R(0, 60), 25.0 * (rng() % 6) + R(0, 15), 12};  // a roof seam or inside
-      if (i % 5 == 0) target.x = 10.0 * (rng() % 7);
+      if (i % 5 == 0) target = {R(0, 60), 25.0 * double(rng() % 6) + R(0, 15), 12};  // a roof seam or inside
+      if (i % 5 == 0) target.x = 10.0 * double(rng() % 7);
       const TDVector3 o{R(-30, 90), R(-30, 160), R(1, 40)};
       const TDVector3 v = RoSub(target, o);
       const double dist = std::sqrt(RoDot(v, v));
