@@ -91,6 +91,12 @@ TEST(SearchBvh, ExampleTownSameRecords) {
 }
 
 TEST(SearchBvh, MunichSameRecords) {
+#if defined(__SANITIZE_ADDRESS__)
+  // reading and updating the whole city takes a quarter of an hour under
+  // the sanitizers; the engine's Munich oracle and the benchmark's records
+  // hash cover the city there
+  GTEST_SKIP() << "Munich search under the sanitizers";
+#endif
   const std::string env = MunichEnvironment();
   if (env.empty()) GTEST_SKIP() << "no " << kMunich;
   Site s;

@@ -66,21 +66,14 @@ int TiedAtNearest(const std::vector<TDObject*>& objects, const TDRay& ray, TDObj
   double best = ray.length;
   int n = 0;
   *lowest = nullptr;
-  ray_number = ray.number;
   for (TDObject* o : objects) {
-    TDHNode h{};
-    TDRNode r{};
-    h.ray = h.first = &r;
-    r.o = ray.o;
-    r.d = ray.d;
-    r.length = ray.length;
-    r.mode = RMODE_NORMAL;
-    if (!InterSect[o->kind](&h, &r, o)) continue;
-    if (r.length < best) {
-      best = r.length;
+    double t;
+    if (!HitAlone(o, ray, &t)) continue;
+    if (t < best) {
+      best = t;
       n = 1;
       *lowest = o;
-    } else if (r.length == best) {
+    } else if (t == best) {
       ++n;
       if (o->number < (*lowest)->number) *lowest = o;
     }

@@ -126,3 +126,20 @@ inline RandomScene BuildScene(unsigned seed, int count) {
   PrepPlaneTraversal(s.scene);
   return s;
 }
+
+// The object's own obstruction test on a fresh segment of the ray (mode 1):
+// 1 and the distance in *t when it accepts a hit.  Sets the ray number.
+inline int HitAlone(TDObject* o, const TDRay& ray, double* t) {
+  ray_number = ray.number;
+  TDHNode h{};
+  TDRNode r{};
+  h.ray = h.first = &r;
+  r.o = ray.o;
+  r.d = ray.d;
+  r.length = ray.length;
+  r.mode = RMODE_NORMAL;
+  DirCalc(&r);
+  const int hit = InterSect[o->kind](&h, &r, o);
+  *t = r.length;
+  return hit;
+}

@@ -21,25 +21,17 @@ struct Brute {
 
 Brute BruteForce(const RandomScene& s, const TDRay& ray) {
   Brute b;
-  ray_number = ray.number;
   for (TDObject* o : s.objects) {
-    TDHNode h{};
-    TDRNode r{};
-    h.ray = h.first = &r;
-    r.o = ray.o;
-    r.d = ray.d;
-    r.length = ray.length;
-    r.mode = RMODE_NORMAL;
-    DirCalc(&r);
-    if (!InterSect[o->kind](&h, &r, o)) continue;
-    if (r.length < b.first) {
-      b.first = r.length;
+    double t;
+    if (!HitAlone(o, ray, &t)) continue;
+    if (t < b.first) {
+      b.first = t;
       b.firstobj = o;
       b.tied.assign(1, o);
-    } else if (r.length == b.first) {
+    } else if (t == b.first) {
       b.tied.push_back(o);
     }
-    if (o->type == RAYO_SOLID && r.length < b.solid) b.solid = r.length;
+    if (o->type == RAYO_SOLID && t < b.solid) b.solid = t;
   }
   for (TDObject* o : s.crowns) {
     const TDSphere* sp = static_cast<TDSphere*>(o->record);
