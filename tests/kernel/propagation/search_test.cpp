@@ -81,19 +81,6 @@ void RecordBit(TDList* path) {
   Bits().push_back({r->index, t->index});
 }
 
-// The body of an example environment (between its header line and its
-// closing "end").
-std::string ExampleBody(const char* file) {
-  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
-  const size_t h = s.find("scene ascii\n");
-  s = s.substr(h + 12);
-  const size_t e = s.rfind("end");
-  return s.substr(0, e);
-}
-
 std::string FloorBody() { return ExampleBody("floor.dat"); }
 
 // Path records written by a run, counted.
