@@ -46,12 +46,12 @@ class PowerDialog : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(uidata_cpp.rx_antenna, slot);  // the store's own antenna is back
     EXPECT_EQ(uidata_cpp.cursor_stack.size(), depth);
-    EXPECT_EQ(uidata_cpp.cursor_stack.top(), 150);
+    EXPECT_EQ(main.w.get_cursor(), leda::cursor_watch);  // the caller's cursor is back
     uidata_cpp.CursorPop();
   }
   void ExpectArrow() {
     EXPECT_EQ(uidata_cpp.cursor_stack.size(), depth + 1);
-    EXPECT_EQ(uidata_cpp.cursor_stack.top(), 2);
+    EXPECT_EQ(main.w.get_cursor(), leda::cursor_arrow);
   }
 
   wintest::MainWindow main;
