@@ -1,0 +1,146 @@
+// Power-run benchmark on the example town: one transmitter, a 100 x 100
+// receiver area 1.5 m above ground around the town, line of sight, two
+// reflections and one vertical diffraction.  The power run sums every path
+// field into the power result through the kernel's hooks and writes the
+// voltage file; beside it, the path run of the same set-up writes its
+// ray-path records (to a scratch file).  Reports wall time per run, the
+// process's peak resident memory after it, and the paths or samples seen.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/domain/Qel_Env.h"
+#include "app/domain/Qel_Receiver.h"
+#include "app/domain/Qel_Transmitter.h"
+#include "app/domain/Qel_Voltage.h"
+#include "kernel/base/err.h"
+#include "kernel/base/token.h"
+#include "kernel/propagation/compute.h"
+#include "kernel/propagation/propinit.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/file_read.h"
+#include "kernel/scene/qzinit.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
+
+namespace {
+
+constexpr int kSide = 100;
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+bool LoadTown() {
+  static int loaded = -1;
+  if (loaded >= 0) return loaded == 1;
+  QZInit(ERR_SINK_STDERR, 4);
+  PropagationInit();
+  Qel_EnvInstallHooks();
+  loaded = 0;
+  FILE* f = fopen(KOLV_SOURCE_DIR "/examples/town.dat", "r");
+  if (!f) return false;
+  TokenSetIn(0, f, "town.dat");
+  const int r = ReadTokenFile(ReadCityFile);
+  pcity->crc = TokenCrc(0);
+  TokenSetIn(0, nullptr, nullptr);
+  fclose(f);
+  if (r != 1) return false;
+  CityUpdate(0);
+  TracecontrolInit(&tracecontrol);
+  tracecontrol.reflection = 1;
+  tracecontrol.maxreflections = 2;
+  tracecontrol.maxinteractions = 3;
+  loaded = 1;
+  return true;
+}
+
+Qel_Grid TownGrid() {
+  return Qel_Grid(pcity->xmin - 5, pcity->xmax + 5, pcity->ymin - 5, pcity->ymax + 5, kSide,
+                  kSide, 1.5);
+}
+
+void Sets(const Qel_Transmitter& tx, const Qel_Grid& g) {
+  tx.SetUidata();
+  EmitterSet(0);
+  uidata.rxkind = RECEIVER_GRID;
+  uidata.nx = int(g.nx);
+  uidata.ny = int(g.ny);
+  uidata.rxxmin = g.xmin;
+  uidata.rxxmax = g.xmax;
+  uidata.rxymin = g.ymin;
+  uidata.rxymax = g.ymax;
+  uidata.rxheight = g.height;
+  uidata.gridheights = nullptr;
+  ReceiverSet(0);
+}
+
+void Control(int flags) {
+  control.runflags = flags;
+  control.drawfunc = nullptr;
+  control.fieldfunc = nullptr;
+  control.pathlistfunc = flags & 0x2 ? controlhooks.pathlistqz : nullptr;
+  control.powerfunc = flags & 0x8 ? controlhooks.power : nullptr;
+}
+
+void BM_TownPowerRun(benchmark::State& state) {
+  if (!LoadTown()) {
+    state.SkipWithError("examples/town.dat not readable");
+    return;
+  }
+  Qel_Transmitter_Point tx(0, 35, 25, 18);
+  const std::string name = "/tmp/kolv_power_bench_" + std::to_string(getpid()) + ".vol";
+  int lit = 0;
+  for (auto _ : state) {
+    Qel_Receiver_Grid* rx = new Qel_Receiver_Grid;
+    rx->grid = TownGrid();
+    rx->SetAntenna(new Qel_Antenna_Isotropic(1));
+    Qel_Voltage v(name.c_str(), rx, &tx, pcity->crc);
+    Sets(tx, rx->grid);
+    Control(0x8);
+    Compute();
+    v.Write(2);
+    lit = 0;
+    for (int i = 0; i < v.Number(); ++i) lit += v.PowerAt(i) > 0;
+  }
+  unlink(name.c_str());
+  state.counters["samples_lit"] = lit;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_TownPathRun(benchmark::State& state) {
+  if (!LoadTown()) {
+    state.SkipWithError("examples/town.dat not readable");
+    return;
+  }
+  Qel_Transmitter_Point tx(0, 35, 25, 18);
+  long long paths = 0;
+  for (auto _ : state) {
+    FILE* out = tmpfile();
+    TokenSetOut(0, out, "qz.pth");
+    TokenSetCurrentOut(0);
+    Sets(tx, TownGrid());
+    Control(0x2);
+    uidata.pathcount = 0;
+    Compute();
+    paths = uidata.pathcount;
+    TokenSetOut(0, nullptr, nullptr);
+    fclose(out);
+  }
+  state.counters["paths"] = double(paths);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+}  // namespace
+
+BENCHMARK(BM_TownPowerRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownPathRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
