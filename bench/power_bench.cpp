@@ -17,16 +17,11 @@
 #include "app/domain/Qel_Transmitter.h"
 #include "app/domain/Qel_Voltage.h"
 #include "kernel/base/err.h"
-#include "kernel/base/token.h"
 #include "kernel/propagation/compute.h"
-#include "kernel/propagation/propinit.h"
-#include "kernel/scene/city.h"
-#include "kernel/scene/control.h"
-#include "kernel/scene/emitter.h"
-#include "kernel/scene/file_read.h"
 #include "kernel/scene/qzinit.h"
-#include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
+#include "kernel/base/token.h"
+#include "tests/app/domain/town_run.h"
 
 namespace {
 
@@ -38,60 +33,18 @@ double PeakMegabytes() {
   return double(u.ru_maxrss) / 1024.0;
 }
 
-bool LoadTown() {
+bool Town() {
   static int loaded = -1;
   if (loaded >= 0) return loaded == 1;
   QZInit(ERR_SINK_STDERR, 4);
-  PropagationInit();
   Qel_EnvInstallHooks();
-  loaded = 0;
-  FILE* f = fopen(KOLV_SOURCE_DIR "/examples/town.dat", "r");
-  if (!f) return false;
-  TokenSetIn(0, f, "town.dat");
-  const int r = ReadTokenFile(ReadCityFile);
-  pcity->crc = TokenCrc(0);
-  TokenSetIn(0, nullptr, nullptr);
-  fclose(f);
-  if (r != 1) return false;
-  CityUpdate(0);
-  TracecontrolInit(&tracecontrol);
-  tracecontrol.reflection = 1;
-  tracecontrol.maxreflections = 2;
-  tracecontrol.maxinteractions = 3;
-  loaded = 1;
-  return true;
-}
-
-Qel_Grid TownGrid() {
-  return Qel_Grid(pcity->xmin - 5, pcity->xmax + 5, pcity->ymin - 5, pcity->ymax + 5, kSide,
-                  kSide, 1.5);
-}
-
-void Sets(const Qel_Transmitter& tx, const Qel_Grid& g) {
-  tx.SetUidata();
-  EmitterSet(0);
-  uidata.rxkind = RECEIVER_GRID;
-  uidata.nx = int(g.nx);
-  uidata.ny = int(g.ny);
-  uidata.rxxmin = g.xmin;
-  uidata.rxxmax = g.xmax;
-  uidata.rxymin = g.ymin;
-  uidata.rxymax = g.ymax;
-  uidata.rxheight = g.height;
-  uidata.gridheights = nullptr;
-  ReceiverSet(0);
-}
-
-void Control(int flags) {
-  control.runflags = flags;
-  control.drawfunc = nullptr;
-  control.fieldfunc = nullptr;
-  control.pathlistfunc = flags & 0x2 ? controlhooks.pathlistqz : nullptr;
-  control.powerfunc = flags & 0x8 ? controlhooks.power : nullptr;
+  loaded = LoadTown(KOLV_SOURCE_DIR "/examples/town.dat") ? 1 : 0;
+  TownSearch();
+  return loaded == 1;
 }
 
 void BM_TownPowerRun(benchmark::State& state) {
-  if (!LoadTown()) {
+  if (!Town()) {
     state.SkipWithError("examples/town.dat not readable");
     return;
   }
@@ -100,11 +53,11 @@ void BM_TownPowerRun(benchmark::State& state) {
   int lit = 0;
   for (auto _ : state) {
     Qel_Receiver_Grid* rx = new Qel_Receiver_Grid;
-    rx->grid = TownGrid();
+    rx->grid = TownGrid(kSide, kSide);
     rx->SetAntenna(new Qel_Antenna_Isotropic(1));
     Qel_Voltage v(name.c_str(), rx, &tx, pcity->crc);
-    Sets(tx, rx->grid);
-    Control(0x8);
+    TownSets(tx, rx->grid);
+    TownRunKind(0x8);
     Compute();
     v.Write(2);
     lit = 0;
@@ -116,7 +69,7 @@ void BM_TownPowerRun(benchmark::State& state) {
 }
 
 void BM_TownPathRun(benchmark::State& state) {
-  if (!LoadTown()) {
+  if (!Town()) {
     state.SkipWithError("examples/town.dat not readable");
     return;
   }
@@ -126,8 +79,8 @@ void BM_TownPathRun(benchmark::State& state) {
     FILE* out = tmpfile();
     TokenSetOut(0, out, "qz.pth");
     TokenSetCurrentOut(0);
-    Sets(tx, TownGrid());
-    Control(0x2);
+    TownSets(tx, TownGrid(kSide, kSide));
+    TownRunKind(0x2);
     uidata.pathcount = 0;
     Compute();
     paths = uidata.pathcount;

@@ -25,7 +25,9 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
+#include "tests/app/domain/town_run.h"
 #include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/framework_testing.h"
 
 namespace {
 
@@ -36,60 +38,32 @@ class TownRun : public ::testing::Test {
     Qel_EnvInstallHooks();
     PropagationInit();
     TokenSetPrecision(6);
-    char tmpl[] = "/tmp/kolv_town_XXXXXX";
-    dir = mkdtemp(tmpl);
+    tmp.Make();
+    dir = tmp.path;
     saved_control = control;
     saved_trace = tracecontrol;
-    FILE* f = fopen(KOLV_SOURCE_DIR "/examples/town.dat", "r");
-    ASSERT_NE(f, nullptr);
-    TokenSetIn(0, f, "town.dat");
     testing::internal::CaptureStderr();
-    const int ok = ReadTokenFile(ReadCityFile);
-    pcity->crc = TokenCrc(0);
-    TokenSetIn(0, nullptr, nullptr);
-    fclose(f);
-    ASSERT_EQ(ok, 1);
-    CityUpdate(0);
+    const bool loaded = LoadTown(KOLV_SOURCE_DIR "/examples/town.dat");
     testing::internal::GetCapturedStderr();
-    // line of sight, reflections and one vertical diffraction
-    TracecontrolInit(&tracecontrol);
-    tracecontrol.reflection = 1;
-    tracecontrol.maxreflections = 2;
-    tracecontrol.maxinteractions = 3;
+    ASSERT_TRUE(loaded);
+    TownSearch();
   }
   void TearDown() override {
     control = saved_control;
     tracecontrol = saved_trace;
     CityClear();
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
   }
 
   // The kernel's sets: the transmitter and a 12 x 9 area over the town.
-  void Sets() {
-    tx.SetUidata();
-    EmitterSet(0);
-    uidata.rxkind = RECEIVER_GRID;
-    uidata.nx = 12;
-    uidata.ny = 9;
-    uidata.rxxmin = pcity->xmin - 5;
-    uidata.rxxmax = pcity->xmax + 5;
-    uidata.rxymin = pcity->ymin - 5;
-    uidata.rxymax = pcity->ymax + 5;
-    uidata.rxheight = 1.5;
-    uidata.gridheights = nullptr;
-    ReceiverSet(0);
-  }
+  void Sets() { TownSets(tx, TownGrid(12, 9)); }
   void Run(int flags) {
-    control.runflags = flags;
-    control.pathlistfunc = nullptr;
-    control.drawfunc = nullptr;
-    control.fieldfunc = flags & 0x1 ? controlhooks.field : nullptr;
-    control.powerfunc = flags & 0x8 ? controlhooks.power : nullptr;
+    TownRunKind(flags);
     testing::internal::CaptureStderr();
     Compute();
     testing::internal::GetCapturedStderr();
   }
 
+  TempDir tmp;
   std::string dir;
   Qel_Transmitter_Point tx{0, 35, 25, 18};
   TDControl saved_control;

@@ -31,6 +31,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/framework_testing.h"
 
 namespace {
 
@@ -73,18 +74,6 @@ std::unique_ptr<Rx> ReadRx(const std::string& text) {
   return rx;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -96,15 +85,12 @@ class PowerResult : public ::testing::Test {
     AppKernelUp();
     Qel_EnvInstallHooks();
     TokenSetPrecision(6);
-    char tmpl[] = "/tmp/kolv_vol_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    std::string cmd = "chmod -R u+w " + dir + " && rm -rf " + dir;
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    tmp.Make();
+    dir = tmp.path;
   }
   std::string Path(const char* name) const { return dir + "/" + name; }
 
+  TempDir tmp;
   std::string dir;
 };
 

@@ -17,6 +17,7 @@
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Voltage.h"
 #include "app/domain/diag_power.h"
+#include "tests/app/framework/framework_testing.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {
@@ -135,9 +136,9 @@ TEST_F(PowerDialog, WindowManagerCloseActsAsCancel) {
 // file's sets are read; Cancel ends it before any voltage file exists,
 // Ok converts with the antenna chosen.
 TEST_F(PowerDialog, ConversionAsksOnceInMode1) {
-  char tmpl[] = "/tmp/kolv_pdlg_XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  const std::string field = dir + "/qz.em", vol = dir + "/qz.vol";
+  TempDir dir;
+  dir.Make();
+  const std::string field = dir / "qz.em", vol = dir / "qz.vol";
   std::ofstream(field) << "kolvarinthe version 2 field ascii\n"
                           "transmitter simple index 0 point 0 0 height 20 "
                           "antenna isotropic vertical frequency 1800 power 1 end end\n"
@@ -172,7 +173,6 @@ TEST_F(PowerDialog, ConversionAsksOnceInMode1) {
   }
   EXPECT_EQ(stat(vol.c_str(), &st), 0);
   EXPECT_TRUE(messages.Texts().empty());
-  EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 }  // namespace
