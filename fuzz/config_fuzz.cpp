@@ -21,7 +21,6 @@ std::string scratch;
 void Setup() {
   QZInit(0, 4);
   ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
-  Qel_EnvInstallHooks();
   // a memory file system where there is one: every input is written and read twice
   std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kolv_config_fuzz_XXXXXX"
                                                       : "/tmp/kolv_config_fuzz_XXXXXX";
@@ -48,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Qel_Legend::ResetColors();
   Qel_Uidata s(false);
+  Qel_EnvAttach(s);
   // `write log on` opens the store's log name: a fuzzed file must not
   // create files wherever it points, so logging counts as on already
   s.logging = true;
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.SetFileName(s.config_file, out.c_str());
     if (s.Write(1)) {
       Qel_Uidata back(false);
+      Qel_EnvAttach(back);
       back.logging = true;
       // what the store wrote it must read back
       if (!back.Read(out.c_str())) abort();

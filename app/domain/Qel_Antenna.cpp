@@ -10,6 +10,7 @@
 #include "app/framework/message.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/antenna.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/window.h"
 
@@ -94,7 +95,7 @@ void Qel_Antenna::RadiationParameters(double theta0, double theta1, double phi0,
 }
 
 void Qel_Antenna::SetUidata() const {
-  uidata.antennarole = role == 2 ? 2 : 1;
+  uidata.antennarole = role == ANTENNA_TRANSMITTING ? ANTENNA_TRANSMITTING : ANTENNA_RECEIVING;
   uidata.antennatype = Type();
   uidata.polarisation = polarisation;
   uidata.orientation[0] = orientation[0];
@@ -108,7 +109,7 @@ void Qel_Antenna::SetUidata() const {
 
 void Qel_Antenna::DialogItems(leda::window& p, double& mhz, double& watts, double& e) const {
   p.real_item("Frequency [MHz]: ", mhz);
-  if (role == 2) p.real_item("Power [W]: ", watts);
+  if (role == ANTENNA_TRANSMITTING) p.real_item("Power [W]: ", watts);
   p.real_item("Efficiency: ", e);
 }
 
@@ -118,7 +119,7 @@ bool Qel_Antenna::DialogValid(double mhz, double watts, double e) const {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid frequency value specified.");
     return false;
   }
-  if (role == 2 && !(std::isfinite(watts) && watts > 0)) {
+  if (role == ANTENNA_TRANSMITTING && !(std::isfinite(watts) && watts > 0)) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid power value specified.");
     return false;
   }
@@ -138,7 +139,7 @@ bool Qel_Antenna::ReadFrequencyPower() {
     return false;
   }
   SetFrequency(mhz * 1e6);
-  if (role != 2) return true;
+  if (role != ANTENNA_TRANSMITTING) return true;
   SkipOptionalToken(TK_POWER);
   double watts = GetFiniteDouble();
   if (TokenErrorPeek()) return false;
@@ -153,7 +154,7 @@ bool Qel_Antenna::ReadFrequencyPower() {
 void Qel_Antenna::WriteFrequencyPower() const {
   PutToken(0, TK_FREQUENCY);
   PutDouble(frequency * 1e-6);
-  if (role == 2) {
+  if (role == ANTENNA_TRANSMITTING) {
     PutToken(0, TK_POWER);
     PutDouble(power);
   }
@@ -162,12 +163,12 @@ void Qel_Antenna::WriteFrequencyPower() const {
 
 Qel_Antenna_Isotropic::Qel_Antenna_Isotropic(int r) : Qel_Antenna(r) {
   SetFrequency(frequency);
-  if (r == 2) SetPower(1.0);
+  if (r == ANTENNA_TRANSMITTING) SetPower(1.0);
 }
 
 Qel_Antenna_Isotropic::Qel_Antenna_Isotropic(const Qel_Antenna_Isotropic& other)
     : Qel_Antenna(other) {
-  if (role == 2) SetPower(power);
+  if (role == ANTENNA_TRANSMITTING) SetPower(power);
 }
 
 void Qel_Antenna_Isotropic::SetRadiationParameters() { RadiationParameters(1.0, kFourPi); }
@@ -222,7 +223,7 @@ void Qel_Antenna_Isotropic::UiDialog(leda::window* parent) {
     efficiency = e;
     SetFrequency(mhz * 1e6);
     SetPolarisation(pol);
-    if (role == 2) SetPower(watts);
+    if (role == ANTENNA_TRANSMITTING) SetPower(watts);
     return;
   }
 }
@@ -256,12 +257,12 @@ Qel_Antenna_Genpole::Qel_Antenna_Genpole(int r, double fraction)
 
 Qel_Antenna_Genpole::Qel_Antenna_Genpole(const Qel_Antenna_Genpole& other)
     : Qel_Antenna(other), length(other.length) {
-  if (role == 2) Qel_Antenna_Genpole::SetPower(power);
+  if (role == ANTENNA_TRANSMITTING) Qel_Antenna_Genpole::SetPower(power);
 }
 
 void Qel_Antenna_Genpole::Init() {
   SetLengthFrequency(length, frequency);
-  if (role == 2) SetPower(1.0);
+  if (role == ANTENNA_TRANSMITTING) SetPower(1.0);
 }
 
 // Patterns by kind; t = |theta| for the monopoles, which radiate into the
@@ -341,7 +342,7 @@ void Qel_Antenna_Genpole::UiDialog(leda::window* parent, const leda::string& nam
     if (!DialogValid(mhz, watts, e)) continue;
     efficiency = e;
     SetLengthFrequency(metres, mhz * 1e6);
-    if (role == 2) SetPower(watts);
+    if (role == ANTENNA_TRANSMITTING) SetPower(watts);
     return;
   }
 }
@@ -446,7 +447,7 @@ void ReplaceDefault(Qel_Antenna*& slot, int role, const char* name, const char* 
   if (slot) {
     if (chosen == 1) a->SetPolarisation(slot->Polarisation());
     a->SetFrequency(slot->Frequency());
-    if (role == 2) a->SetPower(slot->Power());
+    if (role == ANTENNA_TRANSMITTING) a->SetPower(slot->Power());
     delete slot;
   }
   slot = a;
@@ -455,11 +456,11 @@ void ReplaceDefault(Qel_Antenna*& slot, int role, const char* name, const char* 
 }  // namespace
 
 void AntennaRxCreate(const char* name) {
-  ReplaceDefault(uidata_cpp.rx_antenna, 1, name, "in AntennaRxCreate(): rank?");
+  ReplaceDefault(uidata_cpp.rx_antenna, ANTENNA_RECEIVING, name, "in AntennaRxCreate(): rank?");
 }
 
 void AntennaTxCreate(const char* name) {
-  ReplaceDefault(uidata_cpp.tx_antenna, 2, name, "in AntennaTxCreate(): rank?");
+  ReplaceDefault(uidata_cpp.tx_antenna, ANTENNA_TRANSMITTING, name, "in AntennaTxCreate(): rank?");
 }
 
 std::ostream& operator<<(std::ostream& out, const Qel_Antenna& a) {

@@ -29,9 +29,9 @@ class Qel_Antenna {
   static constexpr double eta = 376.73031346177066;  // free-space impedance, ohm
 
   // Lifecycle
-  // role 1 receiving, 2 transmitting; 900 MHz, efficiency 1, vertical.
-  // The concrete constructors compute the radiation parameters and give a
-  // transmitting antenna 1 W.
+  // role ANTENNA_RECEIVING or ANTENNA_TRANSMITTING; 900 MHz, efficiency 1,
+  // vertical.  The concrete constructors compute the radiation parameters
+  // and give a transmitting antenna 1 W.
   explicit Qel_Antenna(int role);
   virtual ~Qel_Antenna() = default;
   virtual Qel_Antenna* Clone() const = 0;
@@ -103,7 +103,7 @@ class Qel_Antenna {
   // The frequency, and for a transmitting antenna the power, of a section.
   bool ReadFrequencyPower();
   void WriteFrequencyPower() const;
-  // The frequency, efficiency and (role 2) power items of a dialog, and
+  // The frequency, efficiency and (transmitting) power items of a dialog, and
   // their checks after Ok in the order of the items (true: all valid).
   void DialogItems(leda::window& panel, double& mhz, double& watts, double& e) const;
   bool DialogValid(double mhz, double watts, double e) const;
@@ -180,7 +180,7 @@ class Qel_Antenna_Genpole : public Qel_Antenna {
 #define QEL_WIRE_ANTENNA(Class, type, name, keyword, fraction)                        \
   class Class : public Qel_Antenna_Genpole {                                          \
    public:                                                                            \
-    explicit Class(int role) : Qel_Antenna_Genpole(role, fraction) { Init(); }       \
+    explicit Class(int r) : Qel_Antenna_Genpole(r, fraction) { Init(); }             \
     Qel_Antenna* Clone() const override { return new Class(*this); }                 \
     int Type() const override { return type; }                                        \
     leda::string Name() const override { return name; }                               \

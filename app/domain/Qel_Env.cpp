@@ -135,37 +135,16 @@ void Qel_Env::TxWriteList() const {
   PutToken(1, TOKEN_END);
 }
 
-// ---- the settings store's hooks
+// ---- the settings store's link
 
-namespace {
+Qel_Antenna* Qel_Env::AntennaIsotropic(int role) const { return new Qel_Antenna_Isotropic(role); }
 
-const Qel_DomainHooks kHooks = {
-    []() { return new Qel_Env(nullptr); },
-    [](Qel_Env* e) { delete e; },
-    [](int role) -> Qel_Antenna* { return new Qel_Antenna_Isotropic(role); },
-    [](int role) { return AntennaRead(role); },
-    [](const Qel_Antenna* a) { a->Write(); },
-    [](Qel_Antenna* a) { delete a; },
-    [](const Qel_Env* e) { return e->HaveEntities(); },
-    [](const Qel_Env* e) { return e->HaveRx(); },
-    [](const Qel_Env* e) { return e->HaveTerrain(); },
-    [](const Qel_Env* e) { return e->HaveTx(); },
-    [](const Qel_Env* e) { return e->EntitiesCrc(); },
-    [](const Qel_Env* e, const leda::point& p) { return e->EntityHeight(p); },
-    [](const Qel_Env* e) { return e->LowerLeft(); },
-    [](const Qel_Env* e) { return e->UpperRight(); },
-    [](Qel_Env* e, int kind) { return e->RxRead(kind); },
-    [](Qel_Env* e) { return e->TxReadList(); },
-    [](const Qel_Env* e) { e->RxWrite(); },
-    [](const Qel_Env* e) { e->TxWriteList(); },
-};
+Qel_Antenna* Qel_Env::AntennaRead(int role) const { return ::AntennaRead(role); }
 
-// Before main: the store built before main gets its aggregate and default
-// antennas whichever of the two is constructed first.
-struct Installer {
-  Installer() { Qel_DomainHooksInstall(&kHooks); }
-} installer;
+void Qel_Env::AntennaWrite(const Qel_Antenna* a) const { a->Write(); }
 
-}  // namespace
+void Qel_Env::AntennaDelete(Qel_Antenna* a) const { delete a; }
 
-void Qel_EnvInstallHooks() { Qel_DomainHooksInstall(&kHooks); }
+void Qel_EnvAttach(Qel_Uidata& store) { store.AdoptEnv(new Qel_Env(nullptr)); }
+
+Qel_Env* Qel_EnvOf(const Qel_Uidata& store) { return dynamic_cast<Qel_Env*>(store.env); }

@@ -1,7 +1,6 @@
 #include "app/domain/Qel_Grid.h"
 
 #include "app/framework/message.h"
-#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
 
 Qel_Grid::Qel_Grid() : Qel_Grid(0, 1, 0, 1, 2, 2, 1) {}

@@ -4,8 +4,8 @@
 #include <cfloat>
 
 #include "app/framework/message.h"
-#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void Qel_Receiver::SetAntenna(Qel_Antenna* a) {
 }
 
 bool Qel_Receiver::ReadAntenna() {
-  SetAntenna(AntennaRead(1));
+  SetAntenna(AntennaRead(ANTENNA_RECEIVING));
   return antenna != nullptr;
 }
 

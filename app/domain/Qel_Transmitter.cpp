@@ -6,6 +6,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/ps_file.h"
 #include "platform/leda/window.h"
@@ -13,7 +14,7 @@
 Qel_Transmitter::Qel_Transmitter(int i)
     : index(i),
       antenna(uidata_cpp.tx_antenna ? uidata_cpp.tx_antenna->Clone()
-                                    : new Qel_Antenna_Isotropic(2)) {}
+                                    : new Qel_Antenna_Isotropic(ANTENNA_TRANSMITTING)) {}
 
 Qel_Transmitter::Qel_Transmitter(const Qel_Transmitter& other)
     : index(other.index), antenna(other.antenna ? other.antenna->Clone() : nullptr) {}
@@ -41,7 +42,7 @@ void Qel_Transmitter::Draw(leda::ps_file* ps, int color) const {
 }
 
 int Qel_Transmitter::ReadAntenna() {
-  SetAntenna(AntennaRead(2));
+  SetAntenna(AntennaRead(ANTENNA_TRANSMITTING));
   return antenna != nullptr;
 }
 

@@ -21,8 +21,7 @@ Qel_Filename::Qel_Filename(const leda::string& dev, const leda::string& path, co
   leda::string text = dev + path;
   if (!path.empty() && path[path.length() - 1] != '/') text += '/';
   text += base + ext;
-  Parse(text);
-  valid = valid && extension == ext && basename == base && device == dev;
+  if (Parse(text) && !(extension == ext && basename == base && device == dev)) Invalid();
 }
 
 bool Qel_Filename::IsDirSepChar(char c) { return InTable(dir_sep_chars, c); }
@@ -51,7 +50,10 @@ leda::string Qel_Filename::Name(const leda::string& dev, const leda::list<leda::
   return s;
 }
 
-leda::string Qel_Filename::Name() const { return Name(device, components, absolute); }
+// An invalid name has no text: "." would read back as the current directory.
+leda::string Qel_Filename::Name() const {
+  return valid ? Name(device, components, absolute) : leda::string();
+}
 
 leda::string Qel_Filename::Path() const {
   leda::string s = device;
@@ -149,7 +151,7 @@ bool Qel_Filename::Parse(const leda::string& name) {
     }
   }
 
-  isdirectory = leda::is_directory(Name());
+  isdirectory = leda::is_directory(Name(device, components, absolute));
   if ((trailing || components.empty()) && !isdirectory) return Invalid();
   if (!isdirectory) {
     const leda::string& last = components.tail();

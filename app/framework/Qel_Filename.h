@@ -3,7 +3,8 @@
 // ".." components resolved; characters below 32 and the characters
 // " < > | & ` are refused, every other byte is accepted (UTF-8 names are
 // valid).  "/" and "\" both separate components.  A name that fails the
-// parse is marked invalid and keeps no components; its users refuse it.
+// parse is marked invalid and keeps no components (its `Name()` is ""); its
+// users refuse it.
 //
 // A name ending in a separator must denote an existing directory.  A
 // relative name whose components all cancel out ("./", ".", "a/..") denotes
@@ -37,7 +38,7 @@ class Qel_Filename {
 
   // Queries
   // device + ("/" when absolute) + the components joined by "/"; "." for the
-  // current directory.
+  // current directory; "" for an invalid name.
   leda::string Name() const;
   static leda::string Name(const leda::string& device, const leda::list<leda::string>& components,
                            bool absolute);

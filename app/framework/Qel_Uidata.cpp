@@ -1,22 +1,48 @@
 #include "app/framework/Qel_Uidata.h"
 
+#include <array>
 #include <cerrno>
+#include <iterator>
 
 #include "app/framework/message.h"
+#include "app/framework/storable.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/qz_token.h"
 
 namespace {
 
-const Qel_DomainHooks* domain_hooks = nullptr;
-// Set once uidata_cpp is constructed: hooks installed before that are
-// picked up by its constructor, hooks installed later by AdoptDomain.
-bool store_built = false;
+// Default colours by role, each role named with its colour; the array
+// indexed by role is built from the list, which must name every role once.
+struct RoleColor {
+  Qel_ColorRole role;
+  int color;
+};
+constexpr RoleColor kDefaultColorList[] = {
+    {COL_BACKGROUND, 0},        {COL_TRANSMITTER, 4},     {COL_TRANSMITTER_SELECT, 3},
+    {COL_RECEIVER, 2},          {COL_RECEIVER_SELECT, 3}, {COL_QUADTREE, 3},
+    {COL_BUILDING, 1},          {COL_INFO, 13},           {COL_TREE, 11},
+    {COL_TRUNK, 9},             {COL_GROUND, 14},         {COL_PATH_LOS, 7},
+    {COL_PATH_TRANSMITTER, 3},  {COL_PATH_RECEIVER, 3},   {COL_PATH_REFLECTION, 4},
+    {COL_PATH_VDIFF, 10},       {COL_PATH_ADJ_VDIFF, 6},  {COL_PATH_HDIFF, 8},
+    {COL_PATH_ADJ_HDIFF, 12},   {COL_PATH_GROUND, 1},     {COL_PATH_SCATTERER, 15},
+};
 
-// Default colours by role.
-constexpr int kDefaultColors[COL_COUNT] = {0, 4, 3, 2, 3, 3, 1, 13, 11, 9, 14,
-                                           7, 3, 3, 4, 10, 6, 8, 12, 1, 15};
+constexpr bool EveryRoleOnce() {
+  int seen[COL_COUNT] = {};
+  for (const RoleColor& c : kDefaultColorList) ++seen[c.role];
+  for (int n : seen)
+    if (n != 1) return false;
+  return std::size(kDefaultColorList) == COL_COUNT;
+}
+static_assert(EveryRoleOnce(), "kDefaultColorList names every colour role once");
+
+constexpr std::array<int, COL_COUNT> kDefaultColors = [] {
+  std::array<int, COL_COUNT> colors{};
+  for (const RoleColor& c : kDefaultColorList) colors[c.role] = c.color;
+  return colors;
+}();
 
 // A file of that name in the directory.
 Qel_Filename InDir(const Qel_Filename& dir, const char* base) {
@@ -26,13 +52,6 @@ Qel_Filename InDir(const Qel_Filename& dir, const char* base) {
 }  // namespace
 
 Qel_Uidata uidata_cpp(true);
-
-void Qel_DomainHooksInstall(const Qel_DomainHooks* hooks) {
-  domain_hooks = hooks;
-  if (store_built) uidata_cpp.AdoptDomain();
-}
-
-const Qel_DomainHooks* Qel_DomainHooksGet() { return domain_hooks; }
 
 Qel_Uidata::Qel_Uidata(bool is_interactive)
     : Qel_File("./qz.cnf", KIND_CONFIGURATION, Qel_Uidata_Read, Qel_Uidata_Write),
@@ -58,39 +77,37 @@ Qel_Uidata::Qel_Uidata(bool is_interactive)
       interactive(is_interactive) {
   for (int i = 0; i < COL_COUNT; ++i) colors[i] = kDefaultColors[i];
   TokenSetPrecision(6);
-  AdoptDomain();
-  if (this == &uidata_cpp) store_built = true;
 }
 
-void Qel_Uidata::AdoptDomain() {
-  const Qel_DomainHooks* h = domain_hooks;
-  if (!h) return;
-  if (!rx_antenna) rx_antenna = h->antenna_isotropic(1);
-  if (!tx_antenna) tx_antenna = h->antenna_isotropic(2);
-  if (!env) env = h->env_create();
+void Qel_Uidata::AdoptEnv(Qel_EnvLink* aggregate) {
+  if (env != aggregate) delete env;
+  env = aggregate;
+  if (!env) return;
+  if (!rx_antenna) rx_antenna = env->AntennaIsotropic(ANTENNA_RECEIVING);
+  if (!tx_antenna) tx_antenna = env->AntennaIsotropic(ANTENNA_TRANSMITTING);
 }
 
 Qel_Uidata::~Qel_Uidata() {
-  const Qel_DomainHooks* h = domain_hooks;
-  if (h) {
-    if (rx_antenna) h->antenna_destroy(rx_antenna);
-    if (tx_antenna) h->antenna_destroy(tx_antenna);
-    if (env) h->env_destroy(env);
+  // the antennas were made through the aggregate, which is always there
+  // once they are
+  if (env) {
+    if (rx_antenna) env->AntennaDelete(rx_antenna);
+    if (tx_antenna) env->AntennaDelete(tx_antenna);
   }
+  delete env;
   rx_antenna = tx_antenna = nullptr;
   env = nullptr;
-  if (this == &uidata_cpp) store_built = false;
 }
 
-// ---- forwarding
+// ---- questions to the aggregate
 
-bool Qel_Uidata::HaveEntities() const { return env && domain_hooks->have_entities(env); }
-bool Qel_Uidata::HaveRx() const { return env && domain_hooks->have_rx(env); }
-bool Qel_Uidata::HaveTerrain() const { return env && domain_hooks->have_terrain(env); }
-bool Qel_Uidata::HaveTx() const { return env && domain_hooks->have_tx(env); }
-unsigned Qel_Uidata::EntitiesCrc() const { return HaveEntities() ? domain_hooks->entities_crc(env) : 0; }
+bool Qel_Uidata::HaveEntities() const { return env && env->HaveEntities(); }
+bool Qel_Uidata::HaveRx() const { return env && env->HaveRx(); }
+bool Qel_Uidata::HaveTerrain() const { return env && env->HaveTerrain(); }
+bool Qel_Uidata::HaveTx() const { return env && env->HaveTx(); }
+unsigned Qel_Uidata::EntitiesCrc() const { return HaveEntities() ? env->EntitiesCrc() : 0; }
 double Qel_Uidata::EntityHeight(const leda::point& p) const {
-  return HaveEntities() ? domain_hooks->entity_height(env, p) : 0.0;
+  return HaveEntities() ? env->EntityHeight(p) : 0.0;
 }
 
 // ---- main window (drawing, cursor and status line: Qel_Uidata_window.cpp)
@@ -135,27 +152,10 @@ void Qel_Uidata::SetOutPathNames(const Qel_Filename& dir) {
     f->SetPathName(dir);
 }
 
-bool Qel_Uidata::IsStorableText(const char* text) {
-  size_t n = 0;
-  for (const char* p = text; *p; ++p, ++n) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c < 32 || c == 127) return false;
-  }
-  return n <= static_cast<size_t>(TOKEN_TEXT_MAX);
-}
-
-bool Qel_Uidata::CheckStorable(const char* what, const leda::string& text) {
-  if (IsStorableText(text)) return true;
-  ErrorMessage(1, leda::string("The ") + what + " <" + text +
-                      "> cannot be stored in a configuration file (at most 126 characters, no "
-                      "double quote, no control character).");
-  return false;
-}
-
 namespace {
 
 bool RefuseUnstorable(const char* what, const leda::string& text) {
-  return !Qel_Uidata::CheckStorable(what, text);
+  return !CheckStorable(what, text);
 }
 
 }  // namespace
@@ -172,8 +172,8 @@ bool Qel_Uidata::SetVrmlCommand(const leda::string& command) {
   return true;
 }
 
-bool Qel_Uidata::SetFileName(Qel_Filename& member, const leda::string& name) {
-  Qel_Filename parsed(name);
+bool Qel_Uidata::SetFileName(Qel_Filename& member, const leda::string& text) {
+  Qel_Filename parsed(text);
   if (RefuseUnstorable("file name", parsed.Name())) return false;
   member = parsed;
   return true;
@@ -185,8 +185,8 @@ void Qel_Uidata::SetWindowCoordinates() {
   if (!main_window) return;
   leda::point ll(0, 0), ur(100, 100);
   if (env) {
-    ll = domain_hooks->lower_left(env);
-    ur = domain_hooks->upper_right(env);
+    ll = env->LowerLeft();
+    ur = env->UpperRight();
   }
   wincoords.SetCurrent(ll, ur);
   wincoords.Init(main_window, grid);

@@ -8,13 +8,16 @@
 // file through its private file handle (Qel_Uidata_config.cpp).
 //
 // Every operation on the main window does nothing while there is none, so
-// the store works unchanged in runs without a window.  The domain classes
-// (environment aggregate, antennas) sit in a layer above this one: the
-// store reaches them through the hooks that layer installs
-// (Qel_DomainHooks) and holds them as opaque pointers until then.
+// the store works unchanged in runs without a window.  The environment
+// aggregate and the default antennas belong to the domain layer above this
+// one: the store reaches them through the interface the aggregate
+// implements (Qel_EnvLink), and has none until the domain hands it one
+// (AdoptEnv); configuration statements that need them are refused until then.
 #pragma once
 #include <cstdio>
+#include <span>
 
+#include "app/framework/Qel_EnvLink.h"
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Wincoords.h"
@@ -27,40 +30,8 @@
 namespace leda {
 class window;
 }
-class Qel_Env;
 class Qel_Antenna;
-
-// The operations of the domain classes the store calls.  app/domain
-// installs them (Qel_DomainHooksInstall); until then the store has no
-// aggregate and no default antennas, and configuration statements that
-// need them are refused.
-struct Qel_DomainHooks {
-  Qel_Env* (*env_create)();  // an empty aggregate
-  void (*env_destroy)(Qel_Env*);
-  Qel_Antenna* (*antenna_isotropic)(int role);
-  // An antenna section from the current token input (or a new isotropic
-  // one when the next word is not `antenna`); null on failure.
-  Qel_Antenna* (*antenna_read)(int role);
-  void (*antenna_write)(const Qel_Antenna*);
-  void (*antenna_destroy)(Qel_Antenna*);
-  bool (*have_entities)(const Qel_Env*);
-  bool (*have_rx)(const Qel_Env*);
-  bool (*have_terrain)(const Qel_Env*);
-  bool (*have_tx)(const Qel_Env*);
-  unsigned (*entities_crc)(const Qel_Env*);
-  double (*entity_height)(const Qel_Env*, const leda::point&);
-  leda::point (*lower_left)(const Qel_Env*);
-  leda::point (*upper_right)(const Qel_Env*);
-  bool (*rx_read)(Qel_Env*, int kind);
-  bool (*tx_read_list)(Qel_Env*);
-  void (*rx_write)(const Qel_Env*);
-  void (*tx_write_list)(const Qel_Env*);
-};
-
-// Installs the hooks (static storage, not copied) and gives `uidata_cpp`
-// its aggregate and default antennas when it has none yet.
-void Qel_DomainHooksInstall(const Qel_DomainHooks* hooks);
-const Qel_DomainHooks* Qel_DomainHooksGet();
+struct Qel_Statement;
 
 // Roles of the colour table.
 enum Qel_ColorRole : int {
@@ -128,20 +99,14 @@ class Qel_Uidata : private Qel_File {
   // File names
   void SetInPathNames(const Qel_Filename& dir);
   void SetOutPathNames(const Qel_Filename& dir);
-  // Text that a configuration file can hold as a quoted string: at most
-  // 126 characters, no double quote, no control character.
-  static bool IsStorableText(const char* text);
-  // The same check for a writer: a value that is not storable is reported
-  // (naming it) and false tells the writer to leave its statement out.
-  static bool CheckStorable(const char* what, const leda::string& text);
   // The text a configuration file holds for a directory: its own name with
-  // a trailing "/" ("./" for the working directory).
+  // a trailing "/" ("./" for the working directory, "" for an invalid one).
   static leda::string DirectoryText(const Qel_Filename& dir);
   // Setters for the commands and names that refuse (with a message naming
   // the value) what a configuration file could not hold; true when stored.
   bool SetEditorCommand(const leda::string& command);
   bool SetVrmlCommand(const leda::string& command);
-  bool SetFileName(Qel_Filename& member, const leda::string& name);
+  bool SetFileName(Qel_Filename& member, const leda::string& text);
 
   // Zoom operations of the Window menu (no-ops without a main window)
   void SetWindowCoordinates();
@@ -160,19 +125,24 @@ class Qel_Uidata : private Qel_File {
 
   // Configuration file
   bool Read(const leda::string& name);
+  // 1 the configuration file (config_file), 2 the receiver file (rx_file),
+  // 3 the transmitter file (tx_file); 0 when the file is refused.
   int Write(int kind);
   int Read();           // the body reader (after the file was opened)
   void Write() const;   // the body writer
+  // Every statement of the configuration file, in the order written.
+  static std::span<const Qel_Statement> Statements();
 
   // Reader helpers
   static double Min(double a, double b) { return b > a ? a : b; }
   static double Max(double a, double b) { return b >= a ? b : a; }
   static int Min(int a, int b) { return b > a ? a : b; }
   static int Max(int a, int b) { return b >= a ? b : a; }
-  static int GetColor();
 
-  // Installs the domain objects when the hooks arrive after construction.
-  void AdoptDomain();
+  // Domain
+  // Takes the aggregate (owned from now on; a previous one is deleted) and
+  // makes isotropic default antennas through it where there are none.
+  void AdoptEnv(Qel_EnvLink* aggregate);
 
   FILE* log_file = nullptr;
   leda::stack<int> cursor_stack;
@@ -229,22 +199,13 @@ class Qel_Uidata : private Qel_File {
   int tx_selected = 0;
   Qel_Antenna* rx_antenna = nullptr;
   Qel_Antenna* tx_antenna = nullptr;
-  Qel_Env* env = nullptr;
+  Qel_EnvLink* env = nullptr;
 
  private:
   bool ReadStatement(int code);
-  void WriteAll() const;
-  void WriteReceivers() const;
-  void WriteTransmitters() const;
 };
 
 extern Qel_Uidata uidata_cpp;
-
-// A real value of a configuration file (and of the sections it holds):
-// GetDouble, except that a value beyond the range of a double, which no
-// writer could write back, is reported as an unexpected value (the error
-// number ends the read) and 0 returned.
-double GetFiniteDouble();
 
 // The plain callbacks of the store's file handle.
 int Qel_Uidata_Read();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/framework/Qel_Uidata.h"
+#include "app/framework/storable.h"
 #include "kernel/base/token.h"
 #include "platform/leda/window.h"
 
@@ -42,7 +42,7 @@ void Qel_Wincoords::Insert(const Qel_Wincoords_item& item) {
 void Qel_Wincoords::Insert(double x0, double y0, double x1, double y1, const leda::string& l) {
   if (!(x0 < x1) || !(y0 < y1) || l == "current") return;
   // a label the configuration file could not hold back is never stored
-  if (!Qel_Uidata::IsStorableText(l)) return;
+  if (!IsStorableText(l)) return;
   Insert(Qel_Wincoords_item(x0, y0, x1, y1, l));
 }
 
@@ -142,7 +142,7 @@ void Qel_Wincoords::ZoomCenter(leda::window* w, double x, double y, int g) {
 void Qel_Wincoords::WriteConfigFile() const {
   current.WriteConfigFile();
   for (entry it = areas.first(); it; it = areas.succ(it))
-    if (Qel_Uidata::CheckStorable("zoom area label", areas[it].label)) areas[it].WriteConfigFile();
+    if (CheckStorable("zoom area label", areas[it].label)) areas[it].WriteConfigFile();
 }
 
 bool Qel_Wincoords::ReadConfigFile(leda::window* main_window) {

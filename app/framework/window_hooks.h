@@ -10,7 +10,7 @@
 namespace leda {
 class window;
 }
-class Qel_Env;
+class Qel_EnvLink;
 
 struct Qel_WindowHooks {
   // A rectangle dragged in the main window into the input area of the
@@ -22,7 +22,7 @@ struct Qel_WindowHooks {
   bool (*location_get)(const leda::string& prompt) = nullptr;
   // The aggregate's drawing of the main window (background, entities,
   // terrain, receivers, transmitters).
-  void (*env_draw)(const Qel_Env* env, leda::window* w) = nullptr;
+  void (*env_draw)(const Qel_EnvLink* env, leda::window* w) = nullptr;
 };
 
 // Installs the hooks (copied); answers the ones they replace.

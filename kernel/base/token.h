@@ -215,6 +215,10 @@ int GetPosInt16();
 uint32_t GetUInt32();
 double GetReal();
 double GetDouble();
+// GetDouble, except that a value beyond the range of a double (which no
+// writer could write back) is reported as an unexpected value, the error
+// number set, and 0 returned.
+double GetFiniteDouble();
 float GetFloat();
 void SkipReal();
 void SkipDouble();

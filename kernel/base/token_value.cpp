@@ -418,6 +418,13 @@ double GetDouble() {
   return v;
 }
 
+double GetFiniteDouble() {
+  double v = GetDouble();
+  if (TokenErrorPeek() || std::isfinite(v)) return v;
+  UnExpectedValue();
+  return 0;
+}
+
 float GetFloat() {
   TDTokenStream* s = In("GetFloat");
   if (Binary(s)) {

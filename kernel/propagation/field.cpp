@@ -13,6 +13,7 @@
 // r is the departure theta direction, so (E-theta, E-phi) enters as
 // (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
 // into the arrival theta direction, where r x s is +phi.
+#include "kernel/base/physics.h"
 #include "kernel/propagation/field.h"
 
 #include <cmath>
@@ -36,7 +37,6 @@
 #include "kernel/scene/rpp.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kEps = 1e-7;
 constexpr double k2PiEps0 = 5.5632502802680915e-11;
 

@@ -10,6 +10,7 @@
 // Invariant of the wall order: walls run clockwise around the centre, so
 // the centre lies right of every wall; a point right of a wall's line is on
 // the centre's side, which makes the other wall nearer.
+#include "kernel/base/physics.h"
 #include "kernel/propagation/sweep.h"
 
 #include <cmath>
@@ -271,10 +272,10 @@ void SweepWallPrint(const TDSweepWall* w) {
 
 double AngleRotate(double a, double b) {
   double d = a - b;
-  if (d <= -M_PI)
-    d += 2.0 * M_PI;
-  else if (d > M_PI)
-    d -= 2.0 * M_PI;
+  if (d <= -kPi)
+    d += 2.0 * kPi;
+  else if (d > kPi)
+    d -= 2.0 * kPi;
   return d;
 }
 

@@ -20,20 +20,20 @@ struct SwitchBit {
   int bit;
 };
 constexpr SwitchBit kSwitchBits[] = {
-    {&TDTracecontrol::los, 0x1},
-    {&TDTracecontrol::reflection, 0x2},
-    {&TDTracecontrol::vdiff, 0x4},
-    {&TDTracecontrol::adjvdiff, 0x8},
-    {&TDTracecontrol::roofedge, 0x10},
-    {&TDTracecontrol::acrossroof, 0x20},
-    {&TDTracecontrol::losground, 0x100},
-    {&TDTracecontrol::reflectionground, 0x200},
-    {&TDTracecontrol::vdiffground, 0x400},
-    {&TDTracecontrol::adjvdiffground, 0x800},
-    {&TDTracecontrol::roofedgeground, 0x1000},
-    {&TDTracecontrol::acrossroofground, 0x2000},
-    {&TDTracecontrol::attenuation, 0x10000},
-    {&TDTracecontrol::scatterer, 0x20000},
+    {&TDTracecontrol::los, INTERACTION_LOS},
+    {&TDTracecontrol::reflection, INTERACTION_REFLECTION},
+    {&TDTracecontrol::vdiff, INTERACTION_VDIFF},
+    {&TDTracecontrol::adjvdiff, INTERACTION_ADJVDIFF},
+    {&TDTracecontrol::roofedge, INTERACTION_ROOFEDGE},
+    {&TDTracecontrol::acrossroof, INTERACTION_ACROSSROOF},
+    {&TDTracecontrol::losground, INTERACTION_LOSGROUND},
+    {&TDTracecontrol::reflectionground, INTERACTION_REFLECTIONGROUND},
+    {&TDTracecontrol::vdiffground, INTERACTION_VDIFFGROUND},
+    {&TDTracecontrol::adjvdiffground, INTERACTION_ADJVDIFFGROUND},
+    {&TDTracecontrol::roofedgeground, INTERACTION_ROOFEDGEGROUND},
+    {&TDTracecontrol::acrossroofground, INTERACTION_ACROSSROOFGROUND},
+    {&TDTracecontrol::attenuation, INTERACTION_ATTENUATION},
+    {&TDTracecontrol::scatterer, INTERACTION_SCATTERER},
 };
 
 // Truncation toward zero that stays defined for values beyond int.

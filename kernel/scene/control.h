@@ -22,6 +22,27 @@ enum RunFlag : int {
   RUNFLAG_DOPRECORDS = 0x80000, // one DOP record per receiver
 };
 
+// Interaction bits of `uidata.interactions`, one per switch of
+// TDTracecontrol (the same name without the prefix): the six interactions,
+// the same six after a ground reflection (shifted by 8), attenuation inside
+// passed objects and scatterers.
+enum InteractionFlag : int {
+  INTERACTION_LOS = 0x1,
+  INTERACTION_REFLECTION = 0x2,
+  INTERACTION_VDIFF = 0x4,        // vertical diffraction
+  INTERACTION_ADJVDIFF = 0x8,     // adjacent vertical diffraction
+  INTERACTION_ROOFEDGE = 0x10,    // diffraction at a roof edge (horizontal)
+  INTERACTION_ACROSSROOF = 0x20,  // diffraction across a roof
+  INTERACTION_LOSGROUND = 0x100,
+  INTERACTION_REFLECTIONGROUND = 0x200,
+  INTERACTION_VDIFFGROUND = 0x400,
+  INTERACTION_ADJVDIFFGROUND = 0x800,
+  INTERACTION_ROOFEDGEGROUND = 0x1000,
+  INTERACTION_ACROSSROOFGROUND = 0x2000,
+  INTERACTION_ATTENUATION = 0x10000,
+  INTERACTION_SCATTERER = 0x20000,
+};
+
 struct TDControl {
   double maxfresnelradius;
   int fresnelzone;

@@ -9,6 +9,8 @@
 
 #include "app/domain/Qel_Antenna.h"
 #include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
+#include "kernel/base/physics.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {
@@ -22,7 +24,8 @@ class AntennaDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    // the program's start-up hands the store its aggregate and antennas
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   }
   wintest::MainWindow main;
 };
@@ -129,7 +132,7 @@ TEST_F(AntennaDialog, IsotropicCancelAndCloseKeepEverythingOkStoresAll) {
   EXPECT_EQ(a.Power(), 5.0);
   EXPECT_EQ(a.Efficiency(), 0.5);
   EXPECT_EQ(a.Polarisation(), 3);
-  EXPECT_DOUBLE_EQ(a.Amplitude(), std::sqrt(5 * 0.5 * 59.9584916));
+  EXPECT_DOUBLE_EQ(a.Amplitude(), std::sqrt(5 * 0.5 * kIsotropicFactor));
   EXPECT_TRUE(messages.Texts().empty());
 }
 

@@ -22,7 +22,6 @@ class Sections : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
     TokenSetPrecision(6);
   }
 
@@ -261,8 +260,9 @@ TEST_F(Sections, ReceiverSectionsReadBackWhatTheyWrite) {
 namespace {
 
 // The store built before main holds an empty aggregate and the two default
-// antennas once this layer is linked.
-TEST(GlobalStore, HoldsTheDomainDefaults) {
+// antennas once the program's start-up has handed it the aggregate.
+TEST(GlobalStore, HoldsTheDomainDefaultsAfterStartUp) {
+  Qel_EnvAttach(uidata_cpp);
   ASSERT_NE(uidata_cpp.env, nullptr);
   EXPECT_FALSE(uidata_cpp.HaveTx());
   EXPECT_FALSE(uidata_cpp.HaveRx());

@@ -31,7 +31,8 @@ class Transmitters : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    // the program's start-up hands the store its aggregate and antennas
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     TokenError();
   }
 };

@@ -18,7 +18,6 @@ class WholeFile : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshKernelSettings();
-    Qel_EnvInstallHooks();
     Qel_Legend::ResetColors();
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
     // relative names keep the golden file independent of where it is written
@@ -51,15 +50,15 @@ class WholeFile : public ::testing::Test {
     s.rx_antenna->SetPolarisation(2);
     auto* p = new Qel_Transmitter_Point(0, 12.5, -3, 25);
     p->SetAntenna(new Qel_Antenna_Monopole(2));
-    s.env->TxAdd(p);
+    Qel_EnvOf(s)->TxAdd(p);
     auto* a = new Qel_Transmitter_Area(0, 0, 0, 40, 30, 18);
     a->SetAntenna(new Qel_Antenna_Isotropic(2));
-    s.env->TxAdd(a);
+    Qel_EnvOf(s)->TxAdd(a);
     auto* r = new Qel_Receiver_Region;
     r->grid = Qel_Grid(0, 50, -10, 40, 11, 6, 2.5);
     r->polygon = {{0, 0}, {50, 0}, {25, 40}};
     r->SetAntenna(new Qel_Antenna_Sh_Dipole(1));
-    s.env->RxSet(r);
+    Qel_EnvOf(s)->RxSet(r);
   }
 
   char cwd_[PATH_MAX];
@@ -70,6 +69,7 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   std::string settings, sections, text;
   {
     Qel_Uidata s(true);
+    Qel_EnvAttach(s);
     ASSERT_NE(s.env, nullptr);
     ChangeEverything(s, ".");
     s.out_path = Qel_Filename("/usr/");
@@ -92,6 +92,7 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   FreshKernelSettings();
   Qel_Legend::ResetColors();
   Qel_Uidata r(true);
+  Qel_EnvAttach(r);
   testing::internal::CaptureStderr();
   bool ok = r.Read("out.cnf");
   std::string err = testing::internal::GetCapturedStderr();
@@ -99,7 +100,7 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   EXPECT_EQ(Settings(r), settings);
   EXPECT_EQ(Sections(r), sections);
   EXPECT_EQ(r.tx_antenna->Type(), 2);
-  EXPECT_EQ(r.env->TxNumber(), 2);
+  EXPECT_EQ(Qel_EnvOf(r)->TxNumber(), 2);
   ASSERT_EQ(r.Write(1), 1);
   EXPECT_EQ(ReadText("out.cnf"), text);
   r.WriteLogFile(false, false);
@@ -107,6 +108,8 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   // the receiver and transmitter list files hold only their section and
   // replace only that part of a store
   Qel_Uidata rx(true), tx(true);
+  Qel_EnvAttach(rx);
+  Qel_EnvAttach(tx);
   ASSERT_TRUE(rx.Read("rx.cnf"));
   ASSERT_TRUE(tx.Read("tx.cnf"));
   EXPECT_TRUE(rx.HaveRx());
@@ -114,7 +117,7 @@ TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {
   EXPECT_TRUE(tx.HaveTx());
   EXPECT_FALSE(tx.HaveRx());
   EXPECT_EQ(rx.tx_antenna->Type(), 1);
-  EXPECT_EQ(tx.env->Transmitters().head()->antenna->Type(), 4);
+  EXPECT_EQ(Qel_EnvOf(tx)->Transmitters().head()->antenna->Type(), 4);
   EXPECT_EQ(ReadText("rx.cnf").find("receiver default"), std::string::npos);
   EXPECT_EQ(ReadText("tx.cnf").find("transmitter default"), std::string::npos);
 }
@@ -133,6 +136,7 @@ TEST_F(WholeFile, DomainSectionFailuresFailTheRead) {
   };
   for (const auto& c : cases) {
     Qel_Uidata s(true);
+    Qel_EnvAttach(s);
     WriteText("bad.cnf", std::string(kHeader) + "zoom 50\n" + c.body + "\nmove 20\nend\n");
     MessageLog messages;
     testing::internal::CaptureStderr();

@@ -49,20 +49,20 @@ TEST(Qel_Filename, ParsesNamesOfFiles) {
       {"Stra\xc3\x9f" "e/caf\xc3\xa9.dat", true, false, {"Stra\xc3\x9f" "e", "caf\xc3\xa9.dat"},
        "Stra\xc3\x9f" "e/caf\xc3\xa9.dat", "Stra\xc3\x9f" "e/", "caf\xc3\xa9", ".dat"},
       {"del\x7f", true, false, {"del\x7f"}, "del\x7f", "", "del\x7f", ""},
-      {"", false, false, {}, ".", "", "", ""},
-      {"/", false, false, {}, ".", "", "", ""},  // a lone "/" stays invalid
-      {"/../x", false, false, {}, ".", "", "", ""},
-      {"/a/../../x", false, false, {}, ".", "", "", ""},
-      {"a<b", false, false, {}, ".", "", "", ""},
-      {"a\tb", false, false, {}, ".", "", "", ""},
-      {"//a\tb", false, false, {}, ".", "", "", ""},  // not even absolute once invalid
-      {"a\x1f", false, false, {}, ".", "", "", ""},
-      {"q\"", false, false, {}, ".", "", "", ""},
-      {"a>b", false, false, {}, ".", "", "", ""},
-      {"a|b", false, false, {}, ".", "", "", ""},
-      {"a&b", false, false, {}, ".", "", "", ""},
-      {"a`b", false, false, {}, ".", "", "", ""},
-      {"no_such_dir_kolv/", false, false, {}, ".", "", "", ""},
+      {"", false, false, {}, "", "", "", ""},
+      {"/", false, false, {}, "", "", "", ""},  // a lone "/" stays invalid
+      {"/../x", false, false, {}, "", "", "", ""},
+      {"/a/../../x", false, false, {}, "", "", "", ""},
+      {"a<b", false, false, {}, "", "", "", ""},
+      {"a\tb", false, false, {}, "", "", "", ""},
+      {"//a\tb", false, false, {}, "", "", "", ""},  // not even absolute once invalid
+      {"a\x1f", false, false, {}, "", "", "", ""},
+      {"q\"", false, false, {}, "", "", "", ""},
+      {"a>b", false, false, {}, "", "", "", ""},
+      {"a|b", false, false, {}, "", "", "", ""},
+      {"a&b", false, false, {}, "", "", "", ""},
+      {"a`b", false, false, {}, "", "", "", ""},
+      {"no_such_dir_kolv/", false, false, {}, "", "", "", ""},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,13 +2,18 @@
 // round trips of the store's own settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "app/framework/Qel_Legend.h"
+#include "app/framework/Qel_Statement.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
+#include "kernel/scene/control.h"
 #include "tests/app/framework/store_settings.h"
 #include "tests/app/framework/store_test_util.h"
 
@@ -51,8 +56,9 @@ struct ClampCase {
   double expected;
 };
 
-// Each statement read into a fresh store, the member it sets compared.
-TEST_F(Config, StatementsClampAsSpecified) {
+// Each statement read into a fresh store, the member it sets compared:
+// the value as read, clamped into its range or mapped by its rule.
+TEST_F(Config, EachStatementSetsItsMemberClampedOrNormalised) {
   const ClampCase cases[] = {
       {"fresnel zone 9", [](auto& s) { return s.fresnel_zone; }, 5},
       {"fresnel zone 0", [](auto& s) { return s.fresnel_zone; }, 1},
@@ -109,14 +115,16 @@ TEST_F(Config, StatementsClampAsSpecified) {
       {"draw receiver point 1", [](auto& s) { return s.draw_rx_points; }, 1},
       {"precision 9", [](auto&) { return TokenGetPrecision(); }, 9},
       // interaction switches: line of sight is on by default
-      {"los off", [](auto&) { return uidata.interactions & 0x1; }, 0},
+      {"los off", [](auto&) { return uidata.interactions & INTERACTION_LOS; }, 0},
       {"ground diffraction vertical adjacent on", [](auto&) { return uidata.interactions; },
-       0x1 | 0x4 | 0x800},
-      {"diffraction vertical adjacent on", [](auto&) { return uidata.interactions; }, 0x1 | 0x4 | 0x8},
-      {"diffraction vertical off", [](auto&) { return uidata.interactions; }, 0x1},
-      {"diffraction horizontal adjacent on", [](auto&) { return uidata.interactions; }, 0x1 | 0x4},
+       INTERACTION_LOS | INTERACTION_VDIFF | INTERACTION_ADJVDIFFGROUND},
+      {"diffraction vertical adjacent on", [](auto&) { return uidata.interactions; },
+       INTERACTION_LOS | INTERACTION_VDIFF | INTERACTION_ADJVDIFF},
+      {"diffraction vertical off", [](auto&) { return uidata.interactions; }, INTERACTION_LOS},
+      {"diffraction horizontal adjacent on", [](auto&) { return uidata.interactions; },
+       INTERACTION_LOS | INTERACTION_VDIFF},
       {"ground diffraction horizontal adjacent on", [](auto&) { return uidata.interactions; },
-       0x1 | 0x4},
+       INTERACTION_LOS | INTERACTION_VDIFF},
       {"diffraction reflection on", [](auto&) { return uidata.diffreflection; }, 1},
       {"scatterer on", [](auto&) { return tracecontrol.scatterer != 0; }, 1},
       // abbreviations and left-out labels
@@ -246,6 +254,9 @@ TEST_F(Config, RejectionsStopAtTheirStatement) {
       {"maxreflections -2", "", true},
       // a value no writer could write back
       {"dop nodop 1e999", "Line 3: Unexpected value <1e999> in file ", true},
+      // the domain sections and default antennas, in a store without an aggregate
+      {"transmitter simple 1 2 3 end", "Line 3: Unexpected token <simple> in file ", true},
+      {"receiver default antenna isotropic end", "Line 3: Unexpected token <antenna> in file ", true},
   };
   for (const RejectCase& c : cases) {
     FreshKernelSettings();
@@ -335,6 +346,124 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
   ASSERT_EQ(r.Write(1), 1);
   EXPECT_EQ(ReadText(dir.File("out.cnf")), first);
   r.WriteLogFile(false, false);
+}
+
+// A value other than `old` that the statement stores as it is and the file
+// holds exactly.
+double ChangedValue(const Qel_Statement& st, double old) {
+  if (st.kind == Qel_Statement::kOnOff || st.kind == Qel_Statement::kInteraction)
+    return old != 0 ? 0 : 1;
+  if (st.kind == Qel_Statement::kChoice) {
+    for (const Qel_Statement::Choice* c = st.choices; c->word; ++c)
+      if (c->value != old) return c->value;
+  }
+  for (double v : {2.0, 3.0, 0.5, 0.25, 7.0, 12.0, 40.0}) {
+    if (v == old || (st.kind != Qel_Statement::kReal && v != std::floor(v))) continue;
+    if ((st.accept && !st.accept(v)) || (st.normalise && st.normalise(v) != v)) continue;
+    return v;
+  }
+  ADD_FAILURE() << "no changed value";
+  return old;
+}
+
+std::string StatementText(const Qel_Statement& st) {
+  std::string text;
+  for (const int* w = st.words; *w; ++w) text += std::string(text.empty() ? "" : " ") + token_str[-*w - 1];
+  return text;
+}
+
+// The text a row of a text kind holds in a store.
+std::string RowText(const Qel_Statement& st, const Qel_Uidata& s) {
+  if (st.kind == Qel_Statement::kCommand) return (s.*st.text).std();
+  if (st.kind == Qel_Statement::kDirectory) return Qel_Uidata::DirectoryText(s.*st.file).std();
+  return (s.*st.file).Name().std();
+}
+
+// Every row of the statement table with one value changed from the
+// default, written and read back into a fresh store: the row's value comes
+// back, and every other setting as it was.  The rows with handlers of
+// their own and no single value (legend, indexed thresholds, zoom areas,
+// domain sections) are covered by the whole-file round trips.
+TEST_F(Config, EachStatementOfTheTableRoundTripsAChangedValue) {
+  mkdir((dir.Path() + "/d").c_str(), 0755);
+  int rows = 0;
+  for (const Qel_Statement& st : Qel_Uidata::Statements()) {
+    const bool text = st.kind == Qel_Statement::kFile || st.kind == Qel_Statement::kDirectory ||
+                      st.kind == Qel_Statement::kCommand;
+    if (!text && !st.HasValue()) continue;
+    ++rows;
+    SCOPED_TRACE(StatementText(st));
+    FreshKernelSettings();
+    Qel_Legend::ResetColors();
+    std::string file, expected, changed_text;
+    double changed = 0;
+    {
+      Qel_Uidata s(true);
+      s.SetFileName(s.config_file, dir.File("row.cnf").c_str());
+      s.SetFileName(s.log_name, dir.File("row.log").c_str());
+      ControlGet();
+      TolerancesGet();
+      TracecontrolGet();
+      if (st.kind == Qel_Statement::kFile) s.*st.file = Qel_Filename(dir.File("changed.x"));
+      else if (st.kind == Qel_Statement::kDirectory) s.*st.file = Qel_Filename(dir.Path() + "/d/");
+      else if (st.kind == Qel_Statement::kCommand) s.*st.text = "changed -x";
+      else st.SetValue(s, changed = ChangedValue(st, st.Value(s)));
+      if (text) {
+        changed_text = RowText(st, s);
+        EXPECT_NE(changed_text, RowText(st, Qel_Uidata(true)));
+      }
+      // handed to the kernel records, as a dialog does
+      ControlSet();
+      TolerancesSet();
+      TracecontrolSet();
+      expected = Settings(s);
+      file = s.config_file.Name().std();
+      ASSERT_EQ(s.Write(1), 1);
+    }
+    FreshKernelSettings();
+    Qel_Legend::ResetColors();
+    Qel_Uidata r(true);
+    testing::internal::CaptureStderr();
+    bool ok = r.Read(file.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok) << err << ReadText(file);
+    if (text) EXPECT_EQ(RowText(st, r), changed_text);
+    else EXPECT_EQ(st.Value(r), changed);
+    EXPECT_EQ(Settings(r), expected) << ReadText(file);
+    r.WriteLogFile(false, false);
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// An invalid file name has no text: it is written as "" and reads back
+// invalid, never as the current directory.
+TEST_F(Config, InvalidNamesAreWrittenAsInvalid) {
+  Qel_Uidata s(true);
+  ASSERT_TRUE(ReadBody(s, "file name scene \"a<b\"").ok);
+  ASSERT_FALSE(s.scene_file.IsValid());
+  EXPECT_EQ(s.scene_file.Name(), "");
+  s.tmp_path = Qel_Filename("a<b/");
+  EXPECT_EQ(Qel_Uidata::DirectoryText(s.tmp_path), "");
+  ASSERT_TRUE(s.SetFileName(s.config_file, dir.File("inv.cnf").c_str()));
+  ASSERT_EQ(s.Write(1), 1);
+  std::string text = ReadText(dir.File("inv.cnf"));
+  EXPECT_NE(text.find("file name scene \"\" \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("path name tmp \"\" \n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\".\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"/\""), std::string::npos) << text;
+  Qel_Uidata r(true);
+  MessageLog messages;
+  testing::internal::CaptureStderr();
+  bool ok = r.Read(dir.File("inv.cnf").c_str());
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ok) << err;
+  EXPECT_FALSE(r.scene_file.IsValid());
+  // the directory is refused as every directory that does not exist
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Tmp path in configuration file is not a valid directory. Will use local directory "
+            "instead.");
+  EXPECT_EQ(Qel_Uidata::DirectoryText(r.tmp_path), "./");
 }
 
 TEST_F(Config, DirectoriesSurviveTenRoundTrips) {

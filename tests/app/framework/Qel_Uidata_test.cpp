@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/framework/storable.h"
 #include "kernel/base/err.h"
 #include "tests/app/framework/store_test_util.h"
 
@@ -142,8 +143,8 @@ TEST_F(Store, ValuesAConfigurationCannotHoldAreRefusedWhereTheyAreSet) {
   EXPECT_TRUE(s.SetVrmlCommand(std::string(126, 'v').c_str()));
   EXPECT_TRUE(s.SetFileName(s.scene_file, std::string(126, 'b').c_str()));
   EXPECT_EQ(s.editor_command, "emacs -nw");
-  EXPECT_TRUE(Qel_Uidata::IsStorableText(""));
-  EXPECT_FALSE(Qel_Uidata::IsStorableText("a\tb"));
+  EXPECT_TRUE(IsStorableText(""));
+  EXPECT_FALSE(IsStorableText("a\tb"));
 }
 
 TEST_F(Store, WriteOfAnUnknownKindIsFatal) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <memory>
 
 #include "kernel/base/zumem.h"
 #include "scene_test_util.h"
@@ -10,16 +11,26 @@
 
 namespace {
 
+// The kernel's initial settings for each test; the run records, the
+// writers' hooks and the kernel settings record go back to what they were
+// after it, however it ends.
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     SceneKernelUp();
+    records_ = std::make_unique<RunRecordsGuard>();
     ControlInit();
     TracecontrolInit(&tracecontrol);
     UiInit();
     controlhooks = TDControlHooks{};
   }
-  void TearDown() override { UiDestroyAtExit(); }
+  void TearDown() override {
+    UiDestroyAtExit();
+    records_.reset();
+  }
+
+ private:
+  std::unique_ptr<RunRecordsGuard> records_;
 };
 
 void PathA(TDList*) {}
@@ -122,11 +133,11 @@ TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
   control.scatterers = 1;
   uidata.scatterers = 0;
   uidata.leafsegments = 7;
-  uidata.runflags = 0x20000;
+  uidata.runflags = RUNFLAG_DOP;
   ControlSet();
   EXPECT_EQ(control.scatterers, 1);
   EXPECT_EQ(control.leafsegments, 7);
-  EXPECT_EQ(control.runflags, 0x20000);
+  EXPECT_EQ(control.runflags, RUNFLAG_DOP);
 
   control.fresnelzone = 3;
   ControlGet();
@@ -138,9 +149,12 @@ TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
   controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw, nullptr, nullptr};
   struct Case { int flags; int draw; TDPathListFunc path; TDFieldFunc field; TDFieldFunc power; };
   const Case cases[] = {
-      {0x2, 1, PathA, nullptr, nullptr},       {0x1, 1, nullptr, FieldW, nullptr},
-      {0x8, 0, nullptr, nullptr, Power},       {0x10000, 1, PathB, nullptr, nullptr},
-      {0x10002, 1, PathA, nullptr, nullptr},   {0x20000, 0, nullptr, nullptr, nullptr},
+      {RUNFLAG_PATHS, 1, PathA, nullptr, nullptr},
+      {RUNFLAG_FIELD, 1, nullptr, FieldW, nullptr},
+      {RUNFLAG_POWER, 0, nullptr, nullptr, Power},
+      {RUNFLAG_MULTILOS, 1, PathB, nullptr, nullptr},
+      {RUNFLAG_MULTILOS | RUNFLAG_PATHS, 1, PathA, nullptr, nullptr},
+      {RUNFLAG_DOP, 0, nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     uidata.runflags = c.flags;
@@ -153,24 +167,37 @@ TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
   }
 }
 
+// The interaction bits as the settings record and the dialogs know them.
+static_assert(INTERACTION_LOS == 0x1 && INTERACTION_REFLECTION == 0x2 && INTERACTION_VDIFF == 0x4 &&
+              INTERACTION_ADJVDIFF == 0x8 && INTERACTION_ROOFEDGE == 0x10 &&
+              INTERACTION_ACROSSROOF == 0x20 && INTERACTION_LOSGROUND == 0x100 &&
+              INTERACTION_REFLECTIONGROUND == 0x200 && INTERACTION_VDIFFGROUND == 0x400 &&
+              INTERACTION_ADJVDIFFGROUND == 0x800 && INTERACTION_ROOFEDGEGROUND == 0x1000 &&
+              INTERACTION_ACROSSROOFGROUND == 0x2000 && INTERACTION_ATTENUATION == 0x10000 &&
+              INTERACTION_SCATTERER == 0x20000);
+
 TEST_F(Settings, TracecontrolRoundTripKeepsMaskedBits) {
-  uidata.interactions = 0x101;
+  uidata.interactions = INTERACTION_LOS | INTERACTION_LOSGROUND;
   TracecontrolSet();
   EXPECT_EQ(tracecontrol.los, 1);
-  EXPECT_EQ(tracecontrol.losground, 0x100);
+  EXPECT_EQ(tracecontrol.losground, INTERACTION_LOSGROUND);
   EXPECT_EQ(tracecontrol.vdiff, 0);
   TracecontrolGet();
-  EXPECT_EQ(uidata.interactions, 0x101);
+  EXPECT_EQ(uidata.interactions, INTERACTION_LOS | INTERACTION_LOSGROUND);
 
-  const int all = 0x3f | 0x3f00 | 0x10000 | 0x20000;
-  uidata.interactions = all | 0x40000 | 0x80;
+  const int all = INTERACTION_LOS | INTERACTION_REFLECTION | INTERACTION_VDIFF |
+                  INTERACTION_ADJVDIFF | INTERACTION_ROOFEDGE | INTERACTION_ACROSSROOF |
+                  INTERACTION_LOSGROUND | INTERACTION_REFLECTIONGROUND | INTERACTION_VDIFFGROUND |
+                  INTERACTION_ADJVDIFFGROUND | INTERACTION_ROOFEDGEGROUND |
+                  INTERACTION_ACROSSROOFGROUND | INTERACTION_ATTENUATION | INTERACTION_SCATTERER;
+  uidata.interactions = all | 0x40000 | 0x80;  // two bits without a switch
   uidata.maxreflections = 4;
   uidata.maxpathlength = 1234.5;
   uidata.matchnumber = 1;
   TracecontrolSet();
-  EXPECT_EQ(tracecontrol.acrossroofground, 0x2000);
-  EXPECT_EQ(tracecontrol.scatterer, 0x20000);
-  EXPECT_EQ(tracecontrol.attenuation, 0x10000);
+  EXPECT_EQ(tracecontrol.acrossroofground, INTERACTION_ACROSSROOFGROUND);
+  EXPECT_EQ(tracecontrol.scatterer, INTERACTION_SCATTERER);
+  EXPECT_EQ(tracecontrol.attenuation, INTERACTION_ATTENUATION);
   uidata = TDUidata{};
   TracecontrolGet();
   EXPECT_EQ(uidata.interactions, all);  // unknown bits are lost on the way
