@@ -16,6 +16,7 @@
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/domain/Qel_Voltage.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/scene/qzinit.h"
@@ -37,7 +38,7 @@ bool Town() {
   static int loaded = -1;
   if (loaded >= 0) return loaded == 1;
   QZInit(ERR_SINK_STDERR, 4);
-  Qel_EnvInstallHooks();
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   loaded = LoadTown(KOLV_SOURCE_DIR "/examples/town.dat") ? 1 : 0;
   TownSearch();
   return loaded == 1;

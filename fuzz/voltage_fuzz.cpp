@@ -12,6 +12,7 @@
 
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Voltage.h"
+#include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/qzinit.h"
@@ -25,7 +26,7 @@ int Quiet(int, const leda::string&) { return 1; }
 void Setup() {
   QZInit(0, 4);
   ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
-  Qel_EnvInstallHooks();
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   ErrorMessageSetHandler(Quiet);
   std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kolv_voltage_fuzz_XXXXXX"
                                                       : "/tmp/kolv_voltage_fuzz_XXXXXX";

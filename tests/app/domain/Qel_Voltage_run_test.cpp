@@ -16,6 +16,7 @@
 #include "app/domain/Qel_Transmitter.h"
 #include "app/domain/Qel_Voltage.h"
 #include "app/framework/Qel_File.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
@@ -35,7 +36,7 @@ class TownRun : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     PropagationInit();
     TokenSetPrecision(6);
     tmp.Make();

@@ -83,7 +83,7 @@ class PowerResult : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     TokenSetPrecision(6);
     tmp.Make();
     dir = tmp.path;

@@ -36,7 +36,7 @@ class PowerDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    Qel_EnvInstallHooks();
+    if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     rx.SetAntenna(new Qel_Antenna_Monopole(1));
     slot = uidata_cpp.rx_antenna;
     ASSERT_NE(slot, nullptr);
