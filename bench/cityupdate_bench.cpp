@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/propinit.h"

@@ -12,7 +12,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"

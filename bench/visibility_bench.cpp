@@ -15,7 +15,7 @@
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/rpp.h"
-#include "tests/kernel/propagation/wallcity.h"
+#include "testsupport/wallcity.h"
 
 inline void WallCityKernelUp() {
   static bool up = false;

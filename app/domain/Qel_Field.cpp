@@ -5,7 +5,7 @@
 
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/token.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 
 namespace {
 

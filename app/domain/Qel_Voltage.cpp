@@ -9,7 +9,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qz_token.h"
 

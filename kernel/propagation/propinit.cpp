@@ -1,6 +1,6 @@
 #include "kernel/propagation/propinit.h"
 
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"

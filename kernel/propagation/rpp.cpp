@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kernel/base/err.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/facette.h"
-#include "kernel/propagation/sweep.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
 

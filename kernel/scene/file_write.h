@@ -38,7 +38,7 @@ struct TDFieldValues {
 };
 
 // Services of the propagation engine that writers of this layer need.  The
-// engine installs them (FileWriteHooksInstall, kernel/propagation/antenna.h)
+// engine installs them (FileWriteHooksInstall, kernel/propagation/field/antenna.h)
 // in the kernel start-up (KernelInit), after QZInit; a writer that needs an
 // empty one is a fatal internal error naming it.
 struct TDFileWriteHooks {

@@ -18,7 +18,7 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/rpp.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "tests/app/framework/app_test_util.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/Qel_Uidata.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
@@ -322,7 +322,9 @@ TEST_F(PowerResult, VoltageFileOfAnAreaAndAPointTransmitter) {
   EXPECT_EQ(back.tx->x, 5.0);
   EXPECT_EQ(back.tx->height, 20.0);
   ASSERT_EQ(back.rx->Number(), 4);
-  EXPECT_EQ(back.rx->UpperRight(), leda::point(10, 20));
+  const Qel_Grid& g = static_cast<const Qel_Receiver_Grid&>(*back.rx).grid;
+  EXPECT_EQ(g.xmax, 10.0);
+  EXPECT_EQ(g.ymax, 20.0);
   ASSERT_EQ(back.values.size(), 12u);
   EXPECT_NEAR(back.values[3], 0.75 * v.Scale(), 1e-6 * v.Scale());
   EXPECT_NEAR(back.values[5], 0.3125 * s2, 1e-6 * s2);

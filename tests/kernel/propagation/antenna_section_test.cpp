@@ -11,7 +11,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"

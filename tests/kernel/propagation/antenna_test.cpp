@@ -5,7 +5,7 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/physics.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/ui.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <complex>
 
 #include "kernel/base/physics.h"
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
 using cd = std::complex<double>;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/base/physics.h"
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 #include "tests/kernel/propagation/field_testing.h"
 
 using namespace fieldtest;

@@ -4,7 +4,7 @@
 // without the registration builds the quadtree itself.
 #include <gtest/gtest.h>
 
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/propagation/polar.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/propagation/quadtree.h"

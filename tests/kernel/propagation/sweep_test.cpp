@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/base/physics.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/sweep.h"
 #include "wallcity_testing.h"
 

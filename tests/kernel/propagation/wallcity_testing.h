@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/propagation/propinit.h"
-#include "tests/kernel/propagation/wallcity.h"
+#include "testsupport/wallcity.h"
 #include "tests/kernel/scene/scene_test_util.h"
 
 // The kernel start-up, once per process: the whole kernel's (KernelInit),

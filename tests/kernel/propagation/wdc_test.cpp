@@ -4,8 +4,8 @@
 #include <complex>
 
 #include "kernel/base/physics.h"
-#include "kernel/propagation/coef.h"
-#include "kernel/propagation/wdc.h"
+#include "kernel/propagation/field/coef.h"
+#include "kernel/propagation/field/wdc.h"
 #include "tests/kernel/propagation/field_reference.h"
 
 namespace {

@@ -8,11 +8,11 @@
 // their product instead; the lit side's value, so the total field stays
 // continuous with geometrical optics counted on the boundary.
 #include "kernel/base/physics.h"
-#include "kernel/propagation/wdc.h"
+#include "kernel/propagation/field/wdc.h"
 
 #include <cmath>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
 constexpr double kInv2Pi = 0.15915494309189535;

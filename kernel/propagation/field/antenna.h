@@ -1,7 +1,7 @@
 // Transmit and receive patterns of the kernel antenna (the record is in
 // kernel/scene/antenna.h).
 #pragma once
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/file_write.h"
 

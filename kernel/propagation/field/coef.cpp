@@ -2,7 +2,7 @@
 // incidence geometry come in as sines and cosines; the principal square
 // root of eps - cos^2 keeps lossy media on their decaying branch.
 #include "kernel/base/physics.h"
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 // (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
 // into the arrival theta direction, where r x s is +phi.
 #include "kernel/base/physics.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,13 +23,13 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/antenna.h"
-#include "kernel/propagation/em_diffrac.h"
-#include "kernel/propagation/em_refl.h"
-#include "kernel/propagation/em_rot.h"
-#include "kernel/propagation/em_trans.h"
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/sweep.h"
+#include "kernel/propagation/angle.h"
+#include "kernel/propagation/field/antenna.h"
+#include "kernel/propagation/field/em_diffrac.h"
+#include "kernel/propagation/field/em_refl.h"
+#include "kernel/propagation/field/em_rot.h"
+#include "kernel/propagation/field/em_trans.h"
+#include "kernel/propagation/field/em_vec.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/loclist.h"
