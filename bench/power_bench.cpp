@@ -22,7 +22,7 @@
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/ui.h"
 #include "kernel/base/token.h"
-#include "tests/app/domain/town_run.h"
+#include "testsupport/town_run.h"
 
 namespace {
 

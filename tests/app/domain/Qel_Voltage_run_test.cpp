@@ -26,7 +26,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/domain/town_run.h"
+#include "testsupport/town_run.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
 
