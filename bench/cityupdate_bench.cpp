@@ -10,14 +10,13 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
-#include "kernel/scene/qzinit.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ void KernelUp() {
   static bool up = false;
   if (up) return;
   up = true;
-  QZInit(ERR_SINK_STDERR, 4);
-  PropagationInit();
+  KernelInit(ERR_SINK_STDERR, 4);
 }
 
 // Reads the environment text into pcity; 1 on success.

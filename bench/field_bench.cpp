@@ -10,8 +10,9 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -20,7 +21,6 @@
 #include "kernel/scene/rpp.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 struct P {
   int type;
@@ -39,7 +39,7 @@ struct Fixture {
     tx.antenna->type = ANTENNA_ISOTROPIC;
     tx.antenna->polarisation = POLARISATION_RHCP;
     tx.antenna->frequency = 900e6;
-    tx.antenna->wavelength = 299792458.0 / 900e6;
+    tx.antenna->wavelength = kSpeedOfLight / 900e6;
     tx.antenna->wavenumber = 2 * kPi / tx.antenna->wavelength;
     tx.antenna->amplitude = 1.0;
     corner.alpha = kPi / 2;

@@ -16,10 +16,11 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/pathcheck.h"
@@ -31,7 +32,6 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/loclist.h"
-#include "kernel/scene/qzinit.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 
@@ -42,8 +42,7 @@ constexpr double kSiteX = 1281.36, kSiteY = 1381.27;
 bool LoadMunich() {
   static int loaded = -1;
   if (loaded >= 0) return loaded == 1;
-  QZInit(ERR_SINK_STDERR, 4);
-  PropagationInit();
+  KernelInit(ERR_SINK_STDERR, 4);
   const std::string text = MunichEnvironment();
   loaded = 0;
   if (text.empty()) return false;
@@ -64,7 +63,7 @@ TDAntenna* Antenna(int role) {
   TDAntenna* a = AntennaCreate(role);
   a->type = ANTENNA_ISOTROPIC;
   a->frequency = 947e6;
-  a->wavelength = 299792458.0 / a->frequency;
+  a->wavelength = kSpeedOfLight / a->frequency;
   a->wavenumber = 6.283185307179586 / a->wavelength;
   a->power = 1.0;
   return a;
@@ -113,8 +112,8 @@ void BM_MunichRun(benchmark::State& state) {
     return;
   }
   const double txz = double(state.range(0));
-  search_lean = int(state.range(1));
-  search_prefilter = int(state.range(2));
+  searchoptions.lean = int(state.range(1));
+  searchoptions.prefilter = int(state.range(2));
   const double spacing = double(state.range(3));
   const int steps = int(1000.0 / spacing + 0.5);
   for (auto _ : state) {
@@ -139,7 +138,7 @@ void BM_MunichRun(benchmark::State& state) {
         ListAppend(r->list, ItemCreate(p));
       }
     ReceiverLoclist(receiver, r);
-    control.runflags = 0x2;
+    control.runflags = RUNFLAG_PATHS;
     control.pathlistfunc = CountPath;
     control.fieldfunc = control.powerfunc = nullptr;
     control.drawfunc = nullptr;
@@ -153,7 +152,7 @@ void BM_MunichRun(benchmark::State& state) {
     tracecontrol.maxinteractions = 0;
     paths_seen = 0;
     records_hash = 14695981039346656037ull;
-    searchcounts = {0, 0, 0, 0};
+    searchcounts = TDSearchCounts{};
     const uint64_t ground0 = VGraphGroundTraces();
     const auto wall0 = std::chrono::steady_clock::now();
     const double cpu0 = CpuSeconds();
@@ -170,8 +169,9 @@ void BM_MunichRun(benchmark::State& state) {
     state.counters["cpu_s"] = cpu;
     std::printf("tx %.0f m, receivers every %.0f m (%d), lean %d, prefilter %d: wall %.2f s, CPU %.2f s, "
                 "peak RSS %.0f MB, paths %lld, traces %llu, sweeps %llu, candidates %llu, records hash %016llx\n",
-                txz, spacing, (steps + 1) * (steps + 1), search_lean, search_prefilter, wall, cpu, PeakMegabytes(),
-                paths_seen, (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
+                txz, spacing, (steps + 1) * (steps + 1), searchoptions.lean, searchoptions.prefilter, wall, cpu,
+                PeakMegabytes(), paths_seen,
+                (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
                 (unsigned long long)searchcounts.sweeps, (unsigned long long)searchcounts.candidates,
                 (unsigned long long)records_hash);
     std::fflush(stdout);

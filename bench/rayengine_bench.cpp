@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/engine/bv.h"
 #include "kernel/scene/engine/ctrl.h"
@@ -35,7 +37,6 @@
 #include "kernel/scene/flattop.h"
 #include "kernel/scene/ground.h"
 #include "kernel/scene/point.h"
-#include "kernel/scene/qzinit.h"
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/tree.h"
 
@@ -117,7 +118,7 @@ void EngineUp() {
   static bool up = false;
   if (up) return;
   up = true;
-  QZInit(ERR_SINK_STDERR, 4);
+  KernelInit(ERR_SINK_STDERR, 4);
 }
 
 // The city as the kernel's environment: one flattop entity per building
@@ -211,7 +212,7 @@ const std::vector<Query>& Queries(int which, bool near) {
     point(&a);
     if (near) {
       do {
-        double r = 250 * std::sqrt(U(rng)), phi = 2 * M_PI * U(rng);
+        double r = 250 * std::sqrt(U(rng)), phi = 2 * kPi * U(rng);
         b = {a.x + r * std::cos(phi), a.y + r * std::sin(phi), 1.5};
       } while (b.x < c.xmin || b.x > c.xmax || b.y < c.ymin || b.y > c.ymax || !StreetLevel(m, b.x, b.y));
     } else {

@@ -12,16 +12,16 @@
 #include "kernel/base/list.h"
 #include "kernel/propagation/polar.h"
 #include "kernel/propagation/polar2d.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/control.h"
-#include "kernel/scene/qzinit.h"
 #include "kernel/scene/rpp.h"
-#include "tests/kernel/propagation/wallcity.h"
+#include "testsupport/wallcity.h"
 
 inline void WallCityKernelUp() {
   static bool up = false;
   if (!up) {
     up = true;
-    QZInit(ERR_SINK_STDERR, 4);
+    KernelInit(ERR_SINK_STDERR, 4);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/base/v2.h"
 #include "kernel/base/v3.h"
@@ -36,7 +37,6 @@
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/file_write.h"
 #include "kernel/scene/qz_token.h"
-#include "kernel/scene/qzinit.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 
@@ -46,9 +46,6 @@ namespace {
 
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
-constexpr double kSpeedOfLight = 299792458.0;
-// 2 eta: the isotropic antenna's amplitude is sqrt(2 eta P / 4 pi).
-constexpr double kIsotropicAmplitude2 = 59.9584916;
 constexpr long long kMaxSamples = 10000000;
 
 const char* const kUsage =
@@ -334,9 +331,9 @@ void AntennaBlock(double mhz, int role) {
   uidata.antennarole = role;
   uidata.frequency = mhz * 1e6;
   uidata.wavevalues[0] = kSpeedOfLight / uidata.frequency;
-  uidata.wavevalues[1] = 2.0 * M_PI / uidata.wavevalues[0];
+  uidata.wavevalues[1] = 2.0 * kPi / uidata.wavevalues[0];
   uidata.power = role == ANTENNA_TRANSMITTING ? 1.0 : 0.0;
-  uidata.wavevalues[2] = std::sqrt(kIsotropicAmplitude2 * uidata.power);
+  uidata.wavevalues[2] = std::sqrt(kIsotropicFactor * uidata.power);
 }
 
 // `emitter` and `receiver` as the application builds them.
@@ -503,8 +500,7 @@ int Main(int argc, char** argv) {
   fs::create_directories(folder, ec);
   if (ec) Fail(kExitFile, "cannot make output folder '" + o.out + "': " + ec.message());
 
-  QZInit(ERR_SINK_STDERR, 4);
-  PropagationInit();
+  KernelInit(ERR_SINK_STDERR, 4);
   UiInit();
   LoadEnvironment(o.env);
 

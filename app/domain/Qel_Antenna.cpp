@@ -9,7 +9,7 @@
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "kernel/base/token.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/window.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/leda/file.h"
-#include "platform/leda/file_panel.h"
 
 namespace {
 
@@ -168,17 +167,6 @@ bool Qel_Filename::Parse(const leda::string& name) {
 }
 
 namespace leda {
-
-bool FileNameGet(Qel_Filename& name, bool load, const string& label) {
-  string dir = name.Path();
-  string file = name.BaseName() + name.Extension();
-  file_panel panel(dir, file);
-  panel.set_load_mode(load);
-  panel.set_title(label);
-  if (!panel.open()) return false;
-  name = Qel_Filename(dir + "/" + file);
-  return true;
-}
 
 point LowerLeft(const point& p, const point& q) {
   return point(p.xcoord() < q.xcoord() ? p.xcoord() : q.xcoord(),

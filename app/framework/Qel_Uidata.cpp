@@ -6,6 +6,7 @@
 
 #include "app/framework/message.h"
 #include "app/framework/storable.h"
+#include "app/framework/window_ops.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/antenna.h"
@@ -197,7 +198,7 @@ bool Qel_Uidata::SetFileName(Qel_Filename& member, const leda::string& text) {
   return true;
 }
 
-// ---- zoom operations: they act on the main window and do nothing without it
+// ---- the main window's area: applied to the main window, nothing without it
 
 void Qel_Uidata::SetWindowCoordinates() {
   if (!main_window) return;
@@ -208,31 +209,6 @@ void Qel_Uidata::SetWindowCoordinates() {
   }
   wincoords.SetCurrent(ll, ur);
   wincoords.Init(main_window, grid);
-}
-
-void Qel_Uidata::ZoomReset() {
-  if (!main_window) return;
-  if (Qel_Wincoords::entry it = wincoords.HasReset()) wincoords.Init(main_window, it, grid);
-  else SetWindowCoordinates();
-  Draw(main_window);
-}
-
-void Qel_Uidata::ZoomUp() {
-  if (!main_window) return;
-  wincoords.ZoomUp(main_window, zoom_factor, grid);
-  Draw(main_window);
-}
-
-void Qel_Uidata::ZoomDown() {
-  if (!main_window) return;
-  wincoords.ZoomDown(main_window, zoom_factor, grid);
-  Draw(main_window);
-}
-
-void Qel_Uidata::ZoomMove(int direction) {
-  if (!main_window) return;
-  wincoords.ZoomMove(main_window, direction, move_factor, grid);
-  Draw(main_window);
 }
 
 // ---- logging
@@ -248,7 +224,8 @@ void Qel_Uidata::WriteLogFile(bool on, bool ask) {
   ErrorFinish();
   // `ask` shows the file panel (save mode: a new log file is created);
   // without a main window the current log name is taken
-  if (ask && main_window && !leda::FileNameGet(log_name, false, "Log file")) {
+  if (ask && main_window &&
+      !Qel_WindowOpsGet("Qel_Uidata::WriteLogFile").file_name_get(log_name, false, "Log file")) {
     logging = false;
     log_file = nullptr;
     return;

@@ -90,6 +90,9 @@ class Qel_Uidata : private Qel_File {
   void TxDraw(leda::window* w) const;
 
   // Main window (no-ops without one; Draw also while not interactive)
+  // Makes w (or none) the main window; the window half installs here the
+  // window operations its headless half calls (window_ops.h).
+  void SetMainWindow(leda::window* w);
   void Draw(leda::window* w) const;
   void InfoTextAppend(const leda::point& p, const leda::string& text);
   void InfoTextClear();
@@ -161,7 +164,7 @@ class Qel_Uidata : private Qel_File {
   leda::string vrml_command;
   leda::string editor_command;
   leda::color colors[COL_COUNT];
-  leda::window* main_window = nullptr;
+  leda::window* main_window = nullptr;  // set through SetMainWindow
   Qel_Wincoords wincoords;
   leda::list<InfoText> info_texts;
   bool interactive;

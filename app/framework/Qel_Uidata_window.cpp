@@ -1,12 +1,13 @@
-// The window half of the settings store: drawing the main window, its
-// info texts, the busy-cursor stack, the status line, the zoom commands
-// that need a pick, and the "Zoom list" dialog.  Every operation does
-// nothing without a main window, so runs without one never reach the
-// window layer.
+// The window half of the settings store: taking the main window (which
+// installs the window operations the headless half calls), drawing it, its
+// info texts, the busy-cursor stack, the status line, the zoom commands of
+// the Window menu, and the "Zoom list" dialog.  Every operation does
+// nothing without a main window.
 #include "app/framework/dialog.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/framework/window_hooks.h"
+#include "app/framework/window_ops.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/window.h"
 
@@ -25,6 +26,22 @@ Qel_WindowHooks Qel_WindowHooksInstall(const Qel_WindowHooks& h) {
 }
 
 const Qel_WindowHooks& Qel_WindowHooksGet() { return hooks; }
+
+void Qel_Uidata::SetMainWindow(leda::window* w) {
+  Qel_WindowOps ops;
+  ops.area_apply = [](leda::window* win, const Qel_Wincoords_item& area, int g) {
+    area.Apply(win, g);
+  };
+  ops.visible_area = [](const leda::window* win, double& x0, double& y0, double& x1, double& y1) {
+    x0 = win->xmin();
+    y0 = win->ymin();
+    x1 = win->xmax();
+    y1 = win->ymax();
+  };
+  ops.file_name_get = &leda::FileNameGet;
+  Qel_WindowOpsInstall(ops);
+  main_window = w;
+}
 
 void Qel_Uidata::Draw(leda::window* w) const {
   if (!interactive || !w) return;
@@ -63,6 +80,31 @@ void Qel_Uidata::HideStatusLine() {
   if (!main_window) return;
   if (status_open || main_window->status_window_open()) main_window->close_status_window();
   status_open = false;
+}
+
+void Qel_Uidata::ZoomReset() {
+  if (!main_window) return;
+  if (Qel_Wincoords::entry it = wincoords.HasReset()) wincoords.Init(main_window, it, grid);
+  else SetWindowCoordinates();
+  Draw(main_window);
+}
+
+void Qel_Uidata::ZoomUp() {
+  if (!main_window) return;
+  wincoords.ZoomUp(main_window, zoom_factor, grid);
+  Draw(main_window);
+}
+
+void Qel_Uidata::ZoomDown() {
+  if (!main_window) return;
+  wincoords.ZoomDown(main_window, zoom_factor, grid);
+  Draw(main_window);
+}
+
+void Qel_Uidata::ZoomMove(int direction) {
+  if (!main_window) return;
+  wincoords.ZoomMove(main_window, direction, move_factor, grid);
+  Draw(main_window);
 }
 
 void Qel_Uidata::ZoomArea() {

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/framework/Qel_Uidata.h"
 #include "app/framework/storable.h"
+#include "app/framework/window_ops.h"
 #include "kernel/base/token.h"
-#include "platform/leda/window.h"
 
 Qel_Wincoords_item::Qel_Wincoords_item(const leda::point& ll, const leda::point& ur)
     : label("current"), xmin(ll.xcoord()), ymin(ll.ycoord()), xmax(ur.xcoord()), ymax(ur.ycoord()) {}
@@ -61,11 +62,6 @@ leda::list<leda::string> Qel_Wincoords::LabelList() const {
 }
 
 void Qel_Wincoords::Delete(leda::window*, entry it) { areas.del_item(it); }
-
-void Qel_Wincoords::Modify(leda::window* parent, entry it) {
-  areas[it].UiDialog(parent);
-  Sort();
-}
 
 void Qel_Wincoords::Clear() { areas.clear(); }
 
@@ -125,10 +121,13 @@ void Qel_Wincoords::ZoomArea(double wx0, double wy0, double wx1, double wy1, dou
 
 void Qel_Wincoords::ZoomArea(leda::window* w, double x0, double y0, double x1, double y1, int g) {
   // the window's visible area; without a window the current area stands for it
-  if (w)
-    ZoomArea(w->xmin(), w->ymin(), w->xmax(), w->ymax(), x0, y0, x1, y1);
-  else
+  if (w) {
+    double wx0, wy0, wx1, wy1;
+    Qel_WindowOpsGet("Qel_Wincoords::ZoomArea").visible_area(w, wx0, wy0, wx1, wy1);
+    ZoomArea(wx0, wy0, wx1, wy1, x0, y0, x1, y1);
+  } else {
     ZoomArea(current.xmin, current.ymin, current.xmax, current.ymax, x0, y0, x1, y1);
+  }
   Init(w, g);
 }
 
@@ -137,6 +136,14 @@ void Qel_Wincoords::ZoomCenter(leda::window* w, double x, double y, int g) {
   double hh = std::fabs(current.ymax - current.ymin) / 2;
   SetCurrent(x - hw, y - hh, x + hw, y + hh);
   Init(w, g);
+}
+
+void Qel_Wincoords::Init(leda::window* w, int grid) const {
+  if (w) Qel_WindowOpsGet("Qel_Wincoords::Init").area_apply(w, current, grid);
+}
+
+void Qel_Wincoords::Init(leda::window* w, entry it, int grid) const {
+  if (w && it) Qel_WindowOpsGet("Qel_Wincoords::Init").area_apply(w, areas[it], grid);
 }
 
 void Qel_Wincoords::WriteConfigFile() const {

@@ -22,6 +22,9 @@ class Qel_Wincoords_item {
   // The "Zoom area setting" dialog comes with the window layer; without a
   // window nothing is changed.
   bool UiDialog(leda::window* parent);
+  // Sets w's coordinates to this area with the given grid (window half);
+  // nothing for a null window or an area a window cannot show.
+  void Apply(leda::window* w, int grid) const;
   // One `window` statement to the current token output.
   void WriteConfigFile() const;
 
@@ -57,7 +60,8 @@ class Qel_Wincoords {
   void SetCurrent(const leda::point& lower_left, const leda::point& upper_right);
   const Qel_Wincoords_item& Current() const { return current; }
 
-  // Applying an area to a window (nothing for a null window)
+  // Applying an area to a window (nothing for a null window; through the
+  // window operations, window_ops.h)
   void Init(leda::window* w, int grid) const;
   void Init(leda::window* w, entry it, int grid) const;
 

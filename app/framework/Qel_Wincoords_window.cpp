@@ -1,5 +1,6 @@
 // The window half of the named zoom areas: applying an area to a window
-// and the "Zoom area setting" dialog.
+// (installed as a window operation for the headless half), editing an
+// area and the "Zoom area setting" dialog.
 #include <cmath>
 
 #include "app/framework/dialog.h"
@@ -7,24 +8,19 @@
 #include "app/framework/message.h"
 #include "platform/leda/window.h"
 
-namespace {
-
-void Apply(leda::window* w, const Qel_Wincoords_item& a, int grid) {
+void Qel_Wincoords_item::Apply(leda::window* w, int grid) const {
   if (!w) return;
   // a window's coordinate system needs xmin < xmax; the zoom operations
   // never make another from a valid area
-  if (!(a.xmin < a.xmax) || !std::isfinite(a.xmin) || !std::isfinite(a.xmax) ||
-      !std::isfinite(a.ymin))
+  if (!(xmin < xmax) || !std::isfinite(xmin) || !std::isfinite(xmax) ||
+      !std::isfinite(ymin))
     return;
-  w->init(a.xmin, a.xmax, a.ymin, grid, true);
+  w->init(xmin, xmax, ymin, grid, true);
 }
 
-}  // namespace
-
-void Qel_Wincoords::Init(leda::window* w, int grid) const { Apply(w, current, grid); }
-
-void Qel_Wincoords::Init(leda::window* w, entry it, int grid) const {
-  if (it) Apply(w, areas[it], grid);
+void Qel_Wincoords::Modify(leda::window* parent, entry it) {
+  areas[it].UiDialog(parent);
+  Sort();
 }
 
 // Works on copies; the item changes only on "Ok" with a proper rectangle

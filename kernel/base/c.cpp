@@ -2,6 +2,7 @@
 #include <cmath>
 #include "kernel/base/cprint.h"
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 
 void cadd2(const TDComplex* a, TDComplex* b) {
   b->re += a->re;
@@ -158,10 +159,10 @@ double cparg1(const TDComplex* c) { return c->im; }
 void cpmul3(const TDComplex* a, const TDComplex* b, TDComplex* out) {
   double mod = a->re * b->re;
   double arg = a->im + b->im;
-  if (arg >= 2.0 * M_PI)
-    arg -= 2.0 * M_PI;
+  if (arg >= 2.0 * kPi)
+    arg -= 2.0 * kPi;
   else if (arg < 0.0)
-    arg += 2.0 * M_PI;
+    arg += 2.0 * kPi;
   out->re = mod;
   out->im = arg;
 }

@@ -1,4 +1,5 @@
 #include "kernel/base/mth.h"
+#include "kernel/base/physics.h"
 #include <climits>
 #include <cmath>
 
@@ -73,8 +74,8 @@ static int Cubic(const double coef[4], double out[3], bool all) {
     double s2 = 1.0 - c0 * c0;
     double phi = atan2(sqrt(s2 > 0.0 ? s2 : 0.0), c0) / 3.0;
     out[0] = r * cos(phi);
-    out[1] = -r * cos(phi + M_PI / 3.0);
-    out[2] = -r * cos(phi - M_PI / 3.0);
+    out[1] = -r * cos(phi + kPi / 3.0);
+    out[2] = -r * cos(phi - kPi / 3.0);
     n = 3;
   } else if (fabs(delta) > kZero) {
     double sd = sqrt(delta);

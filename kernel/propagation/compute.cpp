@@ -7,7 +7,6 @@
 #include "kernel/propagation/findindoor.h"
 #include "kernel/propagation/findrays.h"
 #include "kernel/propagation/pathcheck.h"
-#include "kernel/propagation/propinit.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -49,7 +48,7 @@ double MaxHeight() {
 }
 
 void ComputeFresnel() {
-  if (!(control.runflags & 0x4)) return;
+  if (!(control.runflags & RUNFLAG_FRESNEL)) return;
   if (pcity) {
     // The scene must hold every obstacle within the run's zone: the n-th
     // zone is sqrt(n) times as wide as the first.
@@ -94,8 +93,7 @@ void FresnelRayPaths(TDCity* city) {
 }
 
 void Compute() {
-  PropagationInit();  // hooks of this layer, whoever started the kernel
-  const bool rxfirst = control.runflags & (0x10000 | 0x20000);
+  const bool rxfirst = control.runflags & (RUNFLAG_MULTILOS | RUNFLAG_DOP);
   if (pcity && pcity->indoor && !rxfirst) {
     ComputeIndoor();
     return;
@@ -131,19 +129,14 @@ void RayPathLoop(TDCity* city) {
   const double h = MaxHeight();
   const int saved2d = tracecontrol.search2d;
   tracecontrol.search2d = h < city->minheight ? 1 : control.force2d;
-  int flags = tracecontrol.search2d ? 17 : 1;
-  if (!tracecontrol.attenuation && !city->ground) flags = tracecontrol.search2d ? 29 : 13;
+  // Ground-level tests only without attenuation and over a flat ground; in
+  // 2-D the transmitter edges count as clear.
+  int flags = VG_DYNAMIC;
+  if (!tracecontrol.attenuation && !city->ground) flags |= VG_EGROUND | VG_RXGROUND;
+  if (tracecontrol.search2d) flags |= VG_ECLEAR;
   TDVGraph* vg = VGraphBuild(h, city, flags);
-  const TDTracecontrol& t = tracecontrol;
-  int bits = 0;
-  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
-  if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || t.roofedge || t.roofedgeground ||
-      t.acrossroof || t.acrossroofground)
-    bits |= 0x10;
-  if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground) bits |= 0x20;
-  if (emitter) VGraphEmitterBuild(vg, emitter, bits);
-  pathcheck_mode = PATH_OUTDOOR;
-  SearchBegin(city, vg);
+  if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 1));  // paths over roofs too
+  SearchBegin(city, vg, PATH_OUTDOOR);
   uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
   if (emitter && receiver) FindRayPaths(vg);
   SearchEnd();

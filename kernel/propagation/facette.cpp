@@ -10,6 +10,7 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/sweep.h"
 #include "kernel/scene/control.h"

@@ -35,19 +35,12 @@ void RayPathLoopIndoor(TDCity* city) {
   if (emitter) EmitterInsideIndoor(emitter, city);
   const int saved2d = tracecontrol.search2d;
   tracecontrol.search2d = 1;
-  TDVGraph* vg = VGraphBuild(city->maxheight, city, 29);
-  const TDTracecontrol& t = tracecontrol;
-  int bits = 0;
-  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
-  if ((t.reflection || t.reflectionground) && t.maxreflections > 0) bits |= 0x10;
-  if (emitter) VGraphEmitterBuild(vg, emitter, bits);
-  pathcheck_mode = PATH_INDOOR;
-  PathCheckIndoorSetup(city->maxheight, IndoorFullHeight(city));
-  SearchBegin(city, vg);
+  TDVGraph* vg = VGraphBuild(city->maxheight, city, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
+  if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 0));  // no roofs indoors
+  SearchBegin(city, vg, PATH_INDOOR);
   uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
   if (emitter && receiver) FindIndoorRayPaths(vg);
   SearchEnd();
-  pathcheck_mode = PATH_OUTDOOR;
   VGraphEmitterDestroy(vg);
   VGraphDestroy(vg);
   tracecontrol.search2d = saved2d;

@@ -8,14 +8,15 @@
 #include "kernel/base/item.h"
 #include "kernel/base/larray.h"
 #include "kernel/base/list.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/cross.h"
 #include "kernel/propagation/dop.h"
 #include "kernel/propagation/facette.h"
+#include "kernel/propagation/findindoor.h"
 #include "kernel/propagation/graph.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/rpp.h"
 #include "kernel/propagation/rxindex.h"
-#include "kernel/propagation/sweep.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -31,6 +32,7 @@ namespace {
 
 TDCity* city = nullptr;             // the environment being searched
 TDVGraph* search_vgraph = nullptr;  // its visibility graph
+PathMode search_mode = PATH_OUTDOOR;  // the outdoor or the indoor search
 TDLarray* facet_indices = nullptr;  // segments used as a first roof edge for this receiver
 TDLarray* point_indices = nullptr;  // corners gathered behind the current reflection
 
@@ -62,6 +64,10 @@ void ForEachReceiver(TDList* path, F f) {
   }
   RayPathPointDestroy(rp);
 }
+
+// The variant over the ground that a switch asks for on a path without
+// roof-edge points.
+GroundKind GroundIf(int on) { return on ? GROUND_ANY : GROUND_NONE; }
 
 // The point's target edges: the node's edges of the kind, in their order.
 void TargetsFromNode(TDRayPathPoint* p, TDNode* node, int kind) {
@@ -108,9 +114,14 @@ bool Unfold(const TDRayPathPoint* pt, double z, const TDSegment* e, TDVector3* o
 
 }  // namespace
 
-void SearchBegin(TDCity* c, TDVGraph* vg) {
+void SearchBegin(TDCity* c, TDVGraph* vg, PathMode mode) {
   city = c;
   search_vgraph = vg;
+  search_mode = mode;
+  if (mode == PATH_INDOOR)
+    PathCheckBegin(mode, c->maxheight, IndoorFullHeight(c));
+  else
+    PathCheckBegin(mode, 0.0, 0);
   facet_indices = LarrayCreate(c->nsegments + 5);
   point_indices = LarrayCreate(c->npoints > 0 ? c->npoints : 1);
   RxIndexBuild(receiver);
@@ -119,6 +130,8 @@ void SearchBegin(TDCity* c, TDVGraph* vg) {
 void SearchEnd() {
   city = nullptr;
   search_vgraph = nullptr;
+  search_mode = PATH_OUTDOOR;
+  PathCheckEnd();
   facet_indices = LarrayDestroy(facet_indices);
   point_indices = LarrayDestroy(point_indices);
   RxIndexDestroy();
@@ -142,8 +155,8 @@ int DepthAllows(const TDList* path) {
 }
 
 int LOSPaths(TDList* path) {
-  const int s = CheckRayPath(path, tracecontrol.los, tracecontrol.losground);
-  if (s && (control.runflags & 0x10000) && control.pathlistfunc) control.pathlistfunc(nullptr);
+  const int s = CheckRayPath(path, tracecontrol.los, GroundIf(tracecontrol.losground));
+  if (s && (control.runflags & RUNFLAG_MULTILOS) && control.pathlistfunc) control.pathlistfunc(nullptr);
   return s;
 }
 
@@ -180,7 +193,7 @@ void AdjVDiffPath(TDList* path, const TDRayPathPoint* t, TDPoint* n) {
   b->inangle = RayPathPointAngle(a, b);
   TDItem* ai = InsertAfter(path, path->first, a);
   TDItem* bi = InsertAfter(path, ai, b);
-  CheckRayPath(path, tracecontrol.adjvdiff, tracecontrol.adjvdiffground);
+  CheckRayPath(path, tracecontrol.adjvdiff, GroundIf(tracecontrol.adjvdiffground));
   Unlink(path, bi);
   Unlink(path, ai);
   RayPathPointDestroy(b);
@@ -285,11 +298,12 @@ void HDiffPath(TDList* path, const TDFacet* f) {
   struct Variant {
     int bit, on;
     double at;
-    int direct, ground;
+    int direct;
+    GroundKind ground;
   } variants[] = {
-      {1, tracecontrol.roofedge, out.dd, 1, 0},
-      {4, tracecontrol.roofedgeground, out.id, 0, 2},
-      {2, tracecontrol.roofedgeground, out.di, 0, 1},
+      {1, tracecontrol.roofedge, out.dd, 1, GROUND_NONE},
+      {4, tracecontrol.roofedgeground, out.id, 0, GROUND_AFTER_EDGE},
+      {2, tracecontrol.roofedgeground, out.di, 0, GROUND_BEFORE_EDGE},
   };
   for (const Variant& v : variants) {
     if (!(bits & v.bit) || !v.on) continue;
@@ -323,7 +337,7 @@ void AdjHDiffPathFlattop(TDList* path, TDSegment* e1) {
   // with the first point's image below the ground).  The two roof points
   // go into the path in path order.
   auto check = [&](const TDSegment* e2, bool firstabout1, const TDVector3& u, const TDVector3& v, int direct,
-                   int ground) {
+                   GroundKind ground) {
     TDVector2 p, q;
     if (!AcrossRoofPoints(f, e1, e2, u, v, &p, &q)) return;
     TDRayPathPoint* r1 = RoofPoint(RPP_ACROSSROOF, e1, p.x, p.y);
@@ -350,9 +364,9 @@ void AdjHDiffPathFlattop(TDList* path, TDSegment* e1) {
     const TDSegment* e2 = m->nextseg;
     if (Marked(facet_indices, e2->index)) continue;
     TDVector3 v;
-    if (c1 && Unfold(last, last->z, e2, &v)) check(e2, true, u1, v, 1, 0);
-    if (c2 && Unfold(first, first->z, e2, &v)) check(e2, false, u2, v, 1, 0);
-    if (cg && Unfold(last, last->z, e2, &v)) check(e2, true, ug, v, 0, 1);
+    if (c1 && Unfold(last, last->z, e2, &v)) check(e2, true, u1, v, 1, GROUND_NONE);
+    if (c2 && Unfold(first, first->z, e2, &v)) check(e2, false, u2, v, 1, GROUND_NONE);
+    if (cg && Unfold(last, last->z, e2, &v)) check(e2, true, ug, v, 0, GROUND_BEFORE_EDGE);
   }
 }
 
@@ -427,9 +441,9 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
   // What a diffraction target's own continuation uses: its corner lines
   // when it may diffract again, its walls when it may reflect.
   const int wanted =
-      search_lean ? ((D > 1 ? VGN_EDGES : 0) | ((dr && R > 0) ? VGN_FACETS : 0))
+      searchoptions.lean ? ((D > 1 ? VGN_EDGES : 0) | ((dr && R > 0) ? VGN_FACETS : 0))
                   : ((R > 1 || (dr && R + D > 1)) ? (VGN_EDGES | VGN_FACETS) : (D >= 2 ? VGN_EDGES : 0));
-  const bool groundtests = search_lean && (search_vgraph->flags & (VG_EGROUND | VG_RXGROUND));
+  const bool groundtests = searchoptions.lean && (search_vgraph->flags & (VG_EGROUND | VG_RXGROUND));
   if (D > 0 && q->edges) {
     if (q->type == RPP_VDIFFRACTION) RayPathPointReflAngle(q);
     for (TDItem* ei = q->edges->first; ei; ei = ei->succ) {
@@ -454,7 +468,7 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
       t->inangle = q->outangle;
       SetCornerNormals(t);
       TDItem* ti = InsertAfter(path, item, t);
-      CheckRayPathAll(path, tracecontrol.vdiff, tracecontrol.vdiffground);
+      CheckRayPathAll(path, tracecontrol.vdiff, GroundIf(tracecontrol.vdiffground));
       if (D > 1 || (dr && R > 0)) {
         TargetsFromNode(t, t->node, GRAPH_CORNER);
         if (t->edges->count && DepthAllows(path)) RecFindRayPaths(path, ti, dr ? R : 0, D - 1);
@@ -475,7 +489,7 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
       m->material = s->material;
       m->normal1 = {s->normal.x, s->normal.y, 0.0};
       TDItem* mi = InsertAfter(path, item, m);
-      CheckRayPathAll(path, tracecontrol.reflection, tracecontrol.reflectionground);
+      CheckRayPathAll(path, tracecontrol.reflection, GroundIf(tracecontrol.reflectionground));
       if ((R > 1 || (dr && D > 0)) && FacetVisibility(city, m)) {
         GatherDPoints(m);
         if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
@@ -503,7 +517,7 @@ void FromTransmitters(TDVGraph* vg) {
       TargetsFromNode(tp, n, GRAPH_EMITTER);
       FindAdjVDiffPaths(vg, path);
     }
-    if (pathcheck_mode == PATH_OUTDOOR) {  // indoors there are no roofs and no trees
+    if (search_mode == PATH_OUTDOOR) {  // indoors there are no roofs and no trees
       if (t.scatterer) FindScattererPaths(vg, path);
       if (t.roofedge || t.roofedgeground) FindHDiffPaths(vg, path, RPP_ROOFEDGE);
       if (t.acrossroof || t.acrossroofground) FindHDiffPaths(vg, path, RPP_ACROSSROOF);
@@ -521,8 +535,8 @@ void FromTransmitters(TDVGraph* vg) {
 
 void FromReceivers(TDVGraph* vg) {
   const TDTracecontrol& t = tracecontrol;
-  const bool mcv = control.runflags & 0x10000;
-  const bool dop = control.runflags & 0x20000;
+  const bool mcv = control.runflags & RUNFLAG_MULTILOS;
+  const bool dop = control.runflags & RUNFLAG_DOP;
   const int ntx = emitter ? EmitterNumber(emitter) : 0;
   TDAposition pos;
   for (TDAposition* a = ReceiverFirst(receiver, &pos); a; a = ReceiverNext(receiver, &pos)) {
@@ -535,11 +549,7 @@ void FromReceivers(TDVGraph* vg) {
       continue;
     }
     if (dop) DopBegin(a->index);
-    int bits = 0;
-    if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) bits |= 0x8;
-    if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || t.roofedge || t.roofedgeground)
-      bits |= 0x18;
-    TDNode* rn = VGraphReceiverInsert(vg, a, bits);
+    TDNode* rn = VGraphReceiverInsert(vg, a, NodeFlagsFor(t, 0));  // no paths over roofs from here
     TDRayPathPoint* rp = VGraphNode2RPPoint(rn);
     TDList* path = ListCreate();
     ListAppend(path, ItemCreate(rp));

@@ -6,6 +6,8 @@
 // roof edges, across roofs, then the recursive search depth first.
 #pragma once
 
+#include "kernel/propagation/pathcheck.h"
+
 struct TDCity;
 struct TDFacet;
 struct TDFlattop;
@@ -20,8 +22,10 @@ struct TDVector2;
 // Lifecycle
 // The working state of one run over `city` (segment marks, corner marks,
 // the index of the free receivers of `receiver`, whose inside marks must be
-// set before); SearchEnd releases it.
-void SearchBegin(TDCity* city, TDVGraph* vgraph);
+// set before) for the outdoor or the indoor search (`mode`; the indoor one
+// has no roof edges, across-roof paths or scatterers, and its checks add
+// the ceiling variant under city->maxheight); SearchEnd releases it.
+void SearchBegin(TDCity* city, TDVGraph* vgraph, PathMode mode);
 void SearchEnd();
 
 // The whole search of a run: from the transmitters (tracecontrol.txfirst

@@ -9,14 +9,14 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/mth.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/cross.h"
 #include "kernel/propagation/dop.h"
 #include "kernel/propagation/facette.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/propagation/graph.h"
 #include "kernel/propagation/rpp.h"
 #include "kernel/propagation/rxindex.h"
-#include "kernel/propagation/sweep.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -26,21 +26,23 @@
 #include "kernel/scene/point.h"
 #include "kernel/scene/receiver.h"
 
-TDSearchCounts searchcounts = {0, 0, 0, 0};
-PathMode pathcheck_mode = PATH_OUTDOOR;
-int search_lean = 1;
-int search_prefilter = 1;
-uint64_t search_groundskips = 0;
+TDSearchCounts searchcounts = {0, 0, 0, 0, 0};
+TDSearchOptions searchoptions = {1, 1};
 
 namespace {
+// The search the checks serve, set by PathCheckBegin.
+PathMode check_mode = PATH_OUTDOOR;
 double indoor_ceiling = 0.0;
 int indoor_reuseclear = 0;
 }  // namespace
 
-void PathCheckIndoorSetup(double ceiling, int reuseclear) {
+void PathCheckBegin(PathMode mode, double ceiling, int reuseclear) {
+  check_mode = mode;
   indoor_ceiling = ceiling;
   indoor_reuseclear = reuseclear;
 }
+
+void PathCheckEnd() { PathCheckBegin(PATH_OUTDOOR, 0.0, 0); }
 
 namespace {
 
@@ -218,7 +220,7 @@ bool Bit(const TDBarray* b, int i) { return i >= 0 && i < b->nbits && ((b->words
 int ReceiverGroundClear(TDNode* node, const TDRayPathPoint* rx) {
   if (!(node->flags & (VGN_RXGROUND | VGN_RXGROUND_PENDING)) || !pcity || !node->corner) return 0;
   const int i = rx->index;
-  if (!search_lean) {
+  if (!searchoptions.lean) {
     if (node->flags & VGN_RXGROUND_PENDING) VGraphRxGroundVisibilityCheck(pcity, node);
     return node->rxclear && Bit(node->rxclear, i) ? 1 : 0;
   }
@@ -357,7 +359,7 @@ int CalculatePath(TDList* path, PathMode mode) {
   return 0;
 }
 
-int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode) {
+int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMode mode) {
   *item = nullptr;
   TDRayPathPoint* first = P(path->first);
   TDRayPathPoint* last = P(path->last);
@@ -431,9 +433,9 @@ int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode)
         // the roof; the ground point goes with the first, as for a roof edge.
         if (x->type == RPP_ACROSSROOF && p->type == RPP_ACROSSROOF) break;
         if (g) break;
-        if (groundkind == 1) {
+        if (groundkind == GROUND_BEFORE_EDGE) {
           insert_before(it, p, x);
-        } else if (groundkind == 2) {
+        } else if (groundkind == GROUND_AFTER_EDGE) {
           // x -> ground -> next, dividing x -> last at b / (b + x.z) from the last point.
           const double f = b / (b + x->z);
           g = GroundPointCreate();
@@ -567,7 +569,7 @@ int TracePath(TDList* path, PathMode mode) {
       case RPP_RECEIVER:
         if (r->type == RPP_VDIFFRACTION && r->node && s->index >= 0) {
           const int k = ReceiverGroundClear(r->node, s);
-          if (k) ++search_groundskips;
+          if (k) ++searchcounts.groundskips;
           known += k;
         }
         break;
@@ -619,7 +621,7 @@ int TracePath(TDList* path, PathMode mode) {
 }
 
 void ComputePath(int ground, TDList* path, PathMode mode) {
-  if (mode == PATH_OUTDOOR && (control.runflags & 0x20000)) DopAppend(path);
+  if (mode == PATH_OUTDOOR && (control.runflags & RUNFLAG_DOP)) DopAppend(path);
   if (tracecontrol.matchnumber) {
     const int n = tracecontrol.maxinteractions;
     const int want = (tracecontrol.countground || !ground) ? n + 2 : n + 3;
@@ -641,7 +643,7 @@ void ComputePath(int ground, TDList* path, PathMode mode) {
   }
 }
 
-int CheckRayPathIndoor(TDList* path, int direct, int ground) {
+int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground) {
   searchcounts.candidates++;
   int s = CalculateDistances(path, PATH_INDOOR);
   if (s) return s;
@@ -662,7 +664,7 @@ int CheckRayPathIndoor(TDList* path, int direct, int ground) {
   // when an object stops below the ceiling.
   clear = clear && indoor_reuseclear;
   TDItem* gi = nullptr;
-  const int g = CalculatePathGrd(path, 1, &gi, PATH_INDOOR);
+  const int g = CalculatePathGrd(path, GROUND_ANY, &gi, PATH_INDOOR);
   if (g) {
     s |= g;
   } else if (clear || TracePath(path, PATH_INDOOR)) {
@@ -686,8 +688,8 @@ int CheckRayPathIndoor(TDList* path, int direct, int ground) {
   return s;
 }
 
-int CheckRayPath(TDList* path, int direct, int groundkind) {
-  if (pathcheck_mode == PATH_INDOOR) return CheckRayPathIndoor(path, direct, groundkind);
+int CheckRayPath(TDList* path, int direct, GroundKind groundkind) {
+  if (check_mode == PATH_INDOOR) return CheckRayPathIndoor(path, direct, groundkind);
   searchcounts.candidates++;
   int s = CalculateDistances(path);
   if (s) return s;
@@ -724,7 +726,7 @@ int CheckRayPath(TDList* path, int direct, int groundkind) {
 namespace {
 
 // Every free receiver through the set's iterator, a copy of each position.
-int CheckRayPathEachReceiver(TDList* path, int direct, int groundkind) {
+int CheckRayPathEachReceiver(TDList* path, int direct, GroundKind groundkind) {
   TDRayPathPoint* point = RayPathPointCreate();
   TDAposition pos;
   int s = 0;
@@ -742,9 +744,9 @@ int CheckRayPathEachReceiver(TDList* path, int direct, int groundkind) {
 
 }  // namespace
 
-int CheckRayPathAll(TDList* path, int direct, int groundkind) {
+int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   if (!receiver) return 0;
-  if (!search_prefilter || !RxIndexReady(receiver) || !path->last)
+  if (!searchoptions.prefilter || !RxIndexReady(receiver) || !path->last)
     return CheckRayPathEachReceiver(path, direct, groundkind);
   // One receiver point stays appended; each check rewrites its position.
   TDRayPathPoint* before = P(path->last);

@@ -41,54 +41,70 @@ enum PathMode : int { PATH_OUTDOOR = 0, PATH_INDOOR = 1 };
 
 // Counters of the search since start-up (diagnostics, benchmarks, tests).
 struct TDSearchCounts {
-  uint64_t candidates;  // CheckRayPath calls
-  uint64_t traces;      // rays traced by TracePath
-  uint64_t paths;       // paths handed to ComputePath that passed its filter
-  uint64_t sweeps;      // visibility sweeps made by the search
+  uint64_t candidates;   // CheckRayPath calls
+  uint64_t traces;       // rays traced by TracePath
+  uint64_t paths;        // paths handed to ComputePath that passed its filter
+  uint64_t sweeps;       // visibility sweeps made by the search
+  uint64_t groundskips;  // corner-to-receiver legs a ground-level test let pass untraced
 };
 extern TDSearchCounts searchcounts;
 
-// 1 (the default): the search does only the work its results need: the
-// ground-level test from a corner to a receiver is made per pair when a
-// path first needs it (not for every receiver of the corner), lines
-// between corners are ground-tested once when first used, and a
-// diffraction target is swept only for what its own continuation uses.
-// 0: every corner tests every receiver, corner lines are always traced
-// and targets are swept as the budget of the point before asks.  Both
-// give the same records.
-extern int search_lean;
-// 1 (the default): a candidate whose last interaction is a reflection is
-// checked only against the receivers that the wedge from its image through
-// its facet may hold (the receiver index of the search, rxindex), one
-// whose last interaction is a corner under a shadow-boundary width only
-// against those in the sectors around its boundaries, in the same order;
-// the others would fail its plan tests.  0: every receiver
-// through the set's iterator.  Both give the same records.
-extern int search_prefilter;
-// Corner-to-receiver legs that a ground-level test let pass untraced.
-extern uint64_t search_groundskips;
+// How the search does its work; either form of each switch gives the same
+// records.
+struct TDSearchOptions {
+  // 1 (the default): the search does only the work its results need: the
+  // ground-level test from a corner to a receiver is made per pair when a
+  // path first needs it (not for every receiver of the corner), lines
+  // between corners are ground-tested once when first used, and a
+  // diffraction target is swept only for what its own continuation uses.
+  // 0: every corner tests every receiver, corner lines are always traced
+  // and targets are swept as the budget of the point before asks.
+  int lean;
+  // 1 (the default): a candidate whose last interaction is a reflection is
+  // checked only against the receivers that the wedge from its image
+  // through its facet may hold (the receiver index of the search,
+  // rxindex), one whose last interaction is a corner under a
+  // shadow-boundary width only against those in the sectors around its
+  // boundaries, in the same order; the others would fail its plan tests.
+  // 0: every receiver through the set's iterator.
+  int prefilter;
+};
+extern TDSearchOptions searchoptions;
+
+// Which variant over the ground a check adds to the direct one.
+enum GroundKind : int {
+  GROUND_NONE = 0,          // no ground-reflected variant
+  GROUND_BEFORE_EDGE = 1,   // the ground point before the roof-edge point
+  GROUND_AFTER_EDGE = 2,    // the ground point after it
+  GROUND_ANY = 3,           // a path without roof-edge points: wherever the unfolded ray meets the ground
+};
+
+// Lifecycle
+// The checks of one search (SearchBegin and SearchEnd call these): which
+// search they serve and, for an indoor search, the ceiling height and
+// whether a clear direct ray stands for the floor and ceiling variants
+// (`reuseclear`, see CheckRayPathIndoor).  Outside a search the checks
+// serve the outdoor search.
+void PathCheckBegin(PathMode mode, double ceiling, int reuseclear);
+void PathCheckEnd();
 
 // Checks
 // The candidate `path` (first point to receiver or transmitter) for its
 // direct variant (`direct` non-zero) and its ground-reflected variant
-// (`groundkind` non-zero: 1 the ground point before a roof-edge point, 2
-// after it, any other value for paths without roof-edge points); every
-// variant that passes goes to ComputePath.  The path is left as it came.
-int CheckRayPath(TDList* path, int direct, int groundkind);
+// (`groundkind` other than GROUND_NONE); every variant that passes goes to
+// ComputePath.  The path is left as it came.  The indoor search's checks
+// go to CheckRayPathIndoor.
+int CheckRayPath(TDList* path, int direct, GroundKind groundkind);
 // The indoor form of CheckRayPath: the direct variant, the floor variant
 // and the ceiling variant; the floor and ceiling variants take over the
 // direct variant's clear obstruction test only where every object reaches
-// the ceiling (PathCheckIndoorSetup).
-int CheckRayPathIndoor(TDList* path, int direct, int ground);
+// the ceiling (PathCheckBegin).
+int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground);
 // CheckRayPath once per free receiver appended to the path, in iteration
-// order; with search_prefilter on and the receivers indexed for the search
+// order; with searchoptions.prefilter on and the receivers indexed for the search
 // (SearchBegin), only the receivers that can pass the plan tests after a
 // last reflection or a last corner under a shadow-boundary width.
-int CheckRayPathAll(TDList* path, int direct, int groundkind);
-// The search that CheckRayPath serves (outdoor unless an indoor run set
-// it), and the ceiling height and reuse rule of an indoor run.
-extern PathMode pathcheck_mode;
-void PathCheckIndoorSetup(double ceiling, int reuseclear);
+int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind);
 // Plan distances, cumulative distances, reflection points and the plan
 // tests of the path.
 int CalculateDistances(TDList* path, PathMode mode = PATH_OUTDOOR);
@@ -98,7 +114,7 @@ int CalculatePath(TDList* path, PathMode mode = PATH_OUTDOOR);
 // The ground-reflected variant: the ground point is inserted into the path
 // and its item returned through *item (null on failure, when nothing stays
 // inserted).
-int CalculatePathGrd(TDList* path, int groundkind, TDItem** item, PathMode mode = PATH_OUTDOOR);
+int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMode mode = PATH_OUTDOOR);
 // The ceiling-reflected variant of an indoor path under the ceiling at
 // `ceiling`: a new list owning its points, or null when the ceiling point
 // does not lie inside the path (end points at or above the ceiling, a

@@ -1,12 +1,13 @@
 // Ray-path point operations of the propagation layer.
+#include "kernel/base/physics.h"
 #include "kernel/propagation/rpp.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "kernel/base/err.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/facette.h"
-#include "kernel/propagation/sweep.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
 
@@ -72,14 +73,14 @@ void RayPathPointReflAngle(TDRayPathPoint* point) {
   const double h = point->corner->hvangle;
   const double a = point->corner->alpha;
   const double r = AngleRotate(point->inangle, h);
-  if (r < 0.0 && r < a / 2.0 - M_PI) {
+  if (r < 0.0 && r < a / 2.0 - kPi) {
     point->reflangle1 = AngleRotate(-r - a, -h);
     point->reflangle2 = AngleRotate(a - r, -h);
     point->twoboundaries = 1;
   } else if (r < 0.0) {
     point->reflangle1 = AngleRotate(-r - a, -h);
     point->twoboundaries = 0;
-  } else if (r <= M_PI - a / 2.0) {
+  } else if (r <= kPi - a / 2.0) {
     point->reflangle1 = AngleRotate(a - r, -h);
     point->twoboundaries = 0;
   } else {

@@ -14,6 +14,7 @@
 // crosses it is split there); its two ends lie in different sweep
 // directions (pieces whose ends lie in one direction are dropped: their
 // end would be handled before their start).
+#include "kernel/base/physics.h"
 #include "kernel/propagation/segment.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ void SweepCone(TDSweepState* st, TDCone* cone, const TDSweepOps* ops) {
 // cut to each quadrant around the apex that the leaf's box covers, as
 // cones through a cell side (each below 180 degrees).
 void ConesOverLeaf(const TDCone* cone, TDQuadtree* leaf, std::vector<TDCone>* out) {
-  constexpr double kTwoPi = 2.0 * M_PI;
+  constexpr double kTwoPi = 2.0 * kPi;
   const double x = cone->x, y = cone->y;
   // quadrants as counter-clockwise arcs [from, from + pi/2]
   const struct {
@@ -282,9 +283,9 @@ void ConesOverLeaf(const TDCone* cone, TDQuadtree* leaf, std::vector<TDCone>* ou
     double from;
   } quads[4] = {
       {x < leaf->xmax && y < leaf->ymax, 0.0},            // upper right
-      {x > leaf->xmin && y < leaf->ymax, M_PI / 2},       // upper left
-      {x > leaf->xmin && y > leaf->ymin, M_PI},           // lower left
-      {x < leaf->xmax && y > leaf->ymin, 3 * M_PI / 2},   // lower right
+      {x > leaf->xmin && y < leaf->ymax, kPi / 2},       // upper left
+      {x > leaf->xmin && y > leaf->ymin, kPi},           // lower left
+      {x < leaf->xmax && y > leaf->ymin, 3 * kPi / 2},   // lower right
   };
   // the cone's interval as a counter-clockwise arc from its second
   // boundary to its first
@@ -299,7 +300,7 @@ void ConesOverLeaf(const TDCone* cone, TDQuadtree* leaf, std::vector<TDCone>* ou
     if (!q.covered) continue;
     for (int k = -2; k <= 2; k++) {
       const double lo = std::max(a0, q.from + k * kTwoPi);
-      const double hi = std::min(a0 + len, q.from + M_PI / 2 + k * kTwoPi);
+      const double hi = std::min(a0 + len, q.from + kPi / 2 + k * kTwoPi);
       if (hi - lo < 1e-9) continue;
       TDCone c = *cone;
       c.kind = CONE_CELLSIDE;

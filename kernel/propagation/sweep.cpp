@@ -10,6 +10,7 @@
 // Invariant of the wall order: walls run clockwise around the centre, so
 // the centre lies right of every wall; a point right of a wall's line is on
 // the centre's side, which makes the other wall nearer.
+#include "kernel/base/physics.h"
 #include "kernel/propagation/sweep.h"
 
 #include <cmath>
@@ -267,26 +268,4 @@ void SweepWallPrint(const TDSweepWall* w) {
   ZuErrorHandler(ERR_WARNING, "num      = % 15d", w->num);
   if (w->start) SweepPointPrint(w->start);
   if (w->end) SweepPointPrint(w->end);
-}
-
-double AngleRotate(double a, double b) {
-  double d = a - b;
-  if (d <= -M_PI)
-    d += 2.0 * M_PI;
-  else if (d > M_PI)
-    d -= 2.0 * M_PI;
-  return d;
-}
-
-int AngleInInterval(double w, double c, double a) {
-  double r = AngleRotate(a, c);
-  return r > -w && r < w;
-}
-
-int AngleIntervalInInterval(double w, double c, double a1, double a2) {
-  double r1 = AngleRotate(a1, c), r2 = AngleRotate(a2, c);
-  // the span runs counter-clockwise from r1 to r2; when r2 < r1 it passes
-  // the direction opposite c and covers [r1, pi] and (-pi, r2]
-  if (r1 <= r2) return r1 <= w && r2 >= -w;
-  return r1 <= w || r2 >= -w;
 }

@@ -1,8 +1,8 @@
 // Sweep points and sweep walls: the records of the clockwise angular sweep
-// around a point of view, their two orders (events around the centre, walls
-// near to far along a direction), and the small angle helpers that the
-// ray-path search shares with the sweep.  Every test against zero uses
-// 1e-7; coordinates of points and walls are relative to the sweep centre.
+// around a point of view and their two orders (events around the centre,
+// walls near to far along a direction).  Every test against zero uses 1e-7;
+// coordinates of points and walls are relative to the sweep centre.  The
+// plan-angle helpers live in kernel/propagation/angle.h.
 #pragma once
 
 #include "kernel/base/v2.h"
@@ -111,12 +111,3 @@ int Orientation(const TDSweepPoint* a, const TDSweepPoint* b, const TDSweepPoint
 void SweepPointPrint(const TDSweepPoint* p);
 void SweepWallPrint(const TDSweepWall* w);
 
-// Angle helpers (radians).
-// a - b brought once into (-pi, pi]: -pi itself becomes pi.
-double AngleRotate(double a, double b);
-// 1 when a lies strictly within w of c.
-int AngleInInterval(double w, double c, double a);
-// 1 when the span running counter-clockwise from a1 to a2 overlaps
-// [c - w, c + w], bounds included; a span that wraps past the direction
-// opposite c is handled.
-int AngleIntervalInInterval(double w, double c, double a1, double a2);

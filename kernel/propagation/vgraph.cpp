@@ -22,8 +22,6 @@
 #include "kernel/base/zumem.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/polar.h"
-#include "kernel/propagation/quadtree.h"
-#include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
@@ -194,6 +192,15 @@ void SortGraph(TDGraph* g, int kind) {
 
 }  // namespace
 
+int NodeFlagsFor(const TDTracecontrol& t, int roofs) {
+  const bool overroofs = roofs && (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground);
+  int flags = 0;
+  if (((t.vdiff || t.vdiffground) && t.maxvdiffractions > 0) || t.adjvdiff || t.adjvdiffground) flags |= VGN_EDGES;
+  if (((t.reflection || t.reflectionground) && t.maxreflections > 0) || overroofs) flags |= VGN_FACETS;
+  if (overroofs) flags |= VGN_BACKFACES;
+  return flags;
+}
+
 TDVGraph* VGraphCreate() {
   TDVGraph* vg = ZuNew<TDVGraph>();
   *vg = TDVGraph{};
@@ -217,10 +224,6 @@ TDVGraph* VGraphDestroy(TDVGraph* vg) {
 TDVGraph* VGraphBuild(double maxheight, TDCity* city, int flags) {
   if (!(flags & VG_DYNAMIC)) ZuErrorHandler(ERR_FATAL, "in VGraphBuild(): not dynamic?");
   if (city->vgraph) VGraphDestroy(city->vgraph);
-  PropagationInit();
-  // an environment updated before the propagation engine registered its
-  // quadtree build has none yet; the sweeps need it
-  if (city->updated && !city->quadtree) QuadtreeMake(city);
   TDVGraph* vg = VGraphCreate();
   vg->maxheight = maxheight;
   vg->city = city;

@@ -12,6 +12,7 @@
 struct TDCity;
 struct TDEmitter;
 struct TDRayPathPoint;
+struct TDTracecontrol;
 
 // Node flags.
 enum VGraphNodeFlags : int {
@@ -48,6 +49,15 @@ struct TDVGraph {
 // asked with none is a fatal internal error).
 using TDVGraphSweep = int (*)(TDCity* city, TDRayPathPoint* point, int backfaces);
 extern TDVGraphSweep vgraph_sweep;
+
+// The node flags of an antenna for the search that `trace` switches on:
+// VGN_EDGES when a path may go on to a corner (vertical or adjacent
+// diffraction), VGN_FACETS when the search needs the walls the antenna sees
+// (reflection, and with `roofs` roof edges and across-roof paths, whose
+// search also wants the walls' back faces, VGN_BACKFACES).  `roofs`: the
+// search from this antenna looks for paths over roofs (outdoor
+// transmitters only).
+int NodeFlagsFor(const TDTracecontrol& trace, int roofs);
 
 // Lifecycle
 TDVGraph* VGraphCreate();                // height limit -1, no graphs

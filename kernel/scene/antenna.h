@@ -1,7 +1,7 @@
 // Kernel antenna record.  The transmitter and receiver sets own these
 // records, so the record and its lifecycle live in the scene layer; the
 // transmit pattern that the field computation evaluates lives beside the
-// field code (kernel/propagation/antenna.h).
+// field code (kernel/propagation/field/antenna.h).
 #pragma once
 
 enum AntennaType : int {

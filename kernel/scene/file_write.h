@@ -38,9 +38,9 @@ struct TDFieldValues {
 };
 
 // Services of the propagation engine that writers of this layer need.  The
-// engine installs them (FileWriteHooksInstall, kernel/propagation/antenna.h)
-// at start-up, after QZInit; a writer that needs an empty one is a fatal
-// internal error naming it.
+// engine installs them (FileWriteHooksInstall, kernel/propagation/field/antenna.h)
+// in the kernel start-up (KernelInit), after QZInit; a writer that needs an
+// empty one is a fatal internal error naming it.
 struct TDFileWriteHooks {
   void (*antennaget)();  // AntennaGet: the antenna that uidata selects into its block
   void (*fieldvalues)(const TDField* field, TDFieldValues* out);

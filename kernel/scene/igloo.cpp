@@ -1,3 +1,4 @@
+#include "kernel/base/physics.h"
 #include "kernel/scene/igloo.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "kernel/scene/emitter.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 void DestroyDirection(void* d) { ZuDelete(static_cast<TDDirection*>(d)); }
 

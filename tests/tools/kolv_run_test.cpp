@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/token.h"

@@ -11,10 +11,16 @@
 TDRunTime runtime = {};
 double start_time = 0;
 
+// Seconds of a timeval as a double (whole seconds since the epoch stay far
+// below 2^53, where a double would start to round them).
+static double Seconds(const struct timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
+
 static double WallClock() {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
-  return tv.tv_sec + tv.tv_usec * 1e-6;
+  return Seconds(tv);
 }
 
 void InitTime() {
@@ -25,8 +31,8 @@ void InitTime() {
 void UpdateTime() {
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  double u = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec * 1e-6;
-  double s = ru.ru_stime.tv_sec + ru.ru_stime.tv_usec * 1e-6;
+  double u = Seconds(ru.ru_utime);
+  double s = Seconds(ru.ru_stime);
   double r = WallClock() - start_time;
   runtime.duser = u - runtime.user;
   runtime.user = u;

@@ -17,7 +17,8 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
-#include "kernel/propagation/field.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/rpp.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kC = 299792458.0;
-constexpr double kEta = 4e-7 * kPi * kC;  // mu0 c
 constexpr double kDeg = kPi / 180;
 
 using Antenna = std::unique_ptr<Qel_Antenna>;
@@ -96,7 +94,7 @@ Antenna Wire(int type, double length, double hz) {
 }
 
 TEST_F(Antennas, RadiationIntegralMatchesAFineIntegrationForEveryKind) {
-  const double half = kC / 900e6 / 2;
+  const double half = kSpeedOfLight / 900e6 / 2;
   struct Case {
     const char* what;
     int type;
@@ -116,7 +114,7 @@ TEST_F(Antennas, RadiationIntegralMatchesAFineIntegrationForEveryKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Antenna a = Wire(c.type, c.length, c.hz);
-    const Reference r = Integrate(c.type, 2 * kPi * c.hz / kC, c.length);
+    const Reference r = Integrate(c.type, 2 * kPi * c.hz / kSpeedOfLight, c.length);
     EXPECT_NEAR(a->MaxDirectivity(), r.d, 2e-6 * r.d);
     EXPECT_NEAR(a->Prad(), r.prad, 2e-6 * r.prad);
     EXPECT_NEAR(a->Umax(), r.umax, 1e-9 * r.umax);
@@ -135,14 +133,14 @@ TEST_F(Antennas, RadiationIntegralMatchesAFineIntegrationForEveryKind) {
 // is zero everywhere falls back to the isotropic ones.
 TEST_F(Antennas, OnlyAZeroPatternFallsBackToIsotropicParameters) {
   testing::internal::CaptureStderr();
-  Antenna low = Wire(2, kC / 900e6 / 2, 10e6);
+  Antenna low = Wire(2, kSpeedOfLight / 900e6 / 2, 10e6);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_LT(low->Umax(), 1e-7);
   EXPECT_LT(low->Prad(), 1e-6);
   // its amplitude radiates its power: A^2 / (2 eta) times the integral of F^2
   low->SetPower(2.0);
-  const Reference r = Integrate(2, 2 * kPi * 10e6 / kC, kC / 900e6 / 2);
-  EXPECT_NEAR(low->Amplitude() * low->Amplitude() * r.prad / (2 * kEta), 2.0, 1e-5);
+  const Reference r = Integrate(2, 2 * kPi * 10e6 / kSpeedOfLight, kSpeedOfLight / 900e6 / 2);
+  EXPECT_NEAR(low->Amplitude() * low->Amplitude() * r.prad / (2 * kFreeSpaceImpedance), 2.0, 1e-5);
 
   testing::internal::CaptureStderr();
   Antenna zero = Wire(2, 1e-12, 900e6);
@@ -167,7 +165,7 @@ TEST_F(Antennas, AmplitudeRadiatesThePower) {
     a->SetPower(3.0);
     const double L = type == 1 ? 0 : static_cast<Qel_Antenna_Genpole*>(a.get())->Length();
     const Reference r = Integrate(type, a->WaveNumber(), L);
-    EXPECT_NEAR(a->Amplitude() * a->Amplitude() * r.prad / (2 * kEta), 2.4, 2.4 * 2e-6);
+    EXPECT_NEAR(a->Amplitude() * a->Amplitude() * r.prad / (2 * kFreeSpaceImpedance), 2.4, 2.4 * 2e-6);
     // the transmitted field is j A F for the wires, (A, 0) for vertical isotropic
     double et[2], ep[2];
     a->Field(60 * kDeg, 0, et, ep);
@@ -181,7 +179,7 @@ TEST_F(Antennas, AmplitudeRadiatesThePower) {
 // Received power 1/2 |V|^2 WaveFactor e of a 1 V/m wave from theta, against
 // S lambda^2 / (4 pi) G(theta) with S = E^2 / (2 eta).
 TEST_F(Antennas, ReceivedPowerIsPowerDensityTimesEffectiveArea) {
-  const double lambda = kC / 900e6;
+  const double lambda = kSpeedOfLight / 900e6;
   for (int type = 1; type <= 5; ++type) {
     Antenna a = Make(type, 1);
     const double L = type == 1 ? 0 : static_cast<Qel_Antenna_Genpole*>(a.get())->Length();
@@ -194,7 +192,7 @@ TEST_F(Antennas, ReceivedPowerIsPowerDensityTimesEffectiveArea) {
       a->Voltage(th, 0.2, e, v);
       const double got = 0.5 * (v[0] * v[0] + v[1] * v[1]) * a->WaveFactor(lambda);
       const double f = RefPattern(type, a->WaveNumber(), L, th);
-      const double want = lambda * lambda / (4 * kPi) * 4 * kPi * f * f / r.prad / (2 * kEta);
+      const double want = lambda * lambda / (4 * kPi) * 4 * kPi * f * f / r.prad / (2 * kFreeSpaceImpedance);
       EXPECT_NEAR(got, want, 2e-6 * want);
     }
   }
@@ -291,7 +289,7 @@ double ReceivedWatts(const Qel_Antenna& rx, const TDField& f, double tx_lambda, 
 double Dbm(double watts) { return 10 * std::log10(watts / 1e-3); }
 
 TEST_F(Antennas, FreeSpaceLinkMatchesFriis) {
-  const double lambda = kC / 900e6, r = 100;
+  const double lambda = kSpeedOfLight / 900e6, r = 100;
   const double friis = std::pow(lambda / (4 * kPi * r), 2);
   EmitOne(new Qel_Antenna_Isotropic(2));
   const TDField f = LosField(100, 0, 20);
@@ -314,7 +312,7 @@ TEST_F(Antennas, FreeSpaceLinkMatchesFriis) {
 TEST_F(Antennas, PolarisationMatchingThroughTheKernelsField) {
   const double h = 0.5;
   const double want[4][4] = {{1, 0, h, h}, {0, 1, h, h}, {h, h, 1, 0}, {h, h, 0, 1}};
-  const double lambda = kC / 900e6;
+  const double lambda = kSpeedOfLight / 900e6;
   for (int p = 0; p < 4; ++p) {
     auto* tx = new Qel_Antenna_Isotropic(2);
     tx->SetPolarisation(p);
@@ -433,8 +431,8 @@ TEST_F(Antennas, SetUidataFillsTheKernelsAntennaBlock) {
   EXPECT_EQ(uidata.orientation[1], 0.0);
   EXPECT_EQ(uidata.length, 0.05);
   EXPECT_EQ(uidata.frequency, 450e6);
-  EXPECT_DOUBLE_EQ(uidata.wavevalues[0], kC / 450e6);
-  EXPECT_DOUBLE_EQ(uidata.wavevalues[1], 2 * kPi * 450e6 / kC);
+  EXPECT_DOUBLE_EQ(uidata.wavevalues[0], kSpeedOfLight / 450e6);
+  EXPECT_DOUBLE_EQ(uidata.wavevalues[1], 2 * kPi * 450e6 / kSpeedOfLight);
   EXPECT_EQ(uidata.wavevalues[2], 0.0);
   Qel_Antenna_Isotropic t(2);
   t.SetPolarisation(3);

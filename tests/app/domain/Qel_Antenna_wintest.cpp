@@ -10,6 +10,7 @@
 #include "app/domain/Qel_Antenna.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/base/physics.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(AntennaDialog, IsotropicCancelAndCloseKeepEverythingOkStoresAll) {
   EXPECT_EQ(a.Power(), 5.0);
   EXPECT_EQ(a.Efficiency(), 0.5);
   EXPECT_EQ(a.Polarisation(), 3);
-  EXPECT_DOUBLE_EQ(a.Amplitude(), std::sqrt(5 * 0.5 * 59.9584916));
+  EXPECT_DOUBLE_EQ(a.Amplitude(), std::sqrt(5 * 0.5 * kIsotropicFactor));
   EXPECT_TRUE(messages.Texts().empty());
 }
 

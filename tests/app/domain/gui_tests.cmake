@@ -10,7 +10,7 @@ if(NOT domain_gui_srcs)
 endif()
 add_executable(test_app_domain_gui ${domain_gui_srcs}
                ${domain_dir}/../../platform/leda/gui_watchdog.cpp)
-target_link_libraries(test_app_domain_gui PRIVATE kolv_app_domain GTest::gtest
+target_link_libraries(test_app_domain_gui PRIVATE kolv_app_domain kolv_leda_gui_test GTest::gtest
                       GTest::gtest_main)
 target_compile_definitions(test_app_domain_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${domain_dir}/../../platform/leda/data")

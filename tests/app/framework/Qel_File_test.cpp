@@ -21,8 +21,8 @@
 #include "framework_testing.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/qz_token.h"
-#include "kernel/scene/qzinit.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ class FileHandle : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static bool up = false;
-    if (!up) QZInit(ERR_SINK_STDERR, 4);
+    if (!up) KernelInit(ERR_SINK_STDERR, 4);
     up = true;
   }
   void SetUp() override {
@@ -497,8 +497,8 @@ void Counter_Write();
 
 class Counter : private Qel_File {
  public:
-  explicit Counter(const std::string& name)
-      : Qel_File(name.c_str(), KIND_CONFIGURATION, Counter_Read, Counter_Write) {}
+  explicit Counter(const std::string& path)
+      : Qel_File(path.c_str(), KIND_CONFIGURATION, Counter_Read, Counter_Write) {}
   int Read() {
     if (!ReadHeader(KIND_CONFIGURATION)) return 0;
     value = GetInt();

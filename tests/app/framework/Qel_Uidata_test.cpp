@@ -152,28 +152,4 @@ TEST_F(Store, WriteOfAnUnknownKindIsFatal) {
   EXPECT_EXIT(s.Write(4), testing::ExitedWithCode(255), "in Qel_Uidata::Write\\(\\): what\\?");
 }
 
-TEST_F(Store, WindowOperationsDoNothingWithoutAMainWindow) {
-  Qel_Uidata s(true);
-  s.wincoords.SetCurrent(0, 0, 10, 10);
-  s.ZoomUp();
-  s.ZoomDown();
-  s.ZoomMove(3);
-  s.ZoomReset();
-  s.SetWindowCoordinates();
-  s.CursorPush(150);
-  s.CursorPop();
-  s.ShowStatusLine("busy");
-  s.HideStatusLine();
-  s.Draw(nullptr);
-  EXPECT_EQ(s.wincoords.Current().xmax, 10);
-  EXPECT_TRUE(s.cursor_stack.empty());
-  EXPECT_FALSE(s.status_open);
-  s.InfoTextAppend(leda::point(1, 2), "A");
-  s.InfoTextAppend(leda::point(3, 4), "B");
-  EXPECT_EQ(s.info_texts.size(), 2);
-  EXPECT_EQ(s.info_texts.tail().text, "B");
-  s.InfoTextClear();
-  EXPECT_TRUE(s.info_texts.empty());
-}
-
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/ui.h"
+#include "tests/app/framework/store_test_util.h"
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;
@@ -160,6 +161,20 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
   Qel_WindowHooksInstall(h);
   uidata_cpp.ZoomArea();  // cancelled: nothing
   ExpectArea(main.w, 40, 60, 45);
+}
+
+// The reader is headless: it reaches the main window through the window
+// operations that SetMainWindow installed.
+TEST_F(StoreWindow, ConfigurationReadAppliesItsCurrentAreaToTheMainWindow) {
+  FreshKernelSettings();
+  ScratchDir dir;
+  const std::string file = dir.File("zoom.cnf");
+  WriteText(file, std::string(kHeader) + "window { 10 30 5 25 }\nwindow \"home\" { 1 3 2 4 }\nend\n");
+  Qel_Uidata s(true);
+  s.SetMainWindow(&main.w);
+  ASSERT_TRUE(s.Read(file.c_str()));
+  ExpectArea(main.w, 10, 30, 5);
+  s.SetMainWindow(nullptr);
 }
 
 TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {

@@ -8,11 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "kernel/base/physics.h"
 #include "tests/app/framework/recording_drawable.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 leda::list<leda::point> Points(std::initializer_list<leda::point> ps) {
   leda::list<leda::point> l;

@@ -9,6 +9,7 @@
 
 #include "app/framework/Qel_WPlot.h"
 #include "app/framework/Qel_Win.h"
+#include "kernel/base/physics.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/window_testing.h"
 
@@ -18,13 +19,11 @@ using wintest::DialogScript;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A plot window as the result windows build one: a Qel_Win with a plot
 // frame, sized and laid out by the frame.
 class PlotWin : public Qel_Win, public Qel_WPlot {
  public:
-  explicit PlotWin(bool polar) : Qel_WPlot(100, 0, 100, 500, 310, true), polar(polar) {
+  explicit PlotWin(bool aspolar) : Qel_WPlot(100, 0, 100, 500, 310, true), polar(aspolar) {
     Setup(250, -37, 12);
     title = polar ? "Direction of arrival" : "Power delay profile";
     x_label = "t";

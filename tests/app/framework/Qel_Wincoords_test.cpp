@@ -26,6 +26,18 @@ class Wincoords : public ::testing::Test {
   void SetUp() override { AppKernelUp(); }
 };
 
+// Headless programs never install the window operations: a window reaching
+// the headless half there is a fault, not something to skip silently.
+TEST_F(Wincoords, AWindowWithoutTheWindowHalfIsFatal) {
+  Qel_Wincoords w;
+  alignas(16) static char not_a_window[16];
+  auto* fake = reinterpret_cast<leda::window*>(not_a_window);
+  EXPECT_EXIT(w.Init(fake, 0), testing::ExitedWithCode(255),
+              "in Qel_Wincoords::Init\\(\\): window operations not installed\\?");
+  EXPECT_EXIT(w.ZoomArea(fake, 0, 0, 10, 10, 0), testing::ExitedWithCode(255),
+              "in Qel_Wincoords::ZoomArea\\(\\)");
+}
+
 TEST_F(Wincoords, ZoomUpAndDownAboutTheCentre) {
   Qel_Wincoords w;
   ExpectArea(w.Current(), 0, 0, 100, 100);

@@ -10,14 +10,14 @@
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
-#include "kernel/scene/qzinit.h"
 
 // The kernel as the program starts it, once per process (other test
 // suites of the same program may have started it: the start-up leaves an
 // environment record behind).
 inline void AppKernelUp() {
-  if (!pcity) QZInit(ERR_SINK_STDERR, 4);
+  if (!pcity) KernelInit(ERR_SINK_STDERR, 4);
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   TokenError();
 }

@@ -67,7 +67,7 @@ class RecordingDrawable : public leda::drawable {
     shapes.back().centred = centred;
     shapes.back().opaque = opaque;
   }
-  double dev_text_width(const std::string& s) override { return 6.0 * s.size(); }
+  double dev_text_width(const std::string& s) override { return 6.0 * double(s.size()); }
   double dev_text_height() override { return 12; }
   void dev_pixmap(double, double, const leda::pixmap&) override {}
   void dev_erase(unsigned) override {}

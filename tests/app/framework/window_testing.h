@@ -27,11 +27,11 @@ struct MainWindow {
     w.init(0, 100, 0);
     w.display(50, 50);
     leda::test::pump();
-    uidata_cpp.main_window = &w;
+    uidata_cpp.SetMainWindow(&w);
     uidata_cpp.interactive = true;
   }
   ~MainWindow() {
-    uidata_cpp.main_window = nullptr;
+    uidata_cpp.SetMainWindow(nullptr);
     while (!uidata_cpp.cursor_stack.empty()) uidata_cpp.cursor_stack.pop();
     uidata_cpp.status_open = false;
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include "kernel/base/c.h"
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 
 static void ExpectC(const TDComplex& c, double re, double im, double tol = 1e-15) {
   EXPECT_NEAR(c.re, re, tol);
@@ -65,10 +66,10 @@ TEST(ComplexDeathTest, DivisionByExactZero) {
 
 TEST(Complex, ExponentialAndSquareRoot) {
   TDComplex e;
-  cexp2(M_PI / 2, &e);
+  cexp2(kPi / 2, &e);
   ExpectC(e, 0, 1, 1e-16);
   TDComplex c = {2, 0};
-  cexpmul2(M_PI, &c);
+  cexpmul2(kPi, &c);
   ExpectC(c, -2, 0, 1e-15);
 
   struct Case { TDComplex in; double re, im; };
@@ -95,16 +96,16 @@ TEST(Complex, PolarProduct) {
   TDComplex out;
   cpmul3(&a, &b, &out);
   EXPECT_EQ(cpmod1(&out), 6.0);
-  EXPECT_DOUBLE_EQ(cparg1(&out), 7 - 2 * M_PI);
+  EXPECT_DOUBLE_EQ(cparg1(&out), 7 - 2 * kPi);
   TDComplex t = b;
   cpmul2(&a, &t);
   EXPECT_EQ(t.re, 6.0);
-  EXPECT_DOUBLE_EQ(t.im, 7 - 2 * M_PI);
+  EXPECT_DOUBLE_EQ(t.im, 7 - 2 * kPi);
   EXPECT_EQ(t.re, out.re);
   EXPECT_EQ(t.im, out.im);
   const TDComplex n1 = {1, -1}, n2 = {1, 0.5};
   cpmul3(&n1, &n2, &out);  // negative sum wraps up once
-  EXPECT_DOUBLE_EQ(out.im, -0.5 + 2 * M_PI);
+  EXPECT_DOUBLE_EQ(out.im, -0.5 + 2 * kPi);
 }
 
 TEST(Complex, PrintsInCLocale) {

@@ -3,6 +3,7 @@
 #include <string>
 #include "kernel/base/cv2.h"
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 
 static void ExpectC(const TDComplex& c, double re, double im) {
   EXPECT_EQ(c.re, re);
@@ -56,9 +57,9 @@ TEST(ComplexVector, Arithmetic) {
 TEST(ComplexVector, Rotations) {
   TDCVector2 v, out;
   cv2init5(1, 2, 3, 4, &v);
-  cv2rot3(M_PI / 2, &v, &out);  // (second, -first)
+  cv2rot3(kPi / 2, &v, &out);  // (second, -first)
   ExpectV(out, 3, 4, -1, -2, 1e-15);
-  cv2rotinv3(M_PI / 2, &v, &out);  // (-second, first)
+  cv2rotinv3(kPi / 2, &v, &out);  // (-second, first)
   ExpectV(out, -3, -4, 1, 2, 1e-15);
   for (double phi : {0.3, -2.0, 5.5}) {
     TDCVector2 t = v;

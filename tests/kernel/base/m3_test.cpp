@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 #include "kernel/base/m3.h"
+#include "kernel/base/physics.h"
 
 static void ExpectIdentity(const TDMatrix3 m, double tol) {
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], i % 4 == 0 ? 1.0 : 0.0, tol) << i;
@@ -96,7 +97,7 @@ TEST(Matrix3, CopyWritesExactlyNineElements) {
 TEST(Matrix3, InverseRotation) {
   const TDVector3 z = {0, 0, 2};  // normalised inside
   TDMatrix3 r;
-  m3irot3(M_PI / 2, &z, r);
+  m3irot3(kPi / 2, &z, r);
   // rotation by -90 degrees about z: (1, 0, 0) -> (0, -1, 0)
   const TDVector3 x = {1, 0, 0};
   TDVector3 out;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kernel/base/physics.h"
 #include "kernel/base/sym.h"
 #include "tests/kernel/base/token_test_util.h"
 
@@ -192,7 +193,7 @@ TEST_F(Values, RoundTripsEveryType) {
       if (binary) SetBinaryFileFormatOut(0);
       TokenSetPrecision(precision);
       TDVector2 v2{0.1, -1e300};
-      TDVector3 v3{M_PI, -0.0, 6.02e23};
+      TDVector3 v3{kPi, -0.0, 6.02e23};
       TDComplex c{-1.25, 3e-310};
       double m3[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9.5};
       PutInt(-2147483647 - 1);
@@ -247,7 +248,7 @@ TEST_F(Values, RoundTripsEveryType) {
       EXPECT_PRED2(same, r2.x, 0.1);
       EXPECT_PRED2(same, r2.y, -1e300);
       EXPECT_EQ(GetPoint3(&r3), 1);
-      EXPECT_PRED2(same, r3.x, M_PI);
+      EXPECT_PRED2(same, r3.x, kPi);
       EXPECT_TRUE(std::signbit(r3.y));
       EXPECT_PRED2(same, r3.z, 6.02e23);
       EXPECT_EQ(GetComplex(&rc), 1);

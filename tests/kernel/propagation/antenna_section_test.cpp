@@ -9,7 +9,9 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/base/physics.h"
+#include "kernel/base/zumem.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
@@ -48,16 +50,19 @@ class AntennaSection : public TokenLib {
     TokenLib::SetUp();
     FileWriteInit();
     FileWriteHooksInstall();
+    // An environment of the kernel's own heap: a fatal exit (the death
+    // tests) releases pcity through the kernel's exit handlers.
     saved_city = pcity;
-    std::memset(&city, 0, sizeof city);
-    city.crc = 0xABCD;
-    pcity = &city;
+    pcity = ZuNew<TDCity>();
+    *pcity = TDCity{};
+    pcity->crc = 0xABCD;
     saved_zone = control.fresnelzone;
     saved_uidata = uidata;
   }
   void TearDown() override {
     EmitterDestroyAtExit();
     ReceiverDestroyAtExit();
+    ZuDelete(pcity);
     pcity = saved_city;
     control.fresnelzone = saved_zone;
     uidata = saved_uidata;
@@ -86,7 +91,6 @@ class AntennaSection : public TokenLib {
     return Contents(f);
   }
 
-  TDCity city;
   TDCity* saved_city = nullptr;
   int saved_zone = 0;
   TDUidata saved_uidata{};
@@ -282,7 +286,7 @@ TEST_F(AntennaSection, FieldRecord) {
            "path receiver index 3 transmitter index 0 {\n"
            "  field theta 1.000000e+00 2.000000e+00 field phi 3.000000e+00 -4.000000e+00 delay 1.000000e-06 "
            "phi %.6e theta %.6e phi \n  %.6e theta %.6e }\n",
-           M_PI / 2, atan2(0.6, 0.8), -5.0 * M_PI / 6.0, M_PI / 2);
+           kPi / 2, atan2(0.6, 0.8), -5.0 * kPi / 6.0, kPi / 2);
   EXPECT_EQ(Written([&] { WriteFieldQZ(&f); }), want);
   EXPECT_NEAR(299.792458 * 3.3356409519815204e-9, 1e-6, 1e-21);
   EXPECT_EQ(Written([] { WriteFieldQZ(nullptr); }), "");

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "kernel/base/err.h"
-#include "kernel/propagation/antenna.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/ui.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 struct Pattern {
   int type, polarisation;

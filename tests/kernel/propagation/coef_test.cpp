@@ -3,11 +3,11 @@
 #include <cmath>
 #include <complex>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
 using cd = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
 
 cd C(const TDComplex& c) { return {c.re, c.im}; }
 TDComplex T(cd c) { return {c.real(), c.imag()}; }

@@ -12,6 +12,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
 #include "kernel/propagation/dop.h"
@@ -22,8 +23,6 @@
 #include "tests/kernel/scene/scene_test_util.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 class Dop : public ::testing::Test {
  public:
@@ -255,7 +254,7 @@ TEST_F(Dop, RandomLayoutsAgainstABruteForce) {
             }
           }
     control.dopmethod = 0;
-    control.runflags = 0x80000;
+    control.runflags = RUNFLAG_DOPRECORDS;
     static double value;
     static std::vector<TDVector3> layout;
     layout = d;
@@ -274,7 +273,7 @@ TEST_F(Dop, RandomLayoutsAgainstABruteForce) {
 TEST_F(Dop, MinimumKeepsTheFirstBestSet) {
   control.doptype = 0;
   control.dopmethod = 0;
-  control.runflags = 0x80000;
+  control.runflags = RUNFLAG_DOPRECORDS;
   std::string rec = Records(40, [] {
     std::vector<TDVector3> d = Tetrahedron(0.0, 0.0);
     d.push_back(d[3]);
@@ -305,7 +304,7 @@ TEST_F(Dop, MinimumKeepsTheFirstBestSet) {
 TEST_F(Dop, RecordsAndStatisticsOfARun) {
   control.doptype = 0;
   control.dopmethod = 1;
-  control.runflags = 0x80000 | 0x40000;
+  control.runflags = RUNFLAG_DOPSTATS | RUNFLAG_DOPRECORDS;
   const std::string rec = Records(20, [] {
     DopOf(Tetrahedron(0.1, 0.2), 0, 0);                                   // 1.5811
     DopOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0, 1);                        // too few
@@ -342,7 +341,7 @@ TEST_F(Dop, RecordsAndStatisticsOfARun) {
 TEST_F(Dop, CostFunction) {
   control.doptype = 0;
   control.dopmethod = 1;
-  control.runflags = 0x40000;
+  control.runflags = RUNFLAG_DOPSTATS;
   for (int i = 0; i < 100; ++i) DopOf({{100, 0, 0}, {0, 100, 0}, {-100, 0, 0}, {0, -100, 0}}, 0, 7);
   EXPECT_EQ(dop.nodop, 100);
   const double degenerate = DopCostFunction(0.5, 500.0, 50.0, 0.0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/rpp.h"
@@ -11,8 +12,6 @@
 #include "wallcity_testing.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // One far wall seen from an apex, with its sweep element; the point that
 // receives the facets.
@@ -147,6 +146,7 @@ TEST(FacetEmit, DiffractingEnds) {
 
 TEST(FacetEmit, ElevationBoundInThe3DSearch) {
   Emit t(1.5, 20);
+  Restore<TDTracecontrol> trace(tracecontrol);
   tracecontrol.search2d = 0;
   t.Occluder(5, 10);
   t.e.low1 = 8.5;
@@ -295,6 +295,7 @@ TEST(FacetGeometry, MirrorAndSides) {
 
 TEST(FacetGeometry, ShadowBoundaryInterval) {
   PropagationKernelUp();
+  Restore<TDTracecontrol> trace(tracecontrol);
   TDRayPathPoint* corner = RayPathPointCreate();
   corner->x = 0, corner->y = 0;
   corner->inangle = 0;  // the incident ray continues along +x
@@ -308,7 +309,6 @@ TEST(FacetGeometry, ShadowBoundaryInterval) {
   // a facet behind the corner, across the direction opposite the incident one
   f->x1 = -10, f->y1 = -1, f->x2 = -10, f->y2 = 1;
   EXPECT_EQ(FacetInSBInterval(f, corner), 0);
-  tracecontrol.shadowboundary = 0.0;
   FacetDestroy(f);
   RayPathPointDestroy(corner);
 }

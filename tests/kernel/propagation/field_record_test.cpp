@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/file_write.h"
 #include "tests/kernel/propagation/field_testing.h"
@@ -60,7 +61,7 @@ TEST_F(FieldFixture, ComputedFieldRecordReadsBack) {
   EXPECT_EQ(Labelled(TK_PHI), atan2(f->txsinphi, f->txcosphi));
   EXPECT_EQ(Labelled(TK_THETA), atan2(f->txsintheta, f->txcostheta));
   // departure along +x, arrival from the transmitter's side: both horizontal
-  EXPECT_NEAR(atan2(f->txsintheta, f->txcostheta), M_PI / 2, 1e-12);
+  EXPECT_NEAR(atan2(f->txsintheta, f->txcostheta), kPi / 2, 1e-12);
   EXPECT_EQ(NextToken(), TOKEN_RBRACE);
   EXPECT_EQ(TokenError(), 0);
 

@@ -9,11 +9,11 @@
 #include <complex>
 #include <utility>
 
+#include "kernel/base/physics.h"
+
 namespace fieldref {
 
 using cd = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
-constexpr double kC = 299792458.0;
 constexpr double kEps0 = 8.8541878128e-12;
 const cd kJ(0.0, 1.0);
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/coef.h"
 #include "tests/kernel/propagation/field_testing.h"
 
 using namespace fieldtest;
@@ -16,7 +17,6 @@ using fieldref::Arrival;
 using fieldref::C3;
 using fieldref::Cross;
 using fieldref::kJ;
-using fieldref::kPi;
 using fieldref::Medium;
 using fieldref::Radiated;
 using fieldref::Unit;
@@ -101,7 +101,7 @@ TEST_F(FieldTest, LineOfSightIsTheFreeSpaceField) {
   // length (the delay is length / c), indices and both directions
   TDField f = Compute({Tx(a), Rx(b)});
   EXPECT_NEAR(f.length, d, 1e-12);
-  EXPECT_NEAR(f.length / fieldref::kC, d / 299792458.0, 1e-20);
+  EXPECT_NEAR(f.length / kSpeedOfLight, d / kSpeedOfLight, 1e-20);
   EXPECT_EQ(f.txindex, 3);
   EXPECT_EQ(f.rxindex, 7);
   const R3 u = Unit(b - a);
@@ -117,17 +117,17 @@ TEST_F(FieldTest, LineOfSightPowerIsFriis) {
   // 2 W from an isotropic antenna at 2.4 GHz over 100 m; the amplitude and
   // the received power as the application forms them: amplitude
   // sqrt(2 eta P / 4 pi), power |V|^2 lambda^2 / (4 pi eta) / 2.
-  const double P = 2.0, f = 2.4e9, eta = 376.73031346177066;
+  const double P = 2.0, f = 2.4e9, eta = kFreeSpaceImpedance;
   for (TDAntenna* a : {txpos.antenna, rxpos.antenna}) {
     a->frequency = f;
-    a->wavelength = fieldref::kC / f;
+    a->wavelength = kSpeedOfLight / f;
     a->wavenumber = 2 * kPi / a->wavelength;
   }
-  txpos.antenna->amplitude = std::sqrt(P * 59.9584916);
+  txpos.antenna->amplitude = std::sqrt(P * kIsotropicFactor);
   const R3 a{0, 0, 10}, b{80, 60, 10};
   for (int pol = 0; pol < 4; ++pol) {
     const cd v = Voltage({Tx(a), Rx(b)}, pol, pol);
-    const double lambda = fieldref::kC / f;
+    const double lambda = kSpeedOfLight / f;
     const double pr = std::norm(v) * lambda * lambda / (4 * kPi * eta) * 0.5;
     const double friis = P * std::pow(lambda / (4 * kPi * 100.0), 2);
     EXPECT_NEAR(pr / friis, 1.0, 1e-8) << pol;

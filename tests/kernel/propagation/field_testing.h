@@ -13,8 +13,9 @@
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
-#include "kernel/propagation/antenna.h"
-#include "kernel/propagation/field.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/antenna.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/loclist.h"
@@ -46,7 +47,7 @@ inline TDPoint CornerRecord(double alpha, double hv) {
   std::memset(&c, 0, sizeof c);
   c.z = 30;
   c.alpha = alpha;
-  c.wedge = 2 - alpha / fieldref::kPi;
+  c.wedge = 2 - alpha / kPi;
   c.hvangle = hv;
   c.halfvector = {std::cos(hv), std::sin(hv), 0};
   return c;
@@ -96,8 +97,8 @@ class FieldFixture : public ::testing::Test {
     a->type = ANTENNA_ISOTROPIC;
     a->polarisation = pol;
     a->frequency = kFreq;
-    a->wavelength = fieldref::kC / kFreq;
-    a->wavenumber = 2.0 * fieldref::kPi / a->wavelength;
+    a->wavelength = kSpeedOfLight / kFreq;
+    a->wavenumber = 2.0 * kPi / a->wavelength;
     a->amplitude = amplitude;
     a->power = 1.0;
     return a;

@@ -12,13 +12,14 @@
 
 #include "tests/kernel/propagation/field_testing.h"
 
+#include "kernel/base/physics.h"
+
 using namespace fieldtest;
 using fieldref::Arrival;
 using fieldref::C3;
 using fieldref::Cross;
 using fieldref::Dot;
 using fieldref::kJ;
-using fieldref::kPi;
 using fieldref::Medium;
 using fieldref::Norm;
 using fieldref::Radiated;

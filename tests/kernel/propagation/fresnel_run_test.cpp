@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/scene/control.h"
 #include "tests/kernel/propagation/run_testing.h"
@@ -25,16 +26,16 @@ std::vector<double> Values(RunOutput& out) {
 // (twice the first zone's radius) the corner takes the clearance to 0.75;
 // in the first it lies outside and the link keeps its start rate 1.
 TEST(FresnelRun, ObstacleWithinTheRunsZone) {
-  const double lambda = 299792458.0 / 900e6;
+  const double lambda = kSpeedOfLight / 900e6;
   const double r1 = std::sqrt(lambda * 1000.0 / 4.0);
   const double y0 = 1.5 * r1;
   LoadEnvironment("number 1\n" + FlattopText({{499.95, y0}, {500.05, y0}, {500.05, 40}, {499.95, 40}}, 50));
-  const TDControl saved = control;
+  Restore<TDControl> saved(control);
   for (int zone : {4, 1}) {
     // Transmitter 1 stands inside the block; receiver 1 too; receiver 2's
     // link runs through the block.
     MakeSets({{0, 0, 30}, {500, 30, 5}}, {{1000, 0, 30}, {500, 30, 5}, {1000, 30, 5}});
-    control.runflags = 0x4;
+    control.runflags = RUNFLAG_FRESNEL;
     control.fresnelzone = zone;
     control.maxfresnelradius = r1;
     RunOutput out;
@@ -47,21 +48,19 @@ TEST(FresnelRun, ObstacleWithinTheRunsZone) {
     const std::vector<std::string> l = out.Lines("fresnel");
     EXPECT_NE(l[0].find("transmitter index 0 receiver index 0"), std::string::npos) << l[0];
   }
-  control = saved;
   CityClear();
 }
 
 TEST(FresnelRun, NothingWithoutTheRunFlag) {
   LoadEnvironment("number 1\n" + FlattopText({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 10));
-  const TDControl saved = control;
+  Restore<TDControl> saved(control);
   MakeSets({{0, 0, 30}}, {{100, 0, 30}});
-  control.runflags = 0x2;
+  control.runflags = RUNFLAG_PATHS;
   RunOutput out;
   ComputeFresnel();
   EXPECT_EQ(out.Text(), "");
   EXPECT_NE(emitter, nullptr);  // the sets stay for the run that owns them
   emitter = EmitterDestroy(emitter);
   receiver = ReceiverDestroy(receiver);
-  control = saved;
   CityClear();
 }

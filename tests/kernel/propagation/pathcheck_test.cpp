@@ -7,6 +7,7 @@
 #include <array>
 #include <random>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/scene/city.h"
 #include "tests/kernel/propagation/pathcheck_testing.h"
@@ -40,7 +41,7 @@ TEST(PathCheck, TwoRayReferenceGeometry) {
   HandPath h;
   h.Add(RPP_TRANSMITTER, 0, 0, 10);
   h.Add(RPP_RECEIVER, 100, 0, 2);
-  EXPECT_EQ(CheckRayPath(h.list(), 1, 1), 0);
+  EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_ANY), 0);
   ASSERT_EQ(Recorded().size(), 2u);
   EXPECT_EQ(Recorded()[0].types, (std::vector<int>{2, 1}));
   EXPECT_NEAR(Recorded()[0].length, 100.3195, 1e-4);
@@ -58,7 +59,7 @@ TEST(PathCheck, SingleWallReflection) {
   h.Add(RPP_TRANSMITTER, 0, 10, 1.5);
   h.AddReflection(50, 0, -50, 0, 10);
   h.Add(RPP_RECEIVER, 20, 10, 1.5);
-  EXPECT_EQ(CheckRayPath(h.list(), 1, 0), 0);
+  EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), 0);
   ASSERT_EQ(Recorded().size(), 1u);
   EXPECT_NEAR(Recorded()[0].length, 28.2843, 1e-4);
   EXPECT_NEAR(Recorded()[0].pos[1].x, 10.0, 1e-9);
@@ -74,37 +75,37 @@ TEST(PathCheck, PlanTestsRejectWithTheirBit) {
     h.Add(RPP_TRANSMITTER, 0, 10, 1.5);
     h.AddReflection(50, 0, -50, 0, 10);
     h.Add(RPP_RECEIVER, 20, -5, 1.5);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), PATH_BEHIND_FACET);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), PATH_BEHIND_FACET);
   }
   {  // the reflection point beyond the end of the wall piece
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 10, 1.5);
     h.AddReflection(5, 0, -50, 0, 10);
     h.Add(RPP_RECEIVER, 20, 10, 1.5);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), PATH_OFF_FACET);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), PATH_OFF_FACET);
   }
   {  // the reflection above the wall's top
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 10, 15);
     h.AddReflection(50, 0, -50, 0, 10);
     h.Add(RPP_RECEIVER, 20, 10, 15);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), PATH_HEIGHT);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), PATH_HEIGHT);
   }
   // A corner of the square (0,0)-(10,10): prev (0,10), next (10,0).
   LoneCorner k(0, 0, 20, 0, 10, 10, 0);
   {  // from the corner into its own building
     HandPath h;
     h.Add(RPP_TRANSMITTER, -20, -20, 5);
-    h.AddCorner(&k.c, M_PI / 4);
+    h.AddCorner(&k.c, kPi / 4);
     h.Add(RPP_RECEIVER, 5, 5, 5);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), PATH_INTO_BUILDING);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), PATH_INTO_BUILDING);
   }
   {  // a diffraction above the corner's top
     HandPath h;
     h.Add(RPP_TRANSMITTER, -20, 5, 30);
     h.AddCorner(&k.c, 0.0);
     h.Add(RPP_RECEIVER, 5, -20, 30);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), PATH_HEIGHT);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), PATH_HEIGHT);
   }
   EXPECT_TRUE(Recorded().empty());
 }
@@ -122,7 +123,7 @@ TEST(PathCheck, ShadowBoundaryWidthZeroSwitchesTheFilterOff) {
     h.Add(RPP_TRANSMITTER, -20, 0, 5);
     h.AddCorner(&k.c, inangle);
     h.Add(RPP_RECEIVER, -10, -20, 5);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 0), w == 0.0 ? 0 : PATH_SHADOW) << w;
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_NONE), w == 0.0 ? 0 : PATH_SHADOW) << w;
   }
   EXPECT_EQ(Recorded().size(), 1u);
 }
@@ -135,7 +136,7 @@ TEST(PathCheck, MaximumPathLengthAtAntennaAndAtInteraction) {
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 0, 10);
     h.Add(RPP_RECEIVER, 100.5, 0, 2);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 1), PATH_TOO_LONG_ANTENNA);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_ANY), PATH_TOO_LONG_ANTENNA);
   }
   {
     LoneCorner k(101, 0, 20, 101, 10, 111, 0);
@@ -143,7 +144,7 @@ TEST(PathCheck, MaximumPathLengthAtAntennaAndAtInteraction) {
     h.Add(RPP_TRANSMITTER, 0, 0, 10);
     h.AddCorner(&k.c);
     h.Add(RPP_RECEIVER, 90, -30, 2);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 1), PATH_TOO_LONG);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_ANY), PATH_TOO_LONG);
   }
   EXPECT_TRUE(Recorded().empty());
 }
@@ -162,7 +163,7 @@ TEST(PathCheck, GroundPointTooCloseToTheReceiver) {
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 0, 10);
     h.Add(RPP_RECEIVER, 100, 0, r.rz);
-    EXPECT_EQ(CheckRayPath(h.list(), 0, 1), r.status) << r.rz;
+    EXPECT_EQ(CheckRayPath(h.list(), 0, GROUND_ANY), r.status) << r.rz;
   }
   EXPECT_EQ(Recorded().size(), 1u);
 }
@@ -175,23 +176,25 @@ TEST(PathCheck, DegenerateGeometryIsRejected) {
   LoneCorner k(0, 0, 20, 0, 10, 10, 0);
   struct Row {
     const char* what;
-    int ground;
+    GroundKind ground;
     std::vector<std::array<double, 4>> points;  // type, x, y, z
   } rows[] = {
-      {"both antennas at 0, ground variant", 9, {{2, 0, 0, 0}, {1, 50, 0, 0}}},
-      {"transmitter at 0, ground variant", 9, {{2, 0, 0, 0}, {1, 50, 0, 2}}},
-      {"receiver on the transmitter", 9, {{2, 5, 5, 5}, {1, 5, 5, 5}}},
-      {"receiver straight below the transmitter", 9, {{2, 5, 5, 5}, {1, 5, 5, 1}}},
-      {"receiver at the diffracting corner", 9, {{2, -20, -20, 5}, {4, 0, 0, 20}, {1, 0, 0, 5}}},
-      {"roof edge, ground after it on the receiver", 2, {{2, 0, 0, 10}, {6, 50, 0, 12}, {1, 100, 0, 0}}},
-      {"roof edge, ground before it on the transmitter", 1, {{2, 0, 0, 0}, {6, 50, 0, 12}, {1, 100, 0, 2}}},
+      {"both antennas at 0, ground variant", GROUND_ANY, {{2, 0, 0, 0}, {1, 50, 0, 0}}},
+      {"transmitter at 0, ground variant", GROUND_ANY, {{2, 0, 0, 0}, {1, 50, 0, 2}}},
+      {"receiver on the transmitter", GROUND_ANY, {{2, 5, 5, 5}, {1, 5, 5, 5}}},
+      {"receiver straight below the transmitter", GROUND_ANY, {{2, 5, 5, 5}, {1, 5, 5, 1}}},
+      {"receiver at the diffracting corner", GROUND_ANY, {{2, -20, -20, 5}, {4, 0, 0, 20}, {1, 0, 0, 5}}},
+      {"roof edge, ground after it on the receiver", GROUND_AFTER_EDGE,
+       {{2, 0, 0, 10}, {6, 50, 0, 12}, {1, 100, 0, 0}}},
+      {"roof edge, ground before it on the transmitter", GROUND_BEFORE_EDGE,
+       {{2, 0, 0, 0}, {6, 50, 0, 12}, {1, 100, 0, 2}}},
   };
   for (const Row& r : rows) {
     Recorded().clear();
     HandPath h;
     for (const auto& p : r.points) {
       if (int(p[0]) == RPP_VDIFFRACTION)
-        h.AddCorner(&k.c, M_PI / 4);
+        h.AddCorner(&k.c, kPi / 4);
       else {
         TDRayPathPoint* q = h.Add(int(p[0]), p[1], p[2], p[3]);
         if (q->type == RPP_ROOFEDGE) q->normal2 = {0, 0, 1};
@@ -211,9 +214,9 @@ TEST(PathCheck, DegenerateGeometryIsRejected) {
     Recorded().clear();
     HandPath h;
     h.Add(RPP_TRANSMITTER, -20, -20, 5);
-    h.AddCorner(&k.c, M_PI / 4);
+    h.AddCorner(&k.c, kPi / 4);
     h.Add(RPP_RECEIVER, 0, 0, 5);
-    EXPECT_NE(CheckRayPath(h.list(), 1, 9), 0);
+    EXPECT_NE(CheckRayPath(h.list(), 1, GROUND_ANY), 0);
     EXPECT_TRUE(Recorded().empty());
   }
 }
@@ -240,7 +243,7 @@ TEST(PathCheck, SplitFacetCountsTheSharedPointOnce) {
       TDRayPathPoint* m = h.AddReflection(f[0], f[1], f[2], f[3], 10);
       m->facet->index = 0;
       h.Add(RPP_RECEIVER, rx, ry, 1.5);
-      CheckRayPath(h.list(), 1, 0);
+      CheckRayPath(h.list(), 1, GROUND_NONE);
     }
     return Recorded().size();
   };
@@ -290,7 +293,7 @@ TEST(PathCheck, SlantedSplitWallFindsEachReflectionOnce) {
       TDRayPathPoint* m = h.AddReflection(f[0], f[1], f[2], f[3], 10);
       m->facet->index = 0;
       h.Add(RPP_RECEIVER, qx, qy, 1.5);
-      CheckRayPath(h.list(), 1, 0);
+      CheckRayPath(h.list(), 1, GROUND_NONE);
     }
     const bool onwall = aim >= 0.0 && aim <= 1.0;
     expected += onwall;
@@ -316,7 +319,7 @@ TEST(PathCheck, MatchNumberCountsTheGroundPoint) {
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 0, 10);
     h.Add(RPP_RECEIVER, 100, 0, 2);
-    EXPECT_EQ(CheckRayPath(h.list(), 1, 1), 0);
+    EXPECT_EQ(CheckRayPath(h.list(), 1, GROUND_ANY), 0);
     EXPECT_TRUE(Recorded().empty());
   }
   LoneCorner k(0, 0, 20, 0, 10, 10, 0);
@@ -325,7 +328,7 @@ TEST(PathCheck, MatchNumberCountsTheGroundPoint) {
     h.Add(RPP_TRANSMITTER, -30, 0, 10);
     h.AddCorner(&k.c, 0.0);
     h.Add(RPP_RECEIVER, -10, -30, 2);
-    EXPECT_EQ(CheckRayPath(h.list(), 0, 1), 0);
+    EXPECT_EQ(CheckRayPath(h.list(), 0, GROUND_ANY), 0);
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(Recorded()[0].types.size(), 4u);
   }
@@ -335,7 +338,7 @@ TEST(PathCheck, MatchNumberCountsTheGroundPoint) {
     HandPath h;
     h.Add(RPP_TRANSMITTER, 0, 0, 10);
     h.Add(RPP_RECEIVER, 100, 0, 2);
-    CheckRayPath(h.list(), 1, 1);
+    CheckRayPath(h.list(), 1, GROUND_ANY);
     ASSERT_EQ(Recorded().size(), 1u);
     EXPECT_EQ(Recorded()[0].types.size(), 3u);
   }
@@ -352,7 +355,7 @@ TEST(PathCheck, IndoorFloorAndCeilingVariants) {
   h.Add(RPP_RECEIVER, 10, 0, 1);
   ASSERT_EQ(CalculateDistances(h.list(), PATH_INDOOR), 0);
   TDItem* g = nullptr;
-  ASSERT_EQ(CalculatePathGrd(h.list(), 1, &g, PATH_INDOOR), 0);
+  ASSERT_EQ(CalculatePathGrd(h.list(), GROUND_ANY, &g, PATH_INDOOR), 0);
   EXPECT_NEAR(Sum(h.list()), 10.1980, 1e-4);
   TDRayPathPoint* gp = static_cast<TDRayPathPoint*>(g->data);
   ListRemoveItem(h.list(), g);
@@ -378,7 +381,7 @@ TEST(PathCheck, IndoorFloorAndCeilingVariants) {
 // The start rate of the Fresnel clearance at the lower antenna, 900 MHz,
 // first zone.
 TEST(FresnelStartRate, Table) {
-  const double lambda = 299792458.0 / 900e6;
+  const double lambda = kSpeedOfLight / 900e6;
   const double L = std::sqrt(1000.0 * 1000.0 + 17.0 * 17.0);
   struct Row {
     double z1, z2, length, expected;

@@ -8,6 +8,7 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/rpp.h"
@@ -44,36 +45,29 @@ inline void RecordPath(TDList* path) {
 
 // Run control for a recorded run: only the recorder installed, the
 // kernel's tolerances and a cleared search setting with line of sight.
+// The run records, the writers' hooks and the search options go back to
+// what they were when the recording ends.
 class PathRecording {
  public:
-  PathRecording() {
-    PropagationKernelUp();
-    saved_control_ = control;
-    saved_trace_ = tracecontrol;
-    saved_tolerance_ = tolerance;
+  PathRecording() : up_((PropagationKernelUp(), true)) {
     control.pathlistfunc = RecordPath;
     control.fieldfunc = nullptr;
     control.powerfunc = nullptr;
     control.drawfunc = nullptr;
-    control.runflags = 0x2;
+    control.runflags = RUNFLAG_PATHS;
     TracecontrolClear(&tracecontrol);
     tracecontrol.los = 1;
     tolerance.diffheight = tolerance.reflheight = 0.02;
     Recorded().clear();
   }
-  ~PathRecording() {
-    control = saved_control_;
-    tracecontrol = saved_trace_;
-    tolerance = saved_tolerance_;
-    Recorded().clear();
-  }
+  ~PathRecording() { Recorded().clear(); }
   PathRecording(const PathRecording&) = delete;
   PathRecording& operator=(const PathRecording&) = delete;
 
  private:
-  TDControl saved_control_;
-  TDTracecontrol saved_trace_;
-  TDTolerance saved_tolerance_;
+  bool up_;  // the kernel started before anything is saved
+  RunRecordsGuard records_;
+  Restore<TDSearchOptions> options_{searchoptions};
 };
 
 // A path under construction; it owns its points.
@@ -148,6 +142,6 @@ struct LoneCorner {
     c.alpha = std::acos((e1x * e2x + e1y * e2y) / (l1 * l2));
     c.halfvector = {-(e1x / l1 + e2x / l2), -(e1y / l1 + e2y / l2), 0.0};
     c.hvangle = std::atan2(c.halfvector.y, c.halfvector.x);
-    c.wedge = 2.0 - c.alpha / M_PI;
+    c.wedge = 2.0 - c.alpha / kPi;
   }
 };

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/sweep.h"
 #include "visibility_testing.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The 2-D or 3-D search for the duration of a test.
 struct Search {

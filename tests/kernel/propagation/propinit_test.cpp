@@ -1,17 +1,39 @@
-// The propagation engine's registration with the environment: the wall
-// quadtree is built by the environment update and released by the
-// clear-down, and a graph on an environment updated before the
-// registration builds the quadtree itself.
+// The kernel start-up and the propagation engine's registration with the
+// environment: the wall quadtree is built by the environment update and
+// released by the clear-down, and the first sweep on an environment updated
+// without the registration builds the quadtree itself.
 #include <gtest/gtest.h>
 
+#include "kernel/propagation/field/antenna.h"
+#include "kernel/propagation/polar.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_write.h"
+#include "kernel/scene/rpp.h"
+#include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/city_text.h"
 
 namespace {
+
+// This test program starts the kernel as the program does, before its
+// first test, whichever test that is.
+class KernelStart : public ::testing::Environment {
+ public:
+  void SetUp() override { PropagationKernelUp(); }
+};
+[[maybe_unused]] ::testing::Environment* const kKernelStart =
+    ::testing::AddGlobalTestEnvironment(new KernelStart);
+
+// The start-up registers the engine: nothing else in this process did.
+TEST(KernelInit, RegistersThePropagationEngine) {
+  EXPECT_EQ(cityhooks.quadtreemake, &QuadtreeMake);
+  EXPECT_NE(cityhooks.quadtreedestroy, nullptr);
+  EXPECT_NE(cityhooks.vgraphdestroy, nullptr);
+  EXPECT_EQ(filewritehooks.antennaget, &AntennaGet);
+  EXPECT_EQ(filewritehooks.fieldvalues, &FieldWriteValues);
+}
 
 const std::string kTwoBlocks = "number 2\n" + FlattopText({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 10) +
                                FlattopText({{30, 0}, {40, 0}, {40, 10}, {30, 10}}, 20);
@@ -32,7 +54,7 @@ TEST(PropagationInit, UpdateBuildsTheQuadtreeAndClearReleasesIt) {
   EXPECT_EQ(pcity->vgraph, nullptr);
 }
 
-TEST(PropagationInit, GraphOfAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree) {
+TEST(PropagationInit, SweepOnAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree) {
   SceneKernelUp();
   PropagationInit();
   TDCityHooks saved = cityhooks;
@@ -41,8 +63,12 @@ TEST(PropagationInit, GraphOfAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree
   CityUpdate(0);
   cityhooks = saved;
   EXPECT_EQ(pcity->quadtree, nullptr);
-  VGraphBuild(-1.0, pcity, VG_DYNAMIC);
+  TDRayPathPoint* p = RayPathPointCreate();
+  p->type = RPP_TRANSMITTER;
+  p->x = 20, p->y = 5, p->z = 2;
+  EXPECT_EQ(FindVisibleWalls(pcity, p, 0), 1);
   EXPECT_NE(pcity->quadtree, nullptr);
+  RayPathPointDestroy(p);
   CityClear();
 }
 

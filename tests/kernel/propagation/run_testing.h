@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
 #include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/path_testing.h"
 
 // Reads and updates the environment; fails the test when the reader does.
 inline void LoadEnvironment(const std::string& body) {
-  SceneKernelUp();
+  PropagationKernelUp();
   CityClear();
   ASSERT_EQ(ReadCityText(body), 1);
   testing::internal::CaptureStderr();
@@ -31,8 +33,8 @@ inline TDAntenna* Antenna900(int role) {
   a->type = ANTENNA_ISOTROPIC;
   a->polarisation = POLARISATION_VERTICAL;
   a->frequency = 900e6;
-  a->wavelength = 299792458.0 / a->frequency;
-  a->wavenumber = 2.0 * M_PI / a->wavelength;
+  a->wavelength = kSpeedOfLight / a->frequency;
+  a->wavenumber = 2.0 * kPi / a->wavelength;
   a->power = role == ANTENNA_TRANSMITTING ? 1.0 : 0.0;
   a->amplitude = 1.0;
   return a;

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/rxindex.h"
 #include "kernel/scene/receiver.h"
@@ -21,12 +22,12 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
   PathRecording rec;
   std::mt19937 rng(1503);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  int accepted = 0, boundary = 0, cases = 0;
+  int accepted = 0, boundary = 0, narrowed = 0;
   for (int trial = 0; trial < 200; ++trial) {
     // facet A -> B (seen from its right), transmitter in front of it
     const double ax = 100 * u(rng), ay = 100 * u(rng);
     const double len = trial % 10 == 0 ? 1e-3 + 0.01 * u(rng) : 0.5 + 30 * u(rng);
-    const double phi = 2 * M_PI * u(rng);
+    const double phi = 2 * kPi * u(rng);
     const double bx = ax + len * std::cos(phi), by = ay + len * std::sin(phi);
     const double nx = (by - ay) / len, ny = -(bx - ax) / len;  // front normal (right side)
     const double along = -0.5 + 2 * u(rng), front = 0.06 + 60 * u(rng);
@@ -60,7 +61,7 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
     const int* cand = nullptr;
     const int n = RxIndexWedge(&image, m->facet, &cand);
     ASSERT_GE(n, 0) << trial;
-    ++cases;
+    narrowed += n < int(rx.size());
     std::vector<char> in(rx.size(), 0);
     for (int i = 0; i < n; ++i) {
       ASSERT_TRUE(cand[i] >= 0 && cand[i] < int(rx.size()));
@@ -89,9 +90,12 @@ TEST(ReceiverIndex, WedgeHoldsEveryReceiverTheReflectionTestAccepts) {
       EXPECT_TRUE(a >= -0.06 && a <= len + 0.06) << trial << " " << k << " crossing at " << a;
     }
   }
-  std::printf("%d receivers accepted, %d of them placed at the edges\n", accepted, boundary);
-  // the random cases reached both sides of the test, at its edges too
-  EXPECT_EQ(cases, 200);
+  std::printf("%d receivers accepted, %d of them placed at the edges; %d of 200 wedges left receivers out\n",
+              accepted, boundary, narrowed);
+  // the random cases reached both sides of the test, at its edges too, and
+  // the wedges left receivers out (a query answering every receiver would
+  // pass the checks above)
+  EXPECT_GT(narrowed, 190);
   EXPECT_GT(accepted, 2000);
   EXPECT_GT(boundary, 400);
 
@@ -134,7 +138,7 @@ TEST(ReceiverIndex, SectorsHoldEveryReceiverTheShadowTestAccepts) {
   for (int trial = 0; trial < 120; ++trial) {
     const double w = trial % 3 == 0 ? 0.01 : (trial % 3 == 1 ? 0.3 : 1.4);
     tracecontrol.shadowboundary = w;
-    const double in = -M_PI + 2 * M_PI * u(rng);
+    const double in = -kPi + 2 * kPi * u(rng);
     HandPath path;
     path.Add(RPP_TRANSMITTER, 50 - 30 * std::cos(in), 50 - 30 * std::sin(in), 30.0);
     TDRayPathPoint* c = path.AddCorner(&k.c, in);
@@ -175,7 +179,7 @@ TEST(ReceiverIndex, SectorsHoldEveryReceiverTheShadowTestAccepts) {
       // beyond the apex square a candidate lies within the margin of a sector
       const double a = std::atan2(rx[j].y - 50, rx[j].x - 50);
       bool near = false;
-      for (double ctr : centres) near |= std::fabs(std::remainder(a - ctr, 2 * M_PI)) < w + 1e-5;
+      for (double ctr : centres) near |= std::fabs(std::remainder(a - ctr, 2 * kPi)) < w + 1e-5;
       EXPECT_TRUE(near) << trial << " " << j;
     }
   }

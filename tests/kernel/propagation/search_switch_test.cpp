@@ -27,35 +27,36 @@ TEST(SearchSwitches, EachSwitchAloneGivesOnlyItsKind) {
   WholeWallsSweep sweep;
   PathRecording rec;
   LoadEnvironment(kLShape);
+  // Every row gives paths, so that each can fail (the last two receivers
+  // see the notch walls' tops).  The L-shape has no tree: scatterers have
+  // tests of their own (ScattererPathThroughTheCrownCentre,
+  // ExactPathSetsOnTheLShape).
   struct Row {
     int TDTracecontrol::*on;
     int maxrefl, maxdiff;
     std::vector<int> kinds;  // interaction types allowed
-    int ground;              // 1: exactly one ground point in every path
-    bool some;               // at least one path expected
+    int ground;              // exactly this many ground points in every path
   } rows[] = {
-      {&TDTracecontrol::los, 0, 0, {}, 0, true},
-      {&TDTracecontrol::losground, 0, 0, {}, 1, true},
-      {&TDTracecontrol::reflection, 2, 0, {RPP_REFLECTION}, 0, false},
-      {&TDTracecontrol::reflectionground, 2, 0, {RPP_REFLECTION}, 1, false},
-      {&TDTracecontrol::vdiff, 0, 2, {RPP_VDIFFRACTION}, 0, true},
-      {&TDTracecontrol::vdiffground, 0, 2, {RPP_VDIFFRACTION}, 1, true},
-      {&TDTracecontrol::adjvdiff, 0, 0, {RPP_ADJVDIFFRACTION}, 0, false},
-      {&TDTracecontrol::adjvdiffground, 0, 0, {RPP_ADJVDIFFRACTION}, 1, false},
-      {&TDTracecontrol::roofedge, 0, 0, {RPP_ROOFEDGE}, 0, false},
-      {&TDTracecontrol::roofedgeground, 0, 0, {RPP_ROOFEDGE}, 1, false},
-      {&TDTracecontrol::acrossroof, 0, 0, {RPP_ACROSSROOF}, 0, false},
-      {&TDTracecontrol::scatterer, 0, 0, {RPP_SCATTERER}, 0, false},
+      {&TDTracecontrol::los, 0, 0, {}, 0},
+      {&TDTracecontrol::losground, 0, 0, {}, 1},
+      {&TDTracecontrol::reflection, 2, 0, {RPP_REFLECTION}, 0},
+      {&TDTracecontrol::reflectionground, 2, 0, {RPP_REFLECTION}, 1},
+      {&TDTracecontrol::vdiff, 0, 2, {RPP_VDIFFRACTION}, 0},
+      {&TDTracecontrol::vdiffground, 0, 2, {RPP_VDIFFRACTION}, 1},
+      {&TDTracecontrol::adjvdiff, 0, 0, {RPP_ADJVDIFFRACTION}, 0},
+      {&TDTracecontrol::adjvdiffground, 0, 0, {RPP_ADJVDIFFRACTION}, 1},
+      {&TDTracecontrol::roofedge, 0, 0, {RPP_ROOFEDGE}, 0},
+      {&TDTracecontrol::roofedgeground, 0, 0, {RPP_ROOFEDGE}, 1},
+      {&TDTracecontrol::acrossroof, 0, 0, {RPP_ACROSSROOF}, 0},
   };
   int row = 0;
   for (const Row& r : rows) {
-    MakeSets({{25, 25, 5}}, {{40, 5, 1.5}, {5, 40, 1.5}, {40, 40, 1.5}, {-10, 15, 1.5}});
+    MakeSets({{25, 25, 5}},
+             {{40, 5, 1.5}, {5, 40, 1.5}, {40, 40, 1.5}, {-10, 15, 1.5}, {40, 25, 1.5}, {20, 45, 1.5}});
     SearchOnly({r.on}, r.maxrefl, r.maxdiff);
     Recorded().clear();
     Compute();
-    if (r.some) {
-      EXPECT_FALSE(Recorded().empty()) << "row " << row;
-    }
+    EXPECT_FALSE(Recorded().empty()) << "row " << row;
     for (const RecordedPath& p : Recorded()) {
       EXPECT_EQ(p.types.front(), RPP_TRANSMITTER);
       EXPECT_EQ(p.types.back(), RPP_RECEIVER);
@@ -101,9 +102,8 @@ TEST(SearchSwitches, IndoorDopRunComputesEveryReceiver) {
   LoadEnvironment("indoor\nnumber 1\nexterior { number 4 point 0 0 point 30 0 point 30 20 point 0 20 height 3 material 0 }\n");
   ASSERT_EQ(pcity->indoor, 1);
   MakeSets({{1, 1, 2.5}, {29, 1, 2.5}, {29, 19, 2.5}, {1, 19, 2.5}}, {{10, 10, 1.5}, {20, 5, 1.5}, {5, 15, 1.5}});
-  const TDControl saved = control;
   control.pathlistfunc = nullptr;
-  control.runflags = 0x20000 | 0x40000;
+  control.runflags = RUNFLAG_DOP | RUNFLAG_DOPSTATS;
   control.dopmethod = 3;
   control.doptype = 0;
   control.dopdelta = 0;
@@ -113,7 +113,6 @@ TEST(SearchSwitches, IndoorDopRunComputesEveryReceiver) {
   EXPECT_EQ(dop.nodop, 0);
   EXPECT_GT(dop.minimum, 0.0);
   DopClear();
-  control = saved;
   CityClear();
 }
 
@@ -134,16 +133,14 @@ TEST(SearchSwitches, PowerRunMarksInsideReceivers) {
   WholeWallsSweep sweep;
   PathRecording rec;
   LoadEnvironment("number 1\n" + FlattopText({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 10));
-  const TDControlHooks saved = controlhooks;
   controlhooks.insidepower = MarkInside;
   control.powerfunc = CountField;
-  control.runflags = 0x8;
+  control.runflags = RUNFLAG_POWER;
   InsideMarks().clear();
   fields_seen = 0;
   MakeSets({{0, 0, 3}}, {{15, 15, 1.5}, {30, 5, 1.5}, {12, 18, 1.5}, {-5, 20, 1.5}});
   SearchOnly({&TDTracecontrol::los});
   Compute();
-  controlhooks = saved;
   EXPECT_EQ(InsideMarks(), (std::vector<int>{0, 2}));
   EXPECT_EQ(fields_seen, 2);  // line of sight to receivers 1 and 3
   EXPECT_EQ(Recorded().size(), 2u);

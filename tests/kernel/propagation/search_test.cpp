@@ -187,7 +187,7 @@ void CheckRandomCities() {
     SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection}, 1, 0);
     tracecontrol.maxinteractions = 1;
     Recorded().clear();
-    control.runflags = 0x2;
+    control.runflags = RUNFLAG_PATHS;
     Compute();
     std::map<std::tuple<int, int, int>, int> found;
     for (const RecordedPath& p : Recorded()) {
@@ -290,7 +290,7 @@ TEST(SearchRun, InsideTransmitterIsSkipped) {
   Compute();
   EXPECT_TRUE(Recorded().empty());
   control.pathlistfunc = RecordBit;
-  control.runflags = 0x10000;
+  control.runflags = RUNFLAG_MULTILOS;
   Bits().clear();
   MakeSets({{5, 5, 5}, {20, 20, 2}}, {{30, 5, 1.5}, {-20, 5, 1.5}});
   Compute();
@@ -307,7 +307,7 @@ TEST(SearchRun, MultiLineOfSightBitsInReceiverOrder) {
   WholeWallsSweep sweep;
   PathRecording rec;
   control.pathlistfunc = RecordBit;
-  control.runflags = 0x10000;
+  control.runflags = RUNFLAG_MULTILOS;
   for (bool indoor : {false, true}) {
     if (indoor)
       LoadEnvironment(FloorBody());
@@ -427,18 +427,17 @@ TEST(SearchRun, LeanSearchSameRecordsLessWork) {
     std::string text;
     uint64_t traces, sweeps;
   } work[2];
-  const int saved = search_lean;
   // Two diffractions (corner lines used) and, separately, two reflections
   // with one diffraction and no mixing (targets need no sweep at all).
   for (int maxdiff : {2, 1})
   for (int lean : {0, 1}) {
-    search_lean = lean;
+    searchoptions.lean = lean;
     LoadEnvironment(BoxesText({{10, 10, 25, 20}, {40, 5, 50, 30}, {15, 40, 35, 50}, {60, 30, 70, 45}}, 15));
     MakeSets({{30, 30, 2}}, {{2, 45, 1.5}, {55, 40, 1.5}, {30, 2, 1.5}, {45, 45, 1.5}, {8, 25, 1.5},
                              {75, 10, 1.5}, {65, 55, 1.5}, {5, 5, 1.5}});
     SearchOnly({&TDTracecontrol::los, &TDTracecontrol::reflection, &TDTracecontrol::vdiff}, 2, maxdiff);
     tracecontrol.diffreflection = 0;
-    searchcounts = {0, 0, 0, 0};
+    searchcounts = TDSearchCounts{};
     const uint64_t ground0 = VGraphGroundTraces();
     RunOutput out;
     Compute();
@@ -454,7 +453,6 @@ TEST(SearchRun, LeanSearchSameRecordsLessWork) {
                 maxdiff, (unsigned long long)work[0].traces, (unsigned long long)work[0].sweeps,
                 (unsigned long long)work[1].traces, (unsigned long long)work[1].sweeps);
   }
-  search_lean = saved;
   CityClear();
 }
 
@@ -466,15 +464,14 @@ namespace {
 template <class F>
 void SameInBothForms(F run) {
   std::vector<RecordedPath> got[2];
-  const int saved = search_lean;
+  Restore<TDSearchOptions> options(searchoptions);
   for (int lean : {0, 1}) {
     SCOPED_TRACE(lean ? "lean" : "literal");
-    search_lean = lean;
+    searchoptions.lean = lean;
     Recorded().clear();
     run(lean);
     got[lean] = Recorded();
   }
-  search_lean = saved;
   EXPECT_FALSE(got[0].empty());
   ASSERT_EQ(got[1].size(), got[0].size());
   for (size_t k = 0; k < got[0].size(); ++k) {
@@ -680,14 +677,13 @@ struct PrefilterRun {
 };
 
 PrefilterRun RunWithPrefilter(int on, const std::vector<TDVector3>& rx, const TDVector3& tx) {
-  const int saved = search_prefilter;
-  search_prefilter = on;
+  Restore<TDSearchOptions> options(searchoptions);
+  searchoptions.prefilter = on;
   MakeSets({tx}, {tx});
   MakeReceivers(rx);
-  searchcounts = {0, 0, 0, 0};
+  searchcounts = TDSearchCounts{};
   RunOutput out;
   Compute();
-  search_prefilter = saved;
   return {out.Text(), searchcounts.candidates};
 }
 

@@ -6,12 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "kernel/base/physics.h"
+#include "kernel/propagation/angle.h"
 #include "kernel/propagation/sweep.h"
 #include "wallcity_testing.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Sweep walls built from relative coordinates; released with the holder.
 struct Walls {

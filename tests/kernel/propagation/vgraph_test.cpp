@@ -14,7 +14,6 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/propagation/facette.h"
-#include "kernel/propagation/propinit.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -24,6 +23,7 @@
 #include "kernel/scene/point.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
+#include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/city_text.h"
 
 namespace {
@@ -77,8 +77,7 @@ TDLoclist* Positions(std::initializer_list<TDVector3> xyz) {
 class VGraph : public ::testing::Test {
  protected:
   void SetUp() override {
-    SceneKernelUp();
-    PropagationInit();
+    PropagationKernelUp();
     saved_sweep_ = vgraph_sweep;
     vgraph_sweep = ScriptedSweep;
     script = Script{};

@@ -8,13 +8,13 @@
 #include <tuple>
 #include <vector>
 
+#include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/sweep.h"
 #include "visibility_testing.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kMargin = 1e-5;  // radians kept from wall and facet ends
 
 struct Search {

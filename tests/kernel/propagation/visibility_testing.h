@@ -12,6 +12,7 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/propagation/facette.h"
 #include "kernel/propagation/polar.h"
 #include "kernel/propagation/polar2d.h"
@@ -131,7 +132,7 @@ class BinnedWalls {
  public:
   BinnedWalls(WallCity& c, double ax, double ay, int backfaces, int nbins = 1440)
       : c_(c), ax_(ax), ay_(ay), backfaces_(backfaces), bins_(size_t(nbins)) {
-    const double w = 2 * M_PI / nbins;
+    const double w = 2 * kPi / nbins;
     for (int k = 0; k < c.nsegments(); k++) {
       const TDSegment* s = c.segment(k);
       const double px = s->start->x - ax, py = s->start->y - ay, qx = s->end->x - ax, qy = s->end->y - ay;
@@ -140,15 +141,15 @@ class BinnedWalls {
       // counter-clockwise from the end met last to the start met first
       double lo = f < 0 ? std::atan2(qy, qx) : std::atan2(py, px);
       double hi = f < 0 ? std::atan2(py, px) : std::atan2(qy, qx);
-      if (hi < lo) hi += 2 * M_PI;
-      const int b0 = int(std::floor((lo + M_PI) / w)) - 1, b1 = int(std::floor((hi + M_PI) / w)) + 1;
+      if (hi < lo) hi += 2 * kPi;
+      const int b0 = int(std::floor((lo + kPi) / w)) - 1, b1 = int(std::floor((hi + kPi) / w)) + 1;
       for (int b = b0; b <= b1; b++) bins_[size_t((b % nbins + nbins) % nbins)].push_back(k);
     }
   }
   // CastRay over the walls of the direction's bin.
   std::vector<RayHit> Cast(double ux, double uy, double tmin, double* margin) const {
     const int nbins = int(bins_.size());
-    const int b = int(std::floor((std::atan2(uy, ux) + M_PI) / (2 * M_PI / nbins)));
+    const int b = int(std::floor((std::atan2(uy, ux) + kPi) / (2 * kPi / nbins)));
     std::vector<RayHit> hits;
     double m = 1e300;
     for (int k : bins_[size_t((b % nbins + nbins) % nbins)])

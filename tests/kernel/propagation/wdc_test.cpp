@@ -3,13 +3,13 @@
 #include <cmath>
 #include <complex>
 
-#include "kernel/propagation/coef.h"
-#include "kernel/propagation/wdc.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/coef.h"
+#include "kernel/propagation/field/wdc.h"
 #include "tests/kernel/propagation/field_reference.h"
 
 namespace {
 using cd = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
 
 cd C(const TDComplex& c) { return {c.re, c.im}; }
 cd F(double x) {

@@ -2,10 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
 #include "scene_test_util.h"
 #include "kernel/scene/city.h"
@@ -17,8 +17,6 @@
 #include "kernel/scene/tree.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class Model : public ::testing::Test {
  protected:

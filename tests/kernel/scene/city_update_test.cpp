@@ -5,12 +5,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/entity.h"
@@ -23,8 +23,6 @@
 #include "tests/kernel/scene/city_text.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 int quadtree_builds = 0;
 TDCity* quadtree_city = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <memory>
 
 #include "kernel/base/zumem.h"
 #include "scene_test_util.h"
@@ -10,16 +11,26 @@
 
 namespace {
 
+// The kernel's initial settings for each test; the run records, the
+// writers' hooks and the kernel settings record go back to what they were
+// after it, however it ends.
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     SceneKernelUp();
+    records_ = std::make_unique<RunRecordsGuard>();
     ControlInit();
     TracecontrolInit(&tracecontrol);
     UiInit();
     controlhooks = TDControlHooks{};
   }
-  void TearDown() override { UiDestroyAtExit(); }
+  void TearDown() override {
+    UiDestroyAtExit();
+    records_.reset();
+  }
+
+ private:
+  std::unique_ptr<RunRecordsGuard> records_;
 };
 
 void PathA(TDList*) {}
@@ -122,11 +133,11 @@ TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
   control.scatterers = 1;
   uidata.scatterers = 0;
   uidata.leafsegments = 7;
-  uidata.runflags = 0x20000;
+  uidata.runflags = RUNFLAG_DOP;
   ControlSet();
   EXPECT_EQ(control.scatterers, 1);
   EXPECT_EQ(control.leafsegments, 7);
-  EXPECT_EQ(control.runflags, 0x20000);
+  EXPECT_EQ(control.runflags, RUNFLAG_DOP);
 
   control.fresnelzone = 3;
   ControlGet();
@@ -138,9 +149,12 @@ TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
   controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw, nullptr, nullptr};
   struct Case { int flags; int draw; TDPathListFunc path; TDFieldFunc field; TDFieldFunc power; };
   const Case cases[] = {
-      {0x2, 1, PathA, nullptr, nullptr},       {0x1, 1, nullptr, FieldW, nullptr},
-      {0x8, 0, nullptr, nullptr, Power},       {0x10000, 1, PathB, nullptr, nullptr},
-      {0x10002, 1, PathA, nullptr, nullptr},   {0x20000, 0, nullptr, nullptr, nullptr},
+      {RUNFLAG_PATHS, 1, PathA, nullptr, nullptr},
+      {RUNFLAG_FIELD, 1, nullptr, FieldW, nullptr},
+      {RUNFLAG_POWER, 0, nullptr, nullptr, Power},
+      {RUNFLAG_MULTILOS, 1, PathB, nullptr, nullptr},
+      {RUNFLAG_MULTILOS | RUNFLAG_PATHS, 1, PathA, nullptr, nullptr},
+      {RUNFLAG_DOP, 0, nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     uidata.runflags = c.flags;

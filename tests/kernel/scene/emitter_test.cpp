@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "kernel/base/barray.h"
+#include "kernel/base/physics.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/igloo.h"
 #include "sets_testing.h"
@@ -124,7 +125,6 @@ TEST_F(EmitterTest, SkyDomeDirections) {
   EmitterIgloo(emitter, g);
   EXPECT_EQ(EmitterNumber(emitter), 12);
   EXPECT_EQ(EmitterMaxHeight(emitter), DBL_MAX);
-  const double kPi = 3.141592653589793;
   for (int k = 0; k < 12; ++k) {
     const TDDirection& d = g->dirarray[k];
     const double e = (-30.0 + 30.0 * (k / 4)) * kPi / 180.0;

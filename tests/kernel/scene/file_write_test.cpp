@@ -471,15 +471,15 @@ TEST_F(FileWrite, RecordsReadBackAsThePath) {
 // ray-path writer in the slot) is no record; a path without a receiver end
 // is an internal error.
 TEST_F(FileWrite, NullPathIsIgnored) {
-  uidata.runflags = 0x10002;
+  uidata.runflags = RUNFLAG_PATHS | RUNFLAG_MULTILOS;
   ControlSet();
   ASSERT_EQ(control.pathlistfunc, WritePathListQZ);
   EXPECT_EQ(Written([] { control.pathlistfunc(nullptr); }), "");
   EXPECT_EQ(uidata.pathcount, 0);
-  uidata.runflags = 0x10000;
+  uidata.runflags = RUNFLAG_MULTILOS;
   ControlSet();
   EXPECT_EQ(control.pathlistfunc, WritePathListMcv);
-  uidata.runflags = 0x1;
+  uidata.runflags = RUNFLAG_FIELD;
   ControlSet();
   EXPECT_EQ(control.fieldfunc, WriteFieldQZ);
   uidata.runflags = 0;
@@ -629,7 +629,7 @@ TEST_F(FileWrite, ApplicationHooksAreNoOpsWhileUnset) {
 
   TDFieldFunc power = controlhooks.power;
   controlhooks.power = nullptr;
-  uidata.runflags = 0x8;
+  uidata.runflags = RUNFLAG_POWER;
   ControlSet();
   EXPECT_EQ(control.powerfunc, nullptr);
   controlhooks.power = power;

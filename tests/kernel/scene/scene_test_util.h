@@ -10,19 +10,50 @@
 #include "kernel/scene/control.h"
 #include "kernel/scene/qzinit.h"
 
+// Whether this test program has started the kernel (the scene layer's
+// start-up here, the whole kernel's in the programs above this layer).
+inline bool& KernelStarted() {
+  static bool up = false;
+  return up;
+}
+
 // The kernel start-up as the program runs it, once per process; later
 // calls switch standard error on again and recreate an environment record
 // that a test released.
 inline void SceneKernelUp() {
-  static bool up = false;
-  if (!up) {
-    up = true;
+  if (!KernelStarted()) {
+    KernelStarted() = true;
     TokenDestroy();  // a library left up by the token tests; the start-up makes its own
     QZInit(ERR_SINK_STDERR, 4);
   }
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   if (!pcity) CityCreate();
 }
+
+// Gives a kernel global back the value it had when the guard was made,
+// however the scope is left (a failed ASSERT included), so that no test
+// leaks its settings into the next.
+template <class T>
+class Restore {
+ public:
+  explicit Restore(T& global) : global_(global), saved_(global) {}
+  ~Restore() { global_ = saved_; }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  T& global_;
+  T saved_;
+};
+
+// The run records a test may change: control, tracecontrol, tolerance and
+// the writers' hooks.
+struct RunRecordsGuard {
+  Restore<TDControl> control_{control};
+  Restore<TDTracecontrol> trace_{tracecontrol};
+  Restore<TDTolerance> tolerance_{tolerance};
+  Restore<TDControlHooks> hooks_{controlhooks};
+};
 
 // The initial values of control, tolerance and tracecontrol that the
 // kernel start-up sets.

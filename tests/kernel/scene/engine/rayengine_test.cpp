@@ -9,6 +9,8 @@
 
 #include "engine_helpers.h"
 
+#include "kernel/base/physics.h"
+
 namespace {
 
 struct Box {
@@ -49,7 +51,7 @@ RandomScene BuildScene(unsigned seed, int count) {
     double x = R(0, 200), y = R(0, 200);
     switch (kind) {
       case 0: {  // wall
-        double a = R(0, 2 * M_PI), l = R(2, 25);
+        double a = R(0, 2 * kPi), l = R(2, 25);
         o = AddWall(u, x, y, x + l * std::cos(a), y + l * std::sin(a), R(-1, 1), R(3, 30));
         break;
       }
@@ -205,7 +207,7 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
         o = {R(-20, 220), R(-20, 220), R(-5, 35)};
         if (kind == 1 || kind == 2) {  // exactly on a bounding plane
           Box b = BoxOf(s.objects[rng() % s.objects.size()]);
-          int ax = rng() % 3;
+          int ax = int(rng() % 3);
           bool hi = rng() % 2;
           double v = RoComp(hi ? b.hi : b.lo, ax);
           (ax == 0 ? o.x : ax == 1 ? o.y : o.z) = v;
@@ -254,9 +256,9 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, RandomScenes,
                          ::testing::Values(Config{1, 2}, Config{0, 2}, Config{1, 1}, Config{1, 0}),
-                         [](const auto& info) {
-                           return std::string(info.param.subdivision ? "Subdivided" : "Flat") + "Cache" +
-                                  std::to_string(info.param.cachesize);
+                         [](const auto& test) {
+                           return std::string(test.param.subdivision ? "Subdivided" : "Flat") + "Cache" +
+                                  std::to_string(test.param.cachesize);
                          });
 
 // Fresnel clearance over random corner points and edges: the walk must find

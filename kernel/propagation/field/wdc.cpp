@@ -7,14 +7,14 @@
 // where a cotangent is infinite and F vanishes, take the finite limit of
 // their product instead; the lit side's value, so the total field stays
 // continuous with geometrical optics counted on the boundary.
-#include "kernel/propagation/wdc.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/wdc.h"
 
 #include <cmath>
 
-#include "kernel/propagation/coef.h"
+#include "kernel/propagation/field/coef.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kInv2Pi = 0.15915494309189535;
 
 // Transition-function table: abscissae, values, and the slope of the

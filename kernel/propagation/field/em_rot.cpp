@@ -3,12 +3,12 @@
 // across it; turning the reference by an angle a about s turns the pair by
 // the opposite angle.  Angles come from atan2 of the two projections of r,
 // which keeps full precision near 0 and pi.
-#include "kernel/propagation/em_rot.h"
+#include "kernel/propagation/field/em_rot.h"
 
 #include <cmath>
 
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/em_vec.h"
+#include "kernel/propagation/field/field.h"
 
 namespace {
 constexpr double kShort = 1e-7;

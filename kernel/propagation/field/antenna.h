@@ -1,7 +1,7 @@
 // Transmit and receive patterns of the kernel antenna (the record is in
 // kernel/scene/antenna.h).
 #pragma once
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/file_write.h"
 
@@ -35,5 +35,5 @@ void AntennaGet();
 // The values of a field record that the field writer puts in a record.
 void FieldWriteValues(const TDField* field, TDFieldValues* out);
 // Installs AntennaGet and FieldWriteValues as the file writer's services
-// (filewritehooks); the application calls it once after QZInit.
+// (filewritehooks); part of the kernel start-up (KernelInit).
 void FileWriteHooksInstall();

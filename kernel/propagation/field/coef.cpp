@@ -1,12 +1,12 @@
 // Fresnel reflection and slab transmission coefficients.  Values of the
 // incidence geometry come in as sines and cosines; the principal square
 // root of eps - cos^2 keeps lossy media on their decaying branch.
-#include "kernel/propagation/coef.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/coef.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 // (a - b) / (a + b): the common shape of both Fresnel coefficients.  The
 // sum vanishes only where the numerator does too (eps 1 at grazing

@@ -9,14 +9,14 @@
 // defined: the pair stays in its frame and the reference is reversed, so
 // both components are multiplied by Rperp = -Rpar, the same coefficient,
 // continuously with the rays just off the normal.
-#include "kernel/propagation/em_refl.h"
+#include "kernel/propagation/field/em_refl.h"
 
 #include <cmath>
 
-#include "kernel/propagation/coef.h"
-#include "kernel/propagation/em_rot.h"
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/coef.h"
+#include "kernel/propagation/field/em_rot.h"
+#include "kernel/propagation/field/em_vec.h"
+#include "kernel/propagation/field/field.h"
 
 namespace {
 constexpr double kEps = 1e-7;

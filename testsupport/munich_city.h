@@ -1,4 +1,4 @@
-// The Munich reference city for the benchmarks: one wall per line of
+// The Munich reference city for the benchmarks and the scale tests: one wall per line of
 // buildings.txt (start x y, end x y, height, building id, material, ground
 // altitude), a building's walls on consecutive lines in ring order.
 #pragma once

@@ -1,4 +1,4 @@
-#include "kernel/propagation/antenna.h"
+#include "kernel/propagation/field/antenna.h"
 
 #include <cmath>
 

@@ -13,7 +13,8 @@
 // r is the departure theta direction, so (E-theta, E-phi) enters as
 // (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
 // into the arrival theta direction, where r x s is +phi.
-#include "kernel/propagation/field.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/field.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,13 +23,13 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/zumem.h"
-#include "kernel/propagation/antenna.h"
-#include "kernel/propagation/em_diffrac.h"
-#include "kernel/propagation/em_refl.h"
-#include "kernel/propagation/em_rot.h"
-#include "kernel/propagation/em_trans.h"
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/sweep.h"
+#include "kernel/propagation/angle.h"
+#include "kernel/propagation/field/antenna.h"
+#include "kernel/propagation/field/em_diffrac.h"
+#include "kernel/propagation/field/em_refl.h"
+#include "kernel/propagation/field/em_rot.h"
+#include "kernel/propagation/field/em_trans.h"
+#include "kernel/propagation/field/em_vec.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/loclist.h"
@@ -36,7 +37,6 @@
 #include "kernel/scene/rpp.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kEps = 1e-7;
 constexpr double k2PiEps0 = 5.5632502802680915e-11;
 

@@ -3,14 +3,14 @@
 // first component in the plane of the ray and the normal (parallel
 // coefficient), second across it (perpendicular coefficient).  Head-on both
 // coefficients agree and the frame is kept.
-#include "kernel/propagation/em_trans.h"
+#include "kernel/propagation/field/em_trans.h"
 
 #include <cmath>
 
-#include "kernel/propagation/coef.h"
-#include "kernel/propagation/em_rot.h"
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/field.h"
+#include "kernel/propagation/field/coef.h"
+#include "kernel/propagation/field/em_rot.h"
+#include "kernel/propagation/field/em_vec.h"
+#include "kernel/propagation/field/field.h"
 
 void ComputeTransmissionField(TDFieldInfo* info, TDCVector2* pair) {
   const double ci = std::fabs(EmDot(info->incoming, info->v));

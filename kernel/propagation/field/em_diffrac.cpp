@@ -8,14 +8,14 @@
 // usual edge-fixed unit vectors) both frames differ from the edge-fixed
 // ones by the same sign, so the coefficients multiply the components as
 // they are.  Either sense of e gives the same result.
-#include "kernel/propagation/em_diffrac.h"
+#include "kernel/propagation/field/em_diffrac.h"
 
 #include <cmath>
 
-#include "kernel/propagation/em_rot.h"
-#include "kernel/propagation/em_vec.h"
-#include "kernel/propagation/field.h"
-#include "kernel/propagation/wdc.h"
+#include "kernel/propagation/field/em_rot.h"
+#include "kernel/propagation/field/em_vec.h"
+#include "kernel/propagation/field/field.h"
+#include "kernel/propagation/field/wdc.h"
 
 void ComputeDiffraction(TDFieldInfo* info, TDCVector2* pair) {
   // distance parameter in wavelengths, from the unfolded distances to the

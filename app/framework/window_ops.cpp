@@ -1,0 +1,17 @@
+#include "app/framework/window_ops.h"
+
+#include "kernel/base/err.h"
+
+namespace {
+
+Qel_WindowOps ops;
+
+}  // namespace
+
+void Qel_WindowOpsInstall(const Qel_WindowOps& o) { ops = o; }
+
+const Qel_WindowOps& Qel_WindowOpsGet(const char* caller) {
+  if (!ops.area_apply || !ops.visible_area || !ops.file_name_get)
+    ZuErrorHandler(ERR_FATAL, "in %s(): window operations not installed?", caller);
+  return ops;
+}

@@ -1,0 +1,2 @@
+#include "kernel/base/err.h"
+#include "testsupport/city.h"

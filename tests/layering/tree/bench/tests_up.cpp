@@ -1,0 +1,2 @@
+// expect: refused
+#include "tests/kernel/city_testing.h"

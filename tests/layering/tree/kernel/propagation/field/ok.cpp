@@ -1,0 +1,6 @@
+#include "kernel/base/err.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/engine/obj.h"
+#include "kernel/propagation/angle.h"
+#include "kernel/propagation/field/coef.h"
+#include "coef.h"

@@ -1,0 +1,2 @@
+#include "testsupport/city.h"
+#include "tests/layering/helper.h"

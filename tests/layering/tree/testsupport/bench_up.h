@@ -1,0 +1,2 @@
+// expect: refused
+#include "bench/city.h"

@@ -1,0 +1,1 @@
+#include "kernel/scene/city.h"
