@@ -10,6 +10,7 @@
 #include "app/framework/Qel_File.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/qz_token.h"
+#include "tests/app/domain/domain_env_testing.h"
 #include "tests/app/framework/app_test_util.h"
 
 namespace {
@@ -26,11 +27,8 @@ class MaterialFile : public ::testing::Test {
 
   // Reads `text` as a material file; the messages shown go to `boxes`.
   bool Read(const std::string& text, std::vector<std::string>* boxes = nullptr) {
-    char path[] = "/tmp/kolv_mtr_XXXXXX";
-    int fd = mkstemp(path);
-    FILE* f = fdopen(fd, "w");
-    fputs(text.c_str(), f);
-    fclose(f);
+    const std::string name = TempFileWith(text);
+    const char* path = name.c_str();
     MessageLog log;
     Qel_File file(path, KIND_MATERIAL, MaterialReadFile, nullptr);
     testing::internal::CaptureStderr();

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/domain/domain_env_testing.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/recording_drawable.h"
 
@@ -24,11 +25,8 @@ struct Result {
 
 Result ReadTerrain(Qel_Terrain& t, const std::string& text) {
   AppKernelUp();
-  char path[] = "/tmp/kolv_ter_XXXXXX";
-  int fd = mkstemp(path);
-  FILE* f = fdopen(fd, "w");
-  fputs(text.c_str(), f);
-  fclose(f);
+  const std::string file = TempFileWith(text);
+  const char* path = file.c_str();
   MessageLog log;
   testing::internal::CaptureStderr();
   const bool ok = t.Read(path) != 0;

@@ -13,6 +13,15 @@
 #include "kernel/scene/qz_token.h"
 #include "tests/app/framework/app_test_util.h"
 
+// A new temporary file holding `text`; its path (the caller removes it).
+inline std::string TempFileWith(const std::string& text) {
+  char path[] = "/tmp/kolv_domain_XXXXXX";
+  FILE* f = fdopen(mkstemp(path), "w");
+  fputs(text.c_str(), f);
+  fclose(f);
+  return path;
+}
+
 inline std::string ExamplePath(const char* file) {
   return std::string(KOLV_SOURCE_DIR) + "/examples/" + file;
 }
@@ -34,12 +43,8 @@ inline unsigned LoadEnvironmentFile(const std::string& path) {
 
 // Loads an environment given as text (the body after the header line).
 inline unsigned LoadEnvironmentText(const std::string& header, const std::string& body) {
-  char path[] = "/tmp/kolv_env_XXXXXX";
-  int fd = mkstemp(path);
-  FILE* f = fdopen(fd, "w");
-  fputs(("kolvarinthe version 2 scene ascii\n" + header + body).c_str(), f);
-  fclose(f);
+  const std::string path = TempFileWith("kolvarinthe version 2 scene ascii\n" + header + body);
   const unsigned crc = LoadEnvironmentFile(path);
-  remove(path);
+  remove(path.c_str());
   return crc;
 }
