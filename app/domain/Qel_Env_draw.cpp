@@ -4,8 +4,9 @@
 #include "app/framework/window_hooks.h"
 #include "platform/leda/window.h"
 
-// The set-ups draw themselves with the receivers' own drawing.
-void Qel_Env::RxDraw(leda::window*) const {}
+void Qel_Env::RxDraw(leda::window* w) const {
+  if (receiver && w) receiver->Draw(w);
+}
 
 void Qel_Env::TxDraw(leda::window* w, int index) const {
   if (!w) return;
