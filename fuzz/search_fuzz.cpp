@@ -184,8 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) {
     // No error sink: the kernel's messages are dropped, fatal errors still
     // end the process (and so show up as crashes).
-    QZInit(0, 4);
-    PropagationInit();
+    KernelInit(0, 4);
     ready = true;
   }
   Bytes in(data, size);

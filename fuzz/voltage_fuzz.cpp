@@ -15,6 +15,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/qzinit.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string scratch;
 int Quiet(int, const leda::string&) { return 1; }
 
 void Setup() {
-  QZInit(0, 4);
+  KernelInit(0, 4);
   ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
   if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   ErrorMessageSetHandler(Quiet);

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/field/field.h"
 
 namespace {
 
-constexpr double kSpeedOfLight = 299792458.0;  // m/s: delay to length
 
 // The angle of a cosine, 0 to pi.  The kernel forms its cosines from
 // normalised vectors, so one may stray a rounding step past +-1; taken as
