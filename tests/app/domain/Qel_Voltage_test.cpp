@@ -3,6 +3,8 @@
 // domain's own readers, and the field-to-power conversion with its
 // refusals.
 #include "app/domain/Qel_Voltage.h"
+#include "kernel/base/token.h"
+#include "tests/kernel/base/allocated_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -329,6 +331,47 @@ TEST_F(PowerResult, VoltageFileOfAnAreaAndAPointTransmitter) {
   EXPECT_NEAR(back.values[3], 0.75 * v.Scale(), 1e-6 * v.Scale());
   EXPECT_NEAR(back.values[5], 0.3125 * s2, 1e-6 * s2);
   EXPECT_EQ(back.values[8], -1.0);
+}
+
+// Every read event of a result file's header, transmitter and receiver
+// sections and samples made to fail in turn: the read fails with the
+// reason and gives back all the section readers took.
+TEST_F(PowerResult, EveryFailedResultReadIsCleanAndLeavesNothing) {
+  {
+    auto rx = ReadRx<Qel_Receiver_Grid>(
+        "size 3 2 xmin 0 xmax 10 ymin 0 ymax 20 height 1.5 antenna isotropic vertical 900");
+    Qel_Transmitter_Point tx(3, 5, 5, 20);
+    tx.SetAntenna(new Qel_Antenna_Dipole(2));
+    Qel_Voltage v(Path("qf.vol").c_str(), rx.release(), &tx, 0);
+    TDField f = PathTo(1, 0.5);
+    ComputePower(&f);
+    ASSERT_EQ(v.Write(2), 1);
+  }
+  TokenFaultSet(0);
+  ASSERT_TRUE(ReadVoltageFile(Path("qf.vol"), 3).ok);
+  const long events = TokenFaultCount();
+  EXPECT_GT(events, 8);
+  for (int round = 0; round < 2; ++round) {  // the first unmeasured
+    for (long n = 1; n <= events; ++n) {
+      SCOPED_TRACE("failed event " + std::to_string(n));
+      const long long start = AllocatedBytes();
+      std::string m;
+      {
+        TokenFaultSet(n);
+        testing::internal::CaptureStderr();
+        ReadBack back = ReadVoltageFile(Path("qf.vol"), 3);
+        m = testing::internal::GetCapturedStderr();
+        TokenFaultSet(0);
+        TokenError();
+        EXPECT_FALSE(back.ok);
+      }
+      if (round == 0) continue;
+      const bool io = m.find("Input/output error") != std::string::npos;
+      const bool memory = m.find("Cannot allocate memory") != std::string::npos;
+      EXPECT_TRUE(io || memory) << m;
+      if (kAllocatedBytesExact) EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+    }
+  }
 }
 
 // An area transmitter keeps its `area` record; a region goes out as the

@@ -5,14 +5,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/domain/Qel_Env.h"
+#include "kernel/base/token.h"
+#include "tests/kernel/base/allocated_bytes.h"
 #include "tests/app/framework/store_settings.h"
 #include "tests/app/framework/store_test_util.h"
 
 namespace {
+
+// A line of Settings that holds several statements (the directories, the
+// thresholds, ...) may mix them; the members of one statement (a file name,
+// the current area, a colour) stand alone on theirs.
+bool EachStatementBeforeOrAfter(const std::string& now, const std::string& before,
+                                const std::string& after) {
+  if (now == before || now == after) return true;
+  for (const char* whole : {"file ", "current ", "color "})
+    if (now.rfind(whole, 0) == 0) return false;
+  // words, the thresholds' run of switches one by one; the commands split at their
+  // bar only (a command holds blanks), and the optimiser's last word, its
+  // maximum run together with its two switches, left out
+  auto words = [](const std::string& l) {
+    std::vector<std::string> v;
+    if (l.rfind("commands ", 0) == 0) {
+      const size_t bar = l.find('|');
+      return std::vector<std::string>{l.substr(0, bar), l.substr(bar + 1)};
+    }
+    std::istringstream in(l);
+    for (std::string w; in >> w;) v.push_back(w);
+    if (l.rfind("dop ", 0) == 0) v.pop_back();
+    if (l.rfind("thresholds ", 0) == 0) {
+      const std::string flags = v.back();
+      v.pop_back();
+      for (char c : flags) v.push_back(std::string(1, c));
+    }
+    return v;
+  };
+  std::vector<std::string> n = words(now), b = words(before), a = words(after);
+  if (n.size() != b.size() || n.size() != a.size()) return false;
+  for (size_t i = 0; i < n.size(); ++i)
+    if (n[i] != b[i] && n[i] != a[i]) return false;
+  return true;
+}
 
 class WholeFile : public ::testing::Test {
  protected:
@@ -156,6 +195,138 @@ TEST_F(WholeFile, DomainSectionFailuresFailTheRead) {
       EXPECT_EQ(s.rx_antenna->Type(), 1);
     }
   }
+}
+
+// Every read event of the whole configuration file made to fail in turn (a
+// line read or the growth of the line buffer): the read fails with the
+// reason, each setting and each domain section is either as before the read
+// or as after a complete one (never half of a statement), and the store
+// gives back all it took.
+TEST_F(WholeFile, EveryFailedReadIsCleanAndHalfOfNothing) {
+  WriteText("g.cnf", ReadText(std::string(KOLV_SOURCE_DIR) + "/tests/app/domain/golden/store.cnf"));
+  // one line per member; the named areas apart, a list that grows by whole areas
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("area ", 0) != 0) v.push_back(l);
+    return v;
+  };
+  auto areas = [](const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("area ", 0) == 0) v.push_back(l);
+    return v;
+  };
+  std::vector<std::string> before_areas, after_areas;
+  auto parts = [](const Qel_Uidata& s) {
+    std::vector<std::string> v;
+    TokenSetPrecision(6);  // a complete read hands over the file's precision
+    {
+      TokenOutput out;
+      s.tx_antenna->Write();
+      v.push_back(out.Text());
+    }
+    {
+      TokenOutput out;
+      s.rx_antenna->Write();
+      v.push_back(out.Text());
+    }
+    {
+      TokenOutput out;
+      s.env->TxWriteList();
+      v.push_back(out.Text());
+    }
+    {
+      TokenOutput out;
+      s.env->RxWrite();
+      v.push_back(out.Text());
+    }
+    return v;
+  };
+  std::vector<std::string> before, after, before_parts, after_parts;
+  long events = 0;
+  {
+    FreshKernelSettings();
+    Qel_Uidata s(true);
+    Qel_EnvAttach(s);
+    before = lines(Settings(s));
+    before_areas = areas(Settings(s));
+    before_parts = parts(s);
+    TokenFaultSet(0);
+    testing::internal::CaptureStderr();
+    bool ok = s.Read("g.cnf");
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok) << err;
+    events = TokenFaultCount();
+    after = lines(Settings(s));
+    after_areas = areas(Settings(s));
+    after_parts = parts(s);
+  }
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_GT(events, 40);  // a line each and the buffer growths
+  // a first round unmeasured, so that what a failure path allocates once
+  // for the process is not taken for a loss
+  for (long n = 1; n <= events; ++n) {
+    FreshKernelSettings();
+    Qel_Uidata s(true);
+    Qel_EnvAttach(s);
+    TokenFaultSet(n);
+    testing::internal::CaptureStderr();
+    s.Read("g.cnf");
+    testing::internal::GetCapturedStderr();
+    TokenFaultSet(0);
+    TokenError();
+  }
+  int applied_some = 0;
+  for (long n = 1; n <= events; ++n) {
+    SCOPED_TRACE("failed event " + std::to_string(n));
+    FreshKernelSettings();
+    Qel_Legend::ResetColors();
+    unlink("a.log");
+    const long long start = AllocatedBytes();
+    {
+      Qel_Uidata s(true);
+      Qel_EnvAttach(s);
+      TokenFaultSet(n);
+      testing::internal::CaptureStderr();
+      const bool ok = s.Read("g.cnf");
+      const std::string m = testing::internal::GetCapturedStderr();
+      TokenFaultSet(0);
+      TokenError();
+      EXPECT_FALSE(ok);
+      // once the file has turned the log on, the reason goes there
+      const std::string said = m + (access("a.log", F_OK) == 0 ? ReadText("a.log") : "");
+      const bool io = said.find("cannot read file g.cnf: Input/output error") != std::string::npos;
+      const bool memory = said.find("cannot read file g.cnf: Cannot allocate memory") != std::string::npos;
+      EXPECT_TRUE(io || memory) << said;
+      std::vector<std::string> now = lines(Settings(s));
+      ASSERT_EQ(now.size(), before.size());
+      bool some = false;
+      for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_TRUE(EachStatementBeforeOrAfter(now[i], before[i], after[i]))
+            << now[i] << "\nbefore " << before[i] << "\nafter  " << after[i];
+        some = some || (now[i] != before[i]);
+      }
+      std::vector<std::string> now_areas = areas(Settings(s));
+      const bool area_prefix =
+          now_areas.size() <= after_areas.size() &&
+          std::equal(now_areas.begin(), now_areas.end(), after_areas.begin());
+      EXPECT_TRUE(now_areas == before_areas || area_prefix) << testing::PrintToString(now_areas);
+      some = some || now_areas != before_areas;
+      std::vector<std::string> now_parts = parts(s);
+      for (size_t i = 0; i < now_parts.size(); ++i) {
+        EXPECT_TRUE(now_parts[i] == before_parts[i] || now_parts[i] == after_parts[i]) << now_parts[i];
+        some = some || (now_parts[i] != before_parts[i]);
+      }
+      applied_some += some;
+    }
+    Qel_Legend::ResetColors();
+    if (kAllocatedBytesExact) EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+  }
+  // the statements read before a failure stay applied
+  EXPECT_GT(applied_some, events / 2);
 }
 
 }  // namespace
