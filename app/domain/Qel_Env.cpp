@@ -115,7 +115,9 @@ bool Qel_Env::RxRead(int kind) {
     default: ZuErrorHandler(ERR_FATAL, "in Qel_Env::RxRead(): type?"); return false;
   }
   RxSet(r);
-  if (!r->Read()) {
+  // an antenna cut short by a failed read comes back as the role's default
+  // one: the pending error fails the set-up all the same
+  if (!r->Read() || TokenErrorPeek()) {
     RxSet(nullptr);
     return false;
   }
@@ -334,7 +336,13 @@ bool Qel_Env::TxReadList() {
     ErrorMessage(1, "Unknown transmitter type found in file.");
     return false;
   }
-  TxClearList();
+  // the list read aside replaces the old one only when read to its end: a
+  // failure half-way keeps the transmitters there were
+  leda::list<Qel_Transmitter*> read;
+  auto drop = [&read]() {
+    for (Qel_Transmitter* t : read) delete t;
+    return false;
+  };
   for (;;) {
     code = NextToken();
     if (code == TOKEN_END) break;
@@ -342,21 +350,25 @@ bool Qel_Env::TxReadList() {
     // would otherwise be read again and again
     if (code == TOKEN_EOF || code == TOKEN_ERROR || TokenErrorPeek()) {
       if (code == TOKEN_EOF) UnExpectedEof();
-      return false;
+      return drop();
     }
     Qel_Transmitter* t;
     if (code == TK_AREA) {
-      t = new Qel_Transmitter_Area(transmitters.size(), 0, 0, 10, 10, 20);
+      t = new Qel_Transmitter_Area(read.size(), 0, 0, 10, 10, 20);
     } else {
       if (code != TK_POINT) PopToken();
-      t = new Qel_Transmitter_Point(transmitters.size(), 0, 0, 20);
+      t = new Qel_Transmitter_Point(read.size(), 0, 0, 20);
     }
     if (!t->Read() || TokenErrorPeek()) {
       delete t;
-      return false;
+      return drop();
     }
-    transmitters.append(t);
+    read.append(t);
   }
+  // a whole list of another length than it said is still taken, as it
+  // always was: the file was read, only its count is wrong
+  TxClearList();
+  for (Qel_Transmitter* t : read) transmitters.append(t);
   if (transmitters.size() != expected) {
     ErrorMessage(1, "Inconsistent transmitter list found in file.");
     return false;
