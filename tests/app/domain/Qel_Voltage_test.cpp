@@ -355,21 +355,24 @@ TEST_F(PowerResult, EveryFailedResultReadIsCleanAndLeavesNothing) {
     for (long n = 1; n <= events; ++n) {
       SCOPED_TRACE("failed event " + std::to_string(n));
       const long long start = AllocatedBytes();
-      std::string m;
       {
         TokenFaultSet(n);
         testing::internal::CaptureStderr();
         ReadBack back = ReadVoltageFile(Path("qf.vol"), 3);
-        m = testing::internal::GetCapturedStderr();
+        const std::string m = testing::internal::GetCapturedStderr();
         TokenFaultSet(0);
         TokenError();
         EXPECT_FALSE(back.ok);
+        const bool io = m.find("Input/output error") != std::string::npos;
+        const bool memory = m.find("Cannot allocate memory") != std::string::npos;
+        if (round == 1) {
+          EXPECT_TRUE(io || memory) << m;
+        }
       }
       if (round == 0) continue;
-      const bool io = m.find("Input/output error") != std::string::npos;
-      const bool memory = m.find("Cannot allocate memory") != std::string::npos;
-      EXPECT_TRUE(io || memory) << m;
-      if (kAllocatedBytesExact) EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+      if (kAllocatedBytesExact) {
+        EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+      }
     }
   }
 }

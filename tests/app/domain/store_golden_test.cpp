@@ -323,7 +323,9 @@ TEST_F(WholeFile, EveryFailedReadIsCleanAndHalfOfNothing) {
       applied_some += some;
     }
     Qel_Legend::ResetColors();
-    if (kAllocatedBytesExact) EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+    if (kAllocatedBytesExact) {
+      EXPECT_EQ(AllocatedBytes(), start) << "nothing leaked";
+    }
   }
   // the statements read before a failure stay applied
   EXPECT_GT(applied_some, events / 2);
