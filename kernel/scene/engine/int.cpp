@@ -187,7 +187,15 @@ static int IntSphere(TDHNode* h, TDRNode* r, TDObject* o) {
   double cc = RoDot(w, w) - s->r2;
   double b = RoDot(w, r->d);
   double t;
-  if (std::fabs(cc) > 1e-7) {
+  if (o == h->start) {
+    // The segment starts where it entered this crown, so it meets the crown
+    // again only at the far side.  The start lies on the surface only to
+    // rounding, which on a large crown is far above any tolerance: the near
+    // root would be a tiny step taken for a second entry, and the walk would
+    // count the crown twice and creep on in such steps.
+    double disc = b * b - cc;
+    t = b + std::sqrt(disc > 0 ? disc : 0.0);
+  } else if (std::fabs(cc) > 1e-7) {
     if (b < 0 && cc > 0) return 0;
     double disc = b * b - cc;
     if (disc < 0) return 0;
