@@ -14,30 +14,10 @@
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
+#include "testsupport/env_load.h"
 #include "testsupport/munich_city.h"
 
 namespace {
-
-int Load(const std::string& text) {
-  FILE* f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  rewind(f);
-  TokenSetIn(0, f, "munich.dat");
-  const int r = ReadTokenFile(ReadCityFile);
-  TokenError();
-  fclose(f);
-  return r;
-}
-
-size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (f) {
-    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    fclose(f);
-  }
-  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
 
 void BM_CheckCityMunich(benchmark::State& st) {
   if (!pcity) KernelInit(ERR_SINK_STDERR, 4);
@@ -47,7 +27,7 @@ void BM_CheckCityMunich(benchmark::State& st) {
     st.SkipWithError(("Munich data missing: " + kMunich).c_str());
     return;
   }
-  if (Load(text) != 1) {
+  if (ReadEnvironmentText(text) != 1) {
     st.SkipWithError("Munich environment not read");
     return;
   }
