@@ -13,6 +13,7 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
+#include "kernel/base/rand.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
@@ -393,6 +394,9 @@ int ReadTGround(TDEntity* entity) {
 
 int ReadCityFile() {
   CityClear();
+  // the terrain fill draws from the shared random sequence: started afresh
+  // for every file, a file always gives the same heights
+  RandRestart();
   TokenError();  // a number left from before this read is not this file's
   int form = ReadHeader(KIND_SCENE);
   if (form == 0) {

@@ -32,7 +32,8 @@ constexpr double ENV_RADIUS_MAX = 1e4;
 
 // Reading
 // Body reader of an environment file (kind "scene"), called by the token
-// library's file reader: clears pcity, checks the header, reads every
+// library's file reader: clears pcity, restarts the shared random sequence
+// (the terrain fill draws from it), checks the header, reads every
 // object into pcity's entity list and sets the counters, the box and
 // uidata.envbox.  Returns 1, or 0 after the first error (reported at level
 // 3 with the line; the entities read before it stay in pcity).  Leaves the
