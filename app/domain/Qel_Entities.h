@@ -19,7 +19,7 @@ class window;
 class Qel_Entities {
  public:
   // Lifecycle
-  explicit Qel_Entities(TDCity* city) : city(city) {}
+  explicit Qel_Entities(TDCity* c) : city(c) {}
   virtual ~Qel_Entities() = default;
   Qel_Entities(const Qel_Entities&) = delete;
   Qel_Entities& operator=(const Qel_Entities&) = delete;

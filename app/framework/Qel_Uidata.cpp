@@ -110,11 +110,11 @@ unsigned Qel_Uidata::EntitiesCrc() const { return HaveEntities() ? env->Entities
 double Qel_Uidata::EntityHeight(const leda::point& p) const {
   return HaveEntities() ? env->EntityHeight(p) : 0.0;
 }
-void Qel_Uidata::EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const {
-  if (HaveEntities()) env->EntitiesDraw(w, check, crc, outline);
+void Qel_Uidata::EntitiesDraw(leda::window* w, bool check, unsigned stamp, bool outline) const {
+  if (HaveEntities()) env->EntitiesDraw(w, check, stamp, outline);
 }
-void Qel_Uidata::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const {
-  if (HaveEntities()) env->EntitiesDraw(f, check, crc, outline);
+void Qel_Uidata::EntitiesDraw(leda::ps_file* f, bool check, unsigned stamp, bool outline) const {
+  if (HaveEntities()) env->EntitiesDraw(f, check, stamp, outline);
 }
 void Qel_Uidata::EntitiesDrawQuadTree(leda::window* w) const {
   if (HaveEntities()) env->EntitiesDrawQuadTree(w);

@@ -75,7 +75,9 @@ TEST_F(Aggregate, CanSimulateNamesTheFirstMissingPart) {
     SCOPED_TRACE(c.message ? c.message : "runs");
     Qel_Env env(c.city ? pcity : nullptr);
     if (c.tx) env.TxAdd(1, 1, 10);
-    if (c.receiver) ASSERT_TRUE(RxRead(env, c.receiver, TK_LIST));
+    if (c.receiver) {
+      ASSERT_TRUE(RxRead(env, c.receiver, TK_LIST));
+    }
     MessageLog log;
     EXPECT_EQ(env.CanSimulate(2), c.message == nullptr);
     EXPECT_TRUE(log.Texts().empty());

@@ -102,7 +102,9 @@ TEST(Terrain, BadFilesFail) {
     Qel_Terrain t;
     Result r = ReadTerrain(t, std::string(kHeader) + c.text);
     EXPECT_FALSE(r.ok);
-    if (c.box) EXPECT_NE(std::find(r.boxes.begin(), r.boxes.end(), c.box), r.boxes.end());
+    if (c.box) {
+      EXPECT_NE(std::find(r.boxes.begin(), r.boxes.end(), c.box), r.boxes.end());
+    }
   }
   Qel_Terrain t;
   Result r = ReadTerrain(t, "kolvarinthe version 2 terrain bin\n");

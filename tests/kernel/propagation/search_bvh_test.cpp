@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/munich_city.h"
+#include "testsupport/munich_city.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/ctrl.h"
