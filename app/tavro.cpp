@@ -104,19 +104,23 @@ char OptionLetter(const char* arg) {
   return arg[1];
 }
 
-// Checks the line without acting on it; true when `-r` is on it.  A line
-// that the options would refuse is refused here, before anything started.
-bool CheckCommandLine(int argc, char** argv) {
+// True when `-r` is on the line (anywhere, but not as the value of `-c`
+// or `-s`).  With `refuse`, a line that the options would refuse ends the
+// program here, before anything started (usage, status 1).
+bool CheckCommandLine(int argc, char** argv, bool refuse) {
   bool batch = false;
   for (int i = 1; i < argc; ++i) {
     switch (OptionLetter(argv[i])) {
       case 'c':
       case 's':
-        if (++i >= argc) NoValidOption();
+        if (++i >= argc && refuse) NoValidOption();
         break;
-      case 'h': Usage();
       case 'r': batch = true; break;
-      default: NoValidOption();
+      case 'h':
+        if (refuse) Usage();
+        break;
+      default:
+        if (refuse) NoValidOption();
     }
   }
   return batch;
@@ -172,8 +176,10 @@ int main(int argc, char** argv, char** envp) {
   std::fflush(stdout);
   // Until the kernel starts, option messages go to standard error.
   ErrorInit(1, ERR_SINK_STDERR, 0, nullptr);
-  bool batch = CheckCommandLine(argc, argv);
-  if (!batch) {
+  // A batch run takes its options left to right as they come; an
+  // interactive start refuses a bad line before anything else.
+  if (!CheckCommandLine(argc, argv, false)) {
+    CheckCommandLine(argc, argv, true);
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
       std::fprintf(stderr, "No display: set DISPLAY, or use -r for a run without windows.\n");
