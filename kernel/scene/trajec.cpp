@@ -88,9 +88,9 @@ void TrajectorySample(TDTrajectory* t) {
     if (!prev) {
       p->distance = 0.0;
     } else {
-      const double len = std::hypot(p->x - prev->x, p->y - prev->y);
+      const double len = TrajectoryLegLength(prev->x, prev->y, p->x, p->y);
       p->distance = prev->distance + len;
-      const double n = std::floor(len / t->spacing) + 1.0;
+      const double n = TrajectoryLegSamples(len, t->spacing);
       total += n;
       if (!(total <= double(INT_MAX)))
         ZuErrorHandler(ERR_FATAL, "in TrajectorySample(): too many samples?");
@@ -103,15 +103,33 @@ void TrajectorySample(TDTrajectory* t) {
 
 void TrajectoryLegPosition(const TDTrajectory* t, const TDTraPoint* p, const TDTraPoint* q, int k,
                            double* x, double* y) {
-  *x = p->x;
-  *y = p->y;
-  if (!q || k == 0) return;
-  const double dx = q->x - p->x, dy = q->y - p->y;
+  if (!q) {
+    *x = p->x;
+    *y = p->y;
+    return;
+  }
+  TrajectoryLegPoint(p->x, p->y, q->x, q->y, t->spacing, k, x, y);
+}
+
+double TrajectoryLegLength(double x0, double y0, double x1, double y1) {
+  return std::hypot(x1 - x0, y1 - y0);
+}
+
+double TrajectoryLegSamples(double length, double spacing) {
+  return std::floor(length / spacing) + 1.0;
+}
+
+void TrajectoryLegPoint(double x0, double y0, double x1, double y1, double spacing, int k,
+                        double* x, double* y) {
+  *x = x0;
+  *y = y0;
+  if (k == 0) return;
+  const double dx = x1 - x0, dy = y1 - y0;
   const double len = std::hypot(dx, dy);
   // A leg of no length has no direction: all its samples sit on its start.
   if (len <= 1e-7) return;
-  *x += k * t->spacing * dx / len;
-  *y += k * t->spacing * dy / len;
+  *x += k * spacing * dx / len;
+  *y += k * spacing * dy / len;
 }
 
 TDTraPoint* TrajectoryFirst(TDTrajectory* t) {

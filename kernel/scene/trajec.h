@@ -48,6 +48,17 @@ void TrajectorySample(TDTrajectory* traj);
 void TrajectoryLegPosition(const TDTrajectory* traj, const TDTraPoint* p, const TDTraPoint* q,
                            int k, double* x, double* y);
 
+// One leg of a polyline, shared with the application's routes so that both
+// number the samples alike: the plane length from (x0, y0) to (x1, y1);
+// the samples the leg carries at `spacing` from its start, floor(length /
+// spacing) + 1, as a double (the caller checks that the total fits an int);
+// and the position of its sample k (a leg of 1e-7 m or less keeps all its
+// samples on its start).
+double TrajectoryLegLength(double x0, double y0, double x1, double y1);
+double TrajectoryLegSamples(double length, double spacing);
+void TrajectoryLegPoint(double x0, double y0, double x1, double y1, double spacing, int k,
+                        double* x, double* y);
+
 // Iteration over the polyline points (not the samples).
 TDTraPoint* TrajectoryFirst(TDTrajectory* traj);
 TDTraPoint* TrajectoryNext(TDTrajectory* traj);

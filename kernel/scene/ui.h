@@ -45,7 +45,7 @@ struct TDUidata {
   double fresnelzone;    // a double here, an int in control
   // receivers and transmitters
   double rxheight;
-  double speed;          // km/h, kept for the application only
+  double speed;          // m/s, kept for the application only
   double spacing;
   int rxkind;            // 0 none, 2 list, 3 trajectory, 4 grid, 5 region
   TDBarray* regionmask;  // owned by the application

@@ -54,17 +54,27 @@ int modifier_state() {
   return ((s & FL_SHIFT) ? 1 : 0) | ((s & FL_CTRL) ? 2 : 0) | ((s & FL_ALT) ? 4 : 0);
 }
 
-unsigned long x_time() {
-  if (!fl_xevent) return 0;
-  switch (fl_xevent->type) {
+// The X time of the event being handled.  FLTK's fl_xevent keeps pointing
+// at its dispatch loop's stack after the dispatch has returned, and FLTK
+// also calls handle() outside any X event (focus fixes when a panel item is
+// deactivated), so the time is copied from every X event as it arrives and
+// the last one answered.
+unsigned long last_x_time = 0;
+
+int note_x_time(void* event, void*) {
+  const XEvent* e = static_cast<const XEvent*>(event);
+  switch (e->type) {
     case KeyPress:
-    case KeyRelease: return fl_xevent->xkey.time;
+    case KeyRelease: last_x_time = e->xkey.time; break;
     case ButtonPress:
-    case ButtonRelease: return fl_xevent->xbutton.time;
-    case MotionNotify: return fl_xevent->xmotion.time;
-    default: return 0;
+    case ButtonRelease: last_x_time = e->xbutton.time; break;
+    case MotionNotify: last_x_time = e->xmotion.time; break;
+    default: break;
   }
+  return 0;  // FLTK handles the event as before
 }
+
+unsigned long x_time() { return last_x_time; }
 
 // The key code of the current FLTK key event; 0 for keys that give none
 // (modifiers alone).
@@ -251,6 +261,7 @@ void open_display() {
     std::exit(1);
   }
   fl_open_display(dpy);
+  Fl::add_system_handler(note_x_time, nullptr);
   Fl::visual(FL_RGB);
   Fl::add_check(check_hook);
   XGCValues v;

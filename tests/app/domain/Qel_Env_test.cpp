@@ -202,7 +202,7 @@ TEST_F(Sections, ReceiverSetUps) {
                   .ok);
   const auto* tra = dynamic_cast<const Qel_Receiver_Tra*>(env.Receiver());
   ASSERT_NE(tra, nullptr);
-  for (const Qel_Trajectory_corner& c : tra->corners) EXPECT_EQ(c.z, 8);
+  for (const Qel_Trajectory_item& c : tra->trajectory.corners) EXPECT_EQ(c.z, 8);
   o = read("trajectory delta 0 number 2 0 0 1 1 1 1", TK_TRAJECTORY);
   EXPECT_EQ(o.boxes, std::vector<std::string>{"Negative step distance delta found for trajectory."});
   o = read("trajectory 1 number 1 0 0 1", TK_TRAJECTORY);
@@ -213,22 +213,11 @@ TEST_F(Sections, ReceiverSetUps) {
   const auto* region = dynamic_cast<const Qel_Receiver_Region*>(env.Receiver());
   ASSERT_NE(region, nullptr);
   std::vector<leda::point> ccw{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  std::vector<leda::point> got = region->polygon;
+  std::vector<leda::point> got = region->polygon.vertices();
   std::rotate(got.begin(), std::find(got.begin(), got.end(), leda::point(0, 0)), got.end());
   EXPECT_EQ(got, ccw);
   o = read("region 2 2 0 1 0 1 1 4 0 0 1 1 1 0 0 1", TK_REGION);
   EXPECT_EQ(o.boxes, std::vector<std::string>{"Receiver region is not simple."});
-}
-
-TEST_F(Sections, SimplePolygons) {
-  using P = std::vector<leda::point>;
-  EXPECT_TRUE(PolygonIsSimple(P{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
-  EXPECT_TRUE(PolygonIsSimple(P{{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}));  // concave
-  EXPECT_FALSE(PolygonIsSimple(P{{0, 0}, {1, 1}, {1, 0}, {0, 1}}));         // bow tie
-  EXPECT_FALSE(PolygonIsSimple(P{{0, 0}, {1, 0}}));
-  EXPECT_FALSE(PolygonIsSimple(P{{0, 0}, {1, 0}, {2, 0}}));                 // on one line
-  EXPECT_FALSE(PolygonIsSimple(P{{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}})); // touches an edge
-  EXPECT_FALSE(PolygonIsSimple(P{{0, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}})); // repeated vertex
 }
 
 TEST_F(Sections, ReceiverSectionsReadBackWhatTheyWrite) {

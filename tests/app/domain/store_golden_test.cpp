@@ -56,7 +56,7 @@ class WholeFile : public ::testing::Test {
     Qel_EnvOf(s)->TxAdd(a);
     auto* r = new Qel_Receiver_Region;
     r->grid = Qel_Grid(0, 50, -10, 40, 11, 6, 2.5);
-    r->polygon = {{0, 0}, {50, 0}, {25, 40}};
+    r->polygon = leda::polygon(std::vector<leda::point>{{0, 0}, {50, 0}, {25, 40}});
     r->SetAntenna(new Qel_Antenna_Sh_Dipole(1));
     Qel_EnvOf(s)->RxSet(r);
   }
