@@ -8,11 +8,18 @@
 // (types, indices, positions, distances, lengths, angles of every point in
 // record order), with the receiver prefilter on and, as the reference, off.
 // The runs on a 50 m receiver grid are the reduced 40 m case, quick enough
-// to compare prefilter on and off by their hashes.
+// to compare prefilter on and off by their hashes.  Each case runs with the
+// ray engine's bounding-volume hierarchy and, as the reference in the same
+// run, with the plane walk (the same records hash).  BM_Replay logs the
+// rays a search gives the engine and replays them through the hierarchy's
+// nearest-hit and first-hit entries and through the plane walk.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <map>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +36,8 @@
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
+#include "kernel/scene/engine/ctrl.h"
+#include "kernel/scene/engine/trace.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/loclist.h"
@@ -102,6 +111,44 @@ double PeakMegabytes() {
   return double(u.ru_maxrss) / 1024.0;
 }
 
+// The transmitter at the site `txz` m high, receivers every `spacing` m
+// over the square around it, and the search's settings.
+void MakeSite(double txz, double spacing) {
+  const int steps = int(1000.0 / spacing + 0.5);
+  emitter = EmitterDestroy(emitter);
+  receiver = ReceiverDestroy(receiver);
+  emitter = EmitterCreate();
+  TDLoclist* t = LoclistCreate();
+  TDAposition* tp = ApositionCreate();
+  tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
+  tp->antenna = Antenna(ANTENNA_TRANSMITTING);
+  ListAppend(t->list, ItemCreate(tp));
+  EmitterLoclist(emitter, t);
+  receiver = ReceiverCreate();
+  TDLoclist* r = LoclistCreate();
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      TDAposition* p = ApositionCreate();
+      p->x = kSiteX - 500.0 + spacing * i;
+      p->y = kSiteY - 500.0 + spacing * j;
+      p->z = 1.5;
+      ListAppend(r->list, ItemCreate(p));
+    }
+  ReceiverLoclist(receiver, r);
+  control.runflags = RUNFLAG_PATHS;
+  control.pathlistfunc = CountPath;
+  control.fieldfunc = control.powerfunc = nullptr;
+  control.drawfunc = nullptr;
+  control.force2d = 0;
+  TracecontrolClear(&tracecontrol);
+  tracecontrol.los = 1;
+  tracecontrol.reflection = 1;
+  tracecontrol.vdiff = 1;
+  tracecontrol.maxreflections = 2;
+  tracecontrol.maxvdiffractions = 1;
+  tracecontrol.maxinteractions = 0;
+}
+
 void BM_MunichRun(benchmark::State& state) {
   if (!LoadMunich()) {
     state.SkipWithError("Munich data not found beside the repository (../shared/data/munich)");
@@ -115,41 +162,12 @@ void BM_MunichRun(benchmark::State& state) {
   searchoptions.lean = int(state.range(1));
   searchoptions.prefilter = int(state.range(2));
   const double spacing = double(state.range(3));
-  const int steps = int(1000.0 / spacing + 0.5);
+  const int bvh = state.range(4) ? 1 : 0;
+  const int steps = int(1000.0 / spacing + 0.5);  // for the report line
   for (auto _ : state) {
     state.PauseTiming();
-    emitter = EmitterDestroy(emitter);
-    receiver = ReceiverDestroy(receiver);
-    emitter = EmitterCreate();
-    TDLoclist* t = LoclistCreate();
-    TDAposition* tp = ApositionCreate();
-    tp->x = kSiteX, tp->y = kSiteY, tp->z = txz;
-    tp->antenna = Antenna(ANTENNA_TRANSMITTING);
-    ListAppend(t->list, ItemCreate(tp));
-    EmitterLoclist(emitter, t);
-    receiver = ReceiverCreate();
-    TDLoclist* r = LoclistCreate();
-    for (int i = 0; i <= steps; ++i)
-      for (int j = 0; j <= steps; ++j) {
-        TDAposition* p = ApositionCreate();
-        p->x = kSiteX - 500.0 + spacing * i;
-        p->y = kSiteY - 500.0 + spacing * j;
-        p->z = 1.5;
-        ListAppend(r->list, ItemCreate(p));
-      }
-    ReceiverLoclist(receiver, r);
-    control.runflags = RUNFLAG_PATHS;
-    control.pathlistfunc = CountPath;
-    control.fieldfunc = control.powerfunc = nullptr;
-    control.drawfunc = nullptr;
-    control.force2d = 0;
-    TracecontrolClear(&tracecontrol);
-    tracecontrol.los = 1;
-    tracecontrol.reflection = 1;
-    tracecontrol.vdiff = 1;
-    tracecontrol.maxreflections = 2;
-    tracecontrol.maxvdiffractions = 1;
-    tracecontrol.maxinteractions = 0;
+    control_rayo->bvh = bvh;
+    MakeSite(txz, spacing);
     paths_seen = 0;
     records_hash = 14695981039346656037ull;
     searchcounts = TDSearchCounts{};
@@ -167,28 +185,106 @@ void BM_MunichRun(benchmark::State& state) {
     state.counters["candidates"] = double(searchcounts.candidates);
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["cpu_s"] = cpu;
-    std::printf("tx %.0f m, receivers every %.0f m (%d), lean %d, prefilter %d: wall %.2f s, CPU %.2f s, "
+    std::printf("tx %.0f m, receivers every %.0f m (%d), lean %d, prefilter %d, %s: wall %.2f s, CPU %.2f s, "
                 "peak RSS %.0f MB, paths %lld, traces %llu, sweeps %llu, candidates %llu, records hash %016llx\n",
-                txz, spacing, (steps + 1) * (steps + 1), searchoptions.lean, searchoptions.prefilter, wall, cpu,
-                PeakMegabytes(), paths_seen,
+                txz, spacing, (steps + 1) * (steps + 1), searchoptions.lean, searchoptions.prefilter,
+                bvh ? "hierarchy" : "plane walk", wall, cpu, PeakMegabytes(), paths_seen,
                 (unsigned long long)(searchcounts.traces + VGraphGroundTraces() - ground0),
                 (unsigned long long)searchcounts.sweeps, (unsigned long long)searchcounts.candidates,
                 (unsigned long long)records_hash);
     std::fflush(stdout);
+    control_rayo->bvh = 1;
     state.ResumeTiming();
   }
 }
 // Arguments: transmitter height (m), lean search (1) or the literal one (0),
-// receiver prefilter on (1) or off (0), receiver spacing (m).
+// receiver prefilter on (1) or off (0), receiver spacing (m), hierarchy (1)
+// or plane walk (0).
 BENCHMARK(BM_MunichRun)
-    ->Args({13, 1, 1, 5})
-    ->Args({13, 1, 0, 5})
-    ->Args({40, 1, 1, 50})
-    ->Args({40, 1, 0, 50})
-    ->Args({40, 1, 1, 5})
+    ->Args({13, 1, 1, 5, 1})
+    ->Args({13, 1, 1, 5, 0})
+    ->Args({13, 1, 0, 5, 1})
+    ->Args({40, 1, 1, 50, 1})
+    ->Args({40, 1, 0, 50, 1})
+    ->Args({40, 1, 1, 20, 1})
+    ->Args({40, 1, 1, 20, 0})
+    ->Args({40, 1, 1, 5, 1})
+    ->Args({40, 1, 1, 5, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// ---- replay of the search's own rays --------------------------------
+
+struct Logged {
+  TDRay ray;
+  int clear_only;
+};
+std::vector<Logged>* ray_log = nullptr;
+void LogRay(const TDRay* ray, int clear_only) { ray_log->push_back({*ray, clear_only}); }
+
+// The rays of one search (transmitter height, receivers every `spacing` m),
+// logged once per argument pair.
+const std::vector<Logged>& SearchRays(int txz, int spacing) {
+  static std::map<std::pair<int, int>, std::vector<Logged>> logs;
+  auto key = std::make_pair(txz, spacing);
+  auto it = logs.find(key);
+  if (it != logs.end()) return it->second;
+  std::vector<Logged>& log = logs[key];
+  MakeSite(txz, spacing);
+  searchoptions.lean = searchoptions.prefilter = 1;
+  ray_log = &log;
+  trace_log = LogRay;
+  Compute();
+  trace_log = nullptr;
+  ray_log = nullptr;
+  return log;
+}
+
+// Replays the logged rays: mode 0 the hierarchy's nearest hit (TraceRay),
+// 1 its first hit (TraceRayClear), 2 the plane walk (TraceRay).  Reports
+// rays per second and, for the hierarchy, the rays whose clear flag or
+// distance differ from the plane walk's (must be 0).
+void BM_Replay(benchmark::State& state) {
+  if (!LoadMunich()) {
+    state.SkipWithError("Munich data not found beside the repository (../shared/data/munich)");
+    return;
+  }
+  const std::vector<Logged>& log = SearchRays(int(state.range(0)), int(state.range(1)));
+  const int mode = int(state.range(2));
+  TDMacro* scene = pcity->scene;
+  long long rays = 0, blocked = 0;
+  for (auto _ : state) {
+    control_rayo->bvh = mode != 2;
+    for (const Logged& l : log) {
+      TDHit hit{0.0, 0.0, nullptr};
+      blocked += mode == 1 ? !TraceRayClear(scene, &l.ray) : !TraceRay(scene, &l.ray, &hit);
+    }
+    rays += static_cast<long long>(log.size());
+  }
+  control_rayo->bvh = 1;
+  // after the timed loop: each ray against the plane walk
+  long long differ = 0;
+  if (mode != 2) {
+    for (const Logged& l : log) {
+      TDHit a{0.0, 0.0, nullptr}, b{0.0, 0.0, nullptr};
+      control_rayo->bvh = 1;
+      const int ca = mode == 1 ? TraceRayClear(scene, &l.ray) : TraceRay(scene, &l.ray, &a);
+      control_rayo->bvh = 0;
+      const int cb = TraceRay(scene, &l.ray, &b);
+      control_rayo->bvh = 1;
+      differ += ca != cb || (mode == 0 && a.distance != b.distance);
+    }
+  }
+  state.counters["rays"] = double(log.size());
+  state.counters["rays_per_s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
+  state.counters["blocked"] = double(blocked) / double(state.iterations());
+  state.counters["differ"] = double(differ);
+  state.SetLabel(mode == 0 ? "hierarchy nearest hit" : mode == 1 ? "hierarchy first hit" : "plane walk");
+}
+// Arguments: transmitter height (m), receiver spacing (m), entry.
+BENCHMARK(BM_Replay)->ArgsProduct({{13, 40}, {20}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/engine/bv.h"
+#include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/ctrl.h"
 #include "kernel/scene/engine/his.h"
 #include "kernel/scene/engine/hit.h"
@@ -447,6 +448,31 @@ void BM_SceneBuild(benchmark::State& st) {
   st.counters["depth"] = FindMaxDepth(m);
 }
 BENCHMARK(BM_SceneBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
+
+// Build time and size of the bounding-volume hierarchy of a prepared
+// scene, beside the size of its plane arrays and objects.
+void BM_BvhBuild(benchmark::State& st) {
+  EngineUp();
+  if (MissingCity(st)) return;
+  TDMacro* m = Scene(int(st.range(0)));
+  size_t bytes = 0;
+  int objects = 0;
+  for (auto _ : st) {
+    int route = 0;
+    TDBvh* b = BvhBuild(m, &route);
+    st.PauseTiming();
+    bytes = BvhBytes(b);
+    objects = BvhObjects(b);
+    BvhDestroy(b);
+    st.ResumeTiming();
+  }
+  size_t n = 0;
+  st.counters["objects"] = objects;
+  st.counters["bvh_MB"] = double(bytes) / 1048576.0;
+  st.counters["scene_MB"] = double(SceneBytes(m, &n)) / 1048576.0;
+  st.SetLabel(GetCity(int(st.range(0))).name);
+}
+BENCHMARK(BM_BvhBuild)->Apply(CityArgs)->Unit(benchmark::kMillisecond);
 
 // A terrain grid of n x n nodes (2 (n - 1)^2 triangles) built into the
 // environment's scene: build time and engine bytes per object.  The reader

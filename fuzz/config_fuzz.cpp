@@ -12,6 +12,7 @@
 #include "app/framework/Qel_Legend.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
+#include "kernel/propagation/propinit.h"
 #include "kernel/scene/qzinit.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 std::string scratch;
 
 void Setup() {
-  QZInit(0, 4);
+  KernelInit(0, 4);
   ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
   // a memory file system where there is one: every input is written and read twice
   std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kolv_config_fuzz_XXXXXX"

@@ -8,6 +8,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/antenna.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kLightSpeed = 299792458.0;
 constexpr double kFourPi = 12.566370614359172;
 constexpr double kDegree = 0.017453292519943295;  // pi / 180
 constexpr double kEps = 1e-7;
@@ -28,14 +28,14 @@ constexpr int kPolarisationWords[] = {TK_VERTICAL, TK_HORIZONTAL, TK_RHCP, TK_LH
 // their own pattern is reachable.
 Qel_Antenna::Qel_Antenna(int r) : role(r) {
   frequency = 900e6;
-  wavelength = kLightSpeed / frequency;
-  wavenumber = 2 * M_PI / wavelength;
+  wavelength = kSpeedOfLight / frequency;
+  wavenumber = 2 * kPi / wavelength;
 }
 
 void Qel_Antenna::SetFrequency(double hz) {
   frequency = hz;
-  wavelength = kLightSpeed / hz;
-  wavenumber = 2 * M_PI / wavelength;
+  wavelength = kSpeedOfLight / hz;
+  wavenumber = 2 * kPi / wavelength;
   SetRadiationParameters();
 }
 
@@ -253,7 +253,7 @@ void Qel_Antenna_Isotropic::Write() const {
 }
 
 Qel_Antenna_Genpole::Qel_Antenna_Genpole(int r, double fraction)
-    : Qel_Antenna(r), length(fraction * kLightSpeed / 900e6) {}
+    : Qel_Antenna(r), length(fraction * kSpeedOfLight / 900e6) {}
 
 Qel_Antenna_Genpole::Qel_Antenna_Genpole(const Qel_Antenna_Genpole& other)
     : Qel_Antenna(other), length(other.length) {
@@ -277,12 +277,12 @@ double Qel_Antenna_Genpole::SqrtDirectivity(double theta, double) const {
       return std::sin(theta);
     case 4: {
       const double t = std::fabs(theta), a = wavenumber * length, s = std::sin(t);
-      if ((t > M_PI / 2 && t < M_PI) || std::fabs(s) <= kEps) return 0.0;
+      if ((t > kPi / 2 && t < kPi) || std::fabs(s) <= kEps) return 0.0;
       return (std::cos(a * std::cos(t)) - std::cos(a)) / s;
     }
     default: {
       const double t = std::fabs(theta);
-      return t > M_PI / 2 && t < M_PI ? 0.0 : std::sin(t);
+      return t > kPi / 2 && t < kPi ? 0.0 : std::sin(t);
     }
   }
 }
@@ -290,7 +290,7 @@ double Qel_Antenna_Genpole::SqrtDirectivity(double theta, double) const {
 // U = F^2, but the monopoles' power pattern is zero from the horizon down.
 double Qel_Antenna_Genpole::Directivity(double theta, double phi) const {
   const int type = Type();
-  if ((type == 4 || type == 5) && std::fabs(theta) >= M_PI / 2) return 0.0;
+  if ((type == 4 || type == 5) && std::fabs(theta) >= kPi / 2) return 0.0;
   const double f = SqrtDirectivity(theta, phi);
   return f * f;
 }

@@ -26,7 +26,6 @@ class window;
 
 class Qel_Antenna {
  public:
-  static constexpr double eta = 376.73031346177066;  // free-space impedance, ohm
 
   // Lifecycle
   // role ANTENNA_RECEIVING or ANTENNA_TRANSMITTING; 900 MHz, efficiency 1,

@@ -2,17 +2,74 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <istream>
+#include <ostream>
 
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
+#include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
 
-Qel_Env::Qel_Env(TDCity*) {}
+Qel_Env::Qel_Env(TDCity* city) {
+  if (city) entities = new Qel_Entities(city);
+}
 
 Qel_Env::~Qel_Env() {
+  delete entities;
   delete receiver;
+  delete terrain;
   TxClearList();
+}
+
+std::istream& operator>>(std::istream& in, Qel_Env&) { return in; }
+std::ostream& operator<<(std::ostream& out, const Qel_Env&) { return out; }
+
+bool Qel_Env::CanSimulate(int mode) const {
+  const char* missing = nullptr;
+  if (!HaveEntities())
+    missing = "No environment specified.";
+  else if (!HaveTx())
+    missing = "No transmitter specified.";
+  // a set-up without samples (a file's `list number 0`) gives the kernel
+  // nothing to compute at
+  else if (!receiver || receiver->Number() <= 0)
+    missing = "No receiver specified.";
+  if (!missing) return true;
+  if (mode == 1) ErrorMessage(MESSAGE_ACKNOWLEDGE, missing);
+  return false;
+}
+
+// ---- environment
+
+unsigned Qel_Env::EntitiesCrc() const { return entities ? entities->Crc() : 0; }
+
+double Qel_Env::EntityHeight(const leda::point& p) const {
+  return entities ? entities->Height(p) : 0;
+}
+
+void Qel_Env::EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const {
+  if (entities) entities->Draw(w, check, crc, outline);
+}
+
+void Qel_Env::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const {
+  if (entities) entities->Draw(f, check, crc, outline);
+}
+
+void Qel_Env::EntitiesDrawQuadTree(leda::window* w) const {
+  if (entities) entities->DrawQuadTree(w);
+}
+
+void Qel_Env::EntityMaterial(const leda::point& p) const {
+  if (entities) entities->MaterialDialog(p);
+}
+
+void Qel_Env::MaterialMakeArray() const {
+  if (entities) entities->MaterialMakeArray();
 }
 
 leda::point Qel_Env::LowerLeft() const {
@@ -23,6 +80,8 @@ leda::point Qel_Env::LowerLeft() const {
   };
   if (receiver) take(receiver->LowerLeft());
   for (const Qel_Transmitter* t : transmitters) take(t->LowerLeft());
+  if (terrain) take(terrain->LowerLeft());
+  if (entities) take(entities->LowerLeft());
   if (x == DBL_MAX && y == DBL_MAX) return leda::point(0, 0);
   return leda::point(x, y);
 }
@@ -35,6 +94,8 @@ leda::point Qel_Env::UpperRight() const {
   };
   if (receiver) take(receiver->UpperRight());
   for (const Qel_Transmitter* t : transmitters) take(t->UpperRight());
+  if (terrain) take(terrain->UpperRight());
+  if (entities) take(entities->UpperRight());
   if (x == -DBL_MAX && y == -DBL_MAX) return leda::point(100, 100);
   return leda::point(x, y);
 }
@@ -54,9 +115,31 @@ bool Qel_Env::RxRead(int kind) {
     default: ZuErrorHandler(ERR_FATAL, "in Qel_Env::RxRead(): type?"); return false;
   }
   RxSet(r);
-  if (!r->Read()) return false;
+  if (!r->Read()) {
+    RxSet(nullptr);
+    return false;
+  }
   if (r->relative) r->SetRelativeHeight();
   return true;
+}
+
+Qel_Receiver* Qel_Env::RxClone() const { return receiver->Clone(); }
+
+int Qel_Env::RxNumber() const { return receiver ? receiver->Number() : 0; }
+
+int Qel_Env::RxType() const { return receiver ? receiver->kind : 0; }
+
+void Qel_Env::RxCreateList() {
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
+  if (!hooks.polyline_get || !hooks.polyline_get("Set list of receivers.")) return;
+  Qel_Receiver_List* r = new Qel_Receiver_List;
+  r->kind = 1;
+  for (int i = 0; i < uidata.ninpoints; ++i) {
+    double* p = uidata.inpoints + 3 * i;
+    p[2] = uidata_cpp.rx_height;
+    r->points.push_back({i, leda::point(p[0], p[1]), p[2]});
+  }
+  RxSet(r);
 }
 
 void Qel_Env::RxSet(Qel_Receiver* r) {
@@ -71,6 +154,166 @@ void Qel_Env::RxWrite() const {
 void Qel_Env::TxAdd(Qel_Transmitter* t) {
   t->index = transmitters.size();
   transmitters.append(t);
+}
+
+void Qel_Env::TxAdd(double x, double y, double height) {
+  TxAdd(new Qel_Transmitter_Point(transmitters.size(), x, y, height));
+}
+
+void Qel_Env::TxAddArea(double x0, double y0, double x1, double y1, double height) {
+  TxAdd(new Qel_Transmitter_Area(transmitters.size(), x0, y0, x1, y1, height));
+}
+
+void Qel_Env::TxCreate(double x, double y, double height) {
+  TxClearList();
+  TxAdd(x, y, height);
+}
+
+void Qel_Env::TxCreateArea(double x0, double y0, double x1, double y1, double height) {
+  TxClearList();
+  TxAddArea(x0, y0, x1, y1, height);
+}
+
+void Qel_Env::TxCreateList() {
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
+  if (!hooks.polyline_get || !hooks.polyline_get("Set list of transmitters.")) return;
+  const double h = uidata_cpp.tx_height;
+  for (int i = 0; i < uidata.ninpoints; ++i) {
+    const double* p = uidata.inpoints + 3 * i;
+    if (i == 0)
+      TxCreate(p[0], p[1], h);
+    else
+      TxAdd(p[0], p[1], h);
+  }
+}
+
+void Qel_Env::Renumber() {
+  int i = 0;
+  for (Qel_Transmitter* t : transmitters) t->index = i++;
+}
+
+int Qel_Env::TxRemove(Qel_Transmitter* t) {
+  for (leda::list_item it = transmitters.first(); it; it = transmitters.succ(it)) {
+    if (transmitters[it] != t) continue;
+    transmitters.del_item(it);
+    delete t;
+    break;
+  }
+  Renumber();
+  return transmitters.size();
+}
+
+int Qel_Env::TxNumberOfAreas() const {
+  int n = 0;
+  for (const Qel_Transmitter* t : transmitters) n += t->Type() == 1;
+  return n;
+}
+
+Qel_Transmitter* Qel_Env::TxSelected(int index) const {
+  for (Qel_Transmitter* t : transmitters)
+    if (t->index == index) return t;
+  return nullptr;
+}
+
+Qel_Transmitter* Qel_Env::TxGetOnlyOne() const {
+  return transmitters.size() == 1 ? transmitters.head() : nullptr;
+}
+
+Qel_Transmitter* Qel_Env::TxGetClosest(const leda::point& p) const {
+  if (transmitters.size() == 1) return transmitters.head();
+  Qel_Transmitter* best = nullptr;
+  double d = DBL_MAX;
+  for (Qel_Transmitter* t : transmitters) {
+    const double e = t->Distance(p);
+    if (!best || e < d) {
+      best = t;
+      d = e;
+    }
+  }
+  return best;
+}
+
+int Qel_Env::TxSelect() const {
+  if (transmitters.empty()) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "No transmitter specified.");
+    return -1;
+  }
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
+  if (!hooks.location_get || !hooks.location_get("Select transmitter.")) return -1;
+  if (uidata.ninpoints < 1 || !uidata.inpoints) return -1;
+  const Qel_Transmitter* t = TxGetClosest(leda::point(uidata.inpoints[0], uidata.inpoints[1]));
+  return t ? t->index : -1;
+}
+
+void Qel_Env::TxSetList() const {
+  bool first = true;
+  for (const Qel_Transmitter* t : transmitters) {
+    t->SetUidata();
+    EmitterSet(first ? 0 : 1);
+    first = false;
+  }
+}
+
+void Qel_Env::TxSetSelected(int index) const {
+  const Qel_Transmitter* t = TxSelected(index);
+  if (!t) return;
+  t->SetUidata();
+  EmitterSet(0);
+}
+
+void Qel_Env::TxGetAreas(leda::vector& start, leda::vector& lower, leda::vector& upper) const {
+  int k = 0;
+  for (const Qel_Transmitter* t : transmitters) {
+    double a[4];
+    if (!t->GetArea(a)) continue;
+    lower[2 * k] = a[0];
+    lower[2 * k + 1] = a[1];
+    upper[2 * k] = a[2];
+    upper[2 * k + 1] = a[3];
+    start[2 * k] = (a[0] + a[2]) / 2;
+    start[2 * k + 1] = (a[1] + a[3]) / 2;
+    ++k;
+  }
+}
+
+void Qel_Env::TxResetAreas(const leda::vector& v) {
+  int k = 0;
+  for (Qel_Transmitter* t : transmitters) {
+    if (t->Type() != 1) continue;
+    const double p[3] = {v[2 * k], v[2 * k + 1], t->Height()};
+    t->SetPosition(p);
+    ++k;
+  }
+}
+
+double Qel_Env::TxDistanceArea() const {
+  double sum = 0;
+  for (const Qel_Transmitter* t : transmitters)
+    if (t->Type() == 1) sum += t->DistanceArea();
+  return sum;
+}
+
+void Qel_Env::TxGetPositions(double* out) const {
+  for (const Qel_Transmitter* t : transmitters) {
+    if (t->Type() != 1) continue;
+    const leda::point p = t->Point();
+    *out++ = p.xcoord();
+    *out++ = p.ycoord();
+  }
+}
+
+bool Qel_Env::TerrainRead(const leda::string& name) {
+  delete terrain;
+  terrain = new Qel_Terrain(name);
+  if (terrain->Read(name)) return true;
+  delete terrain;
+  terrain = nullptr;
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading terrain file.");
+  return false;
+}
+
+void Qel_Env::TerrainDraw(leda::window* w) const {
+  if (terrain) terrain->Draw(w);
 }
 
 void Qel_Env::TxClearList() {
@@ -145,6 +388,11 @@ void Qel_Env::AntennaWrite(const Qel_Antenna* a) const { a->Write(); }
 
 void Qel_Env::AntennaDelete(Qel_Antenna* a) const { delete a; }
 
-void Qel_EnvAttach(Qel_Uidata& store) { store.AdoptEnv(new Qel_Env(nullptr)); }
+void Qel_EnvAttach(Qel_Uidata& store) {
+  store.AdoptEnv(new Qel_Env(nullptr));
+  Qel_WindowHooks hooks = Qel_WindowHooksGet();
+  hooks.env_draw = Qel_EnvDraw;
+  Qel_WindowHooksInstall(hooks);
+}
 
 Qel_Env* Qel_EnvOf(const Qel_Uidata& store) { return dynamic_cast<Qel_Env*>(store.env); }

@@ -1,12 +1,14 @@
 // The environment aggregate: everything a run needs besides the settings,
 // that is the loaded environment, at most one receiver set-up, the terrain
-// and the ordered transmitters.  This is the part the settings store needs
-// for its configuration file (the receiver set-up and the transmitter list
-// sections, the bounds); the entities wrapper, terrain, drawing, the
-// hand-over to the kernel and the placement operations come with the rest
-// of the domain classes.  The store knows it through Qel_EnvLink.
+// and the ordered transmitters.  It reads and writes their configuration
+// sections, answers the common bounds, checks whether a run can start,
+// hands receivers, transmitters and materials to the kernel, draws the
+// main window and places objects by the user's picks.  The store knows it
+// through Qel_EnvLink.
 #pragma once
+#include "app/domain/Qel_Entities.h"
 #include "app/domain/Qel_Receiver.h"
+#include "app/domain/Qel_Terrain.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/Qel_EnvLink.h"
 #include "platform/leda/list.h"
@@ -18,40 +20,104 @@ class Qel_Uidata;
 class Qel_Env : public Qel_EnvLink {
  public:
   // Lifecycle
-  // An empty aggregate (no environment is wrapped yet).
+  // Wraps the environment record when `city` is not null; no receiver, no
+  // terrain, no transmitter.
   explicit Qel_Env(TDCity* city);
   ~Qel_Env() override;
   Qel_Env(const Qel_Env&) = delete;
   Qel_Env& operator=(const Qel_Env&) = delete;
 
   // Queries
-  bool HaveEntities() const override { return false; }
+  bool HaveEntities() const override { return entities != nullptr; }
   bool HaveRx() const override { return receiver != nullptr; }
-  bool HaveTerrain() const override { return false; }
+  bool HaveTerrain() const override { return terrain != nullptr; }
   bool HaveTx() const override { return !transmitters.empty(); }
-  unsigned EntitiesCrc() const override { return 0; }
-  double EntityHeight(const leda::point&) const override { return 0; }
-  // Component-wise minimum (maximum) of the receiver set-up's and every
-  // transmitter's corners; (0, 0) and (100, 100) when there is nothing.
+  // Component-wise minimum (maximum) of the corners of the receiver
+  // set-up, every transmitter, the terrain and the environment; (0, 0) and
+  // (100, 100) when there is nothing.
   leda::point LowerLeft() const override;
   leda::point UpperRight() const override;
   const Qel_Receiver* Receiver() const { return receiver; }
   const leda::list<Qel_Transmitter*>& Transmitters() const { return transmitters; }
   int TxNumber() const { return transmitters.size(); }
+  const Qel_Entities* Entities() const { return entities; }
+  const Qel_Terrain* Terrain() const { return terrain; }
+
+  // Run check: an environment, a transmitter and a receiver set-up with
+  // samples.  Mode 1 shows the first that is missing; mode 2 nothing.
+  bool CanSimulate(int mode) const;
+
+  // Environment (nothing, or 0, without one)
+  unsigned EntitiesCrc() const override;
+  double EntityHeight(const leda::point& p) const override;
+  void EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const override;
+  void EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const override;
+  void EntitiesDrawQuadTree(leda::window* w) const override;
+  void EntityMaterial(const leda::point& p) const override;
+  void MaterialMakeArray() const;
 
   // Receiver set-up
   // `kind` is the keyword after `receiver` (trajectory, simple, list,
   // region, grid): replaces the set-up by one read from the current token
-  // input; false when that read fails (the half-read set-up stays).
+  // input; false when that read fails, leaving no set-up (a half-read one
+  // would reach the kernel without what it needs, a region without mask).
   bool RxRead(int kind) override;
-  void RxSet(Qel_Receiver* r);
+  void RxSet(Qel_Receiver* r);  // takes ownership
   void RxWrite() const override;
+  Qel_Receiver* RxClone() const;  // the caller's; requires a set-up
+  int RxNumber() const;
+  int RxType() const;
+  void RxDraw(leda::window* w) const override;
+  // A point list from a polyline picked in the main window, at the store's
+  // receiver height; a cancelled pick changes nothing.
+  void RxCreateList();
 
   // Transmitters
   bool TxReadList() override;
   void TxWriteList() const override;
   void TxAdd(Qel_Transmitter* t);  // takes ownership, index = list length
+  // New transmitters with a copy of the store's transmit antenna, index =
+  // list length; the Create forms clear the list first.
+  void TxAdd(double x, double y, double height);
+  void TxAddArea(double x0, double y0, double x1, double y1, double height);
+  void TxCreate(double x, double y, double height);
+  void TxCreateArea(double x0, double y0, double x1, double y1, double height);
+  // From a polyline picked in the main window at the store's transmitter
+  // height; a cancelled pick changes nothing.
+  void TxCreateList();
   void TxClearList();
+  // Deletes t, renumbers the rest 0 to n - 1; the new count.
+  int TxRemove(Qel_Transmitter* t);
+  int TxNumberOfAreas() const;
+  Qel_Transmitter* TxSelected(int index) const;  // null when no such index
+  Qel_Transmitter* TxGetOnlyOne() const;
+  // The only one, else the nearest (the first of equals); null when empty.
+  Qel_Transmitter* TxGetClosest(const leda::point& p) const;
+  // The index of the transmitter nearest to a point picked in the main
+  // window; -1 for an empty list (after a message) or a cancelled pick.
+  int TxSelect() const;
+  void TxDraw(leda::window* w, int index) const override;
+  // Hand-over to the kernel's transmitter set: every one in list order, or
+  // only the one of that index (nothing when there is none).
+  void TxSetList() const;
+  void TxSetSelected(int index) const;
+
+  // The location optimiser's view of the area transmitters, two entries
+  // (x, y) per area transmitter in list order.
+  void TxGetAreas(leda::vector& start, leda::vector& lower, leda::vector& upper) const;
+  void TxResetAreas(const leda::vector& v);
+  double TxDistanceArea() const;
+  void TxGetPositions(double* out) const;
+
+  // Terrain
+  // Replaces the terrain by the named file's; false (and no terrain) after
+  // "Error while reading terrain file.".
+  bool TerrainRead(const leda::string& name);
+  void TerrainDraw(leda::window* w) const;
+
+  // The main window: background, entities as outlines, terrain, receivers
+  // and transmitters.
+  void Draw(leda::window* w) const;
 
   // Antennas for the store's defaults
   Qel_Antenna* AntennaIsotropic(int role) const override;
@@ -60,12 +126,23 @@ class Qel_Env : public Qel_EnvLink {
   void AntennaDelete(Qel_Antenna* a) const override;
 
  private:
+  void Renumber();
+
+  Qel_Entities* entities = nullptr;
   Qel_Receiver* receiver = nullptr;
+  Qel_Terrain* terrain = nullptr;
   leda::list<Qel_Transmitter*> transmitters;
 };
 
+std::istream& operator>>(std::istream& in, Qel_Env& e);
+std::ostream& operator<<(std::ostream& out, const Qel_Env& e);
+
+// The window-hook form of Qel_Env::Draw (installs itself before main).
+void Qel_EnvDraw(const Qel_EnvLink* env, leda::window* w);
+
 // Start-up of the domain layer: hands the store a new empty aggregate
-// (which then makes the store's isotropic default antennas).  The program
+// (which then makes the store's isotropic default antennas) and installs
+// the main window's drawing of it.  The program
 // calls it once for uidata_cpp as it starts; a test calls it for each store
 // it builds.  A store that already has an aggregate gets a new one.
 void Qel_EnvAttach(Qel_Uidata& store);

@@ -79,7 +79,7 @@ int Qel_Grid::iterator_snail::Neighbors(leda::point& p1, int& i1, leda::point& p
   const int64_t adx = std::llabs(ddx), ady = std::llabs(ddy);
   const int64_t tx = ddx > 0 ? -1 : 1, ty = ddy > 0 ? -1 : 1;  // steps toward the start
   auto put = [&](int64_t cx, int64_t cy, leda::point& p, int& i) {
-    p = leda::point(grid->xmin + cx * grid->dx, grid->ymin + cy * grid->dy);
+    p = leda::point(grid->xmin + double(cx) * grid->dx, grid->ymin + double(cy) * grid->dy);
     i = int(cy * grid->nx + cx);
   };
   if (adx <= 1 && ady <= 1) return 0;

@@ -190,7 +190,11 @@ Qel_Transmitter_Point* TxReadIndex(int n) {
       ErrorMessage(MESSAGE_ACKNOWLEDGE, "Index exceeds list size in file.");
       return nullptr;
     }
-    auto* t = new Qel_Transmitter_Point(i, 0, 0, 20);
+    // the voltage file keeps an area transmitter's rectangle
+    const bool area = NextToken() == TK_AREA;
+    PopToken();
+    Qel_Transmitter_Point* t = area ? new Qel_Transmitter_Area(i, 0, 0, 10, 10, 20)
+                                    : new Qel_Transmitter_Point(i, 0, 0, 20);
     if (!t->Read()) {
       delete t;
       return nullptr;

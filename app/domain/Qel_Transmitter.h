@@ -127,8 +127,9 @@ class Qel_Transmitter_Area : public Qel_Transmitter_Point {
 // The transmitter section of a result-file header, after its keyword
 // `transmitter`: `simple` [index] i and one record, or `list` [number] n
 // and n records.  Returns a new point transmitter of the wanted index
-// (the caller owns it): a simple section's own, or record n of a list,
-// every record consumed.  Null after "Index exceeds list size in file."
+// (the caller owns it): a simple section's own (a Qel_Transmitter_Area
+// when its record is an `area` record, as in voltage files), or record n
+// of a list, every record consumed.  Null after "Index exceeds list size in file."
 // (n not the simple section's index, or not below n), "Unknown transmitter
 // type found in file.", or the first record or value that fails.
 Qel_Transmitter_Point* TxReadIndex(int n);

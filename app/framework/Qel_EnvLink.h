@@ -8,6 +8,10 @@
 #include "platform/leda/point.h"
 
 class Qel_Antenna;
+namespace leda {
+class ps_file;
+class window;
+}  // namespace leda
 
 class Qel_EnvLink {
  public:
@@ -22,6 +26,20 @@ class Qel_EnvLink {
   virtual double EntityHeight(const leda::point& p) const = 0;
   virtual leda::point LowerLeft() const = 0;
   virtual leda::point UpperRight() const = 0;
+
+  // Drawing and the material query of the loaded environment and the
+  // placed objects (nothing without them)
+  // `check`: nothing unless `crc` is the environment's stamp (the window
+  // form only); `outline`: buildings unfilled.
+  virtual void EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const = 0;
+  virtual void EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const = 0;
+  virtual void EntitiesDrawQuadTree(leda::window* w) const = 0;
+  // The material panel of the object at the point.
+  virtual void EntityMaterial(const leda::point& p) const = 0;
+  virtual void RxDraw(leda::window* w) const = 0;
+  // Every transmitter, the one of that index (negative: the store's
+  // selected one) in the selection colour.
+  virtual void TxDraw(leda::window* w, int index) const = 0;
 
   // Configuration file sections (current token input and output)
   // `kind` is the keyword after `receiver`; false after a reported failure.

@@ -110,6 +110,24 @@ unsigned Qel_Uidata::EntitiesCrc() const { return HaveEntities() ? env->Entities
 double Qel_Uidata::EntityHeight(const leda::point& p) const {
   return HaveEntities() ? env->EntityHeight(p) : 0.0;
 }
+void Qel_Uidata::EntitiesDraw(leda::window* w, bool check, unsigned stamp, bool outline) const {
+  if (HaveEntities()) env->EntitiesDraw(w, check, stamp, outline);
+}
+void Qel_Uidata::EntitiesDraw(leda::ps_file* f, bool check, unsigned stamp, bool outline) const {
+  if (HaveEntities()) env->EntitiesDraw(f, check, stamp, outline);
+}
+void Qel_Uidata::EntitiesDrawQuadTree(leda::window* w) const {
+  if (HaveEntities()) env->EntitiesDrawQuadTree(w);
+}
+void Qel_Uidata::EntityMaterial(const leda::point& p) const {
+  if (HaveEntities()) env->EntityMaterial(p);
+}
+void Qel_Uidata::RxDraw(leda::window* w) const {
+  if (HaveRx()) env->RxDraw(w);
+}
+void Qel_Uidata::TxDraw(leda::window* w) const {
+  if (HaveTx()) env->TxDraw(w, -1);
+}
 
 // ---- main window (drawing, cursor and status line: Qel_Uidata_window.cpp)
 

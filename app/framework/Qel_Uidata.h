@@ -28,6 +28,7 @@
 #include "platform/leda/string.h"
 
 namespace leda {
+class ps_file;
 class window;
 }
 class Qel_Antenna;
@@ -80,6 +81,13 @@ class Qel_Uidata : private Qel_File {
   bool HaveTx() const;
   unsigned EntitiesCrc() const;
   double EntityHeight(const leda::point& p) const;
+  void EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const;
+  void EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const;
+  void EntitiesDrawQuadTree(leda::window* w) const;
+  void EntityMaterial(const leda::point& p) const;
+  void RxDraw(leda::window* w) const;
+  // Every transmitter, the selected one in the transmitter-select colour.
+  void TxDraw(leda::window* w) const;
 
   // Main window (no-ops without one; Draw also while not interactive)
   // Makes w (or none) the main window; the window half installs here the

@@ -8,6 +8,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
+#include "kernel/base/physics.h"
 #include "platform/leda/drawable.h"
 #include "platform/leda/pixmap.h"
 #include "platform/leda/ps_file.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr double kGolden = 0.6180339886543632;
 // Just below 0.2: exact multiples of 5 * 10^n stay when rounded outwards.
 constexpr double kRound = 0.199999998;
-constexpr double kPi = 3.14159265358979323846;
 
 // The background picture: a pale compass rose in the middle of the plot.
 const char* const kBackground[] = {

@@ -20,6 +20,11 @@ struct Qel_WindowHooks {
   // A point clicked in the main window into the first input point of the
   // kernel settings record; false when not picked with the left button.
   bool (*location_get)(const leda::string& prompt) = nullptr;
+  // A polyline clicked in the main window into the input points of the
+  // kernel settings record; false when the user cancelled.
+  bool (*polyline_get)(const leda::string& prompt) = nullptr;
+  // The about window over `parent` (the result windows' about button).
+  void (*about)(leda::window* parent) = nullptr;
   // The aggregate's drawing of the main window (background, entities,
   // terrain, receivers, transmitters).
   void (*env_draw)(const Qel_EnvLink* env, leda::window* w) = nullptr;

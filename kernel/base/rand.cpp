@@ -60,6 +60,11 @@ double RandReal(int seed) {
   return float(mj * 1e-9);
 }
 
+void RandRestart() {
+  first_call = true;
+  normal_waiting = false;
+}
+
 double ExpDeviate(int seed) {
   float u = float(RandReal(seed));
   while (u == 0.0f) u = float(RandReal(1));

@@ -18,6 +18,10 @@ double ExpDeviate(int seed);
 double NorDeviate(int seed);
 // A negative seed restarts the sequence for the first uniform number drawn
 // by ExpDeviate and NorDeviate; any further numbers they need continue it.
+// Puts the shared sequence back where the process began it: the next call
+// starts it from its seed as the first call does, and a normal deviate
+// kept by NorDeviate is dropped.
+void RandRestart();
 
 // Fast generators (x = x * 1664525 + 1013904223 modulo 2^32)
 // flag non-zero: the state becomes v; zero: v is added to the state.

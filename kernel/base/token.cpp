@@ -55,6 +55,8 @@ int tokentab[kSlots];
 
 int GroupSlot(char c) { return c >= '0' && c <= '9' ? kDigitSlot + (c - '0') : kLetterSlot + (c - 'a'); }
 int token_error = 0;
+long fault_at = 0;     // event that fails, 0 for none
+long fault_count = 0;  // events since TokenFaultSet
 
 void ResetSlot(TDTokenStream* s) {
   s->text[0] = '\0';
@@ -69,11 +71,14 @@ void ResetSlot(TDTokenStream* s) {
   s->pos = s->line;
   s->line_number = 1;
   s->fresh = 1;
+  s->failed = 0;
   s->comment = '*';
   s->format = 0;
   s->crc = 0;
   s->bits = 0;
   s->bit_count = 0;
+  s->write_failure = nullptr;
+  s->write_failed = 0;
 }
 
 TDTokenStream* Slot(TDTokenStream* slots, int slot, const char* caller) {
@@ -104,10 +109,23 @@ const char* FileName(const TDTokenStream* s) { return TokenStreamName(s); }
 // for a line, 0 at the end of the file, and -1 after reporting a line
 // longer than kMaxLine or a failed read (error 8 or 2; the buffer is then
 // empty).  A NUL byte inside a line ends what the lexer sees of it.
+// A failed read leaves an empty buffer, error 2 and the system's reason.
+int ReadFailed(TDTokenStream* s, int reason) {
+  s->failed = 1;
+  s->line[0] = '\0';
+  s->line_length = 0;
+  s->pos = s->line;
+  token_error = TOKEN_ERR_READ;
+  errno = reason;
+  ZuErrorHandler(ERR_SYSTEM, "cannot read file %s", FileName(s));
+  return -1;
+}
+
 int ReadLine(TDTokenStream* s) {
   FILE* f = s->file;
   size_t n = 0;
   if (f) {
+    if (TokenFaultHit()) return ReadFailed(s, EIO);
     int ch;
     while ((ch = getc_unlocked(f)) != EOF) {
       if (n + 2 > s->line_capacity) {
@@ -115,11 +133,13 @@ int ReadLine(TDTokenStream* s) {
           s->line[0] = '\0';
           s->line_length = 0;
           s->pos = s->line;
+          s->failed = 1;
           token_error = TOKEN_ERR_LONG;
           ZuErrorHandler(ERR_WARNING, "Line %d: Line of more than %zu characters in file %s.", s->line_number,
                          kMaxLine - 2, FileName(s));
           return -1;
         }
+        if (TokenFaultHit()) return ReadFailed(s, ENOMEM);
         size_t cap = s->line_capacity * 2;
         char* grown = static_cast<char*>(ZuMemAlloc(cap));
         memcpy(grown, s->line, n);
@@ -130,16 +150,7 @@ int ReadLine(TDTokenStream* s) {
       s->line[n++] = static_cast<char>(ch);
       if (ch == '\n') break;
     }
-    if (ch == EOF && ferror(f)) {
-      int e = errno;  // the read's own reason, before anything else runs
-      s->line[0] = '\0';
-      s->line_length = 0;
-      s->pos = s->line;
-      token_error = TOKEN_ERR_READ;
-      errno = e;
-      ZuErrorHandler(ERR_SYSTEM, "cannot read file %s", FileName(s));
-      return -1;
-    }
+    if (ch == EOF && ferror(f)) return ReadFailed(s, errno);  // the read's own reason
   }
   s->line[n] = '\0';
   s->line_length = n;
@@ -231,8 +242,13 @@ int LexWord(TDTokenStream* s) {
 
 // Composes a reader's input-error message.  A binary input has no line
 // structure, so its message names only the file.
+//
+// After a line that could not be read (reported with its reason) the
+// stream ends; a reader that stumbles on that end adds no second message
+// and the first error number stays.
 void Report(int number, const char* ascii_format, const char* binary_format) {
   TDTokenStream* s = TokenCurrentInSlot("GetLinenum");
+  if (s->failed) return;
   token_error = number;
   if (s->format & TOKEN_FORMAT_IN_BINARY) {
     ZuErrorHandler(ERR_WARNING, binary_format, FileName(s));
@@ -249,6 +265,13 @@ void Report(int number, const char* ascii_format, const char* binary_format) {
 TDTokenStream* TokenCurrentInSlot(const char* caller) { return Slot(token_in, cit, caller); }
 TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, cot, caller); }
 void TokenSetErrorNumber(int number) { token_error = number; }
+
+bool TokenFaultHit() { return ++fault_count == fault_at; }
+void TokenFaultSet(long n) {
+  fault_at = n > 0 ? n : 0;
+  fault_count = 0;
+}
+long TokenFaultCount() { return fault_count; }
 const char* TokenStreamName(const TDTokenStream* s) { return s->name[0] ? s->name : "UNKNOWN"; }
 
 const char* TokenCodeText(int code) {
@@ -324,6 +347,12 @@ int TokenSetCurrentIn(int slot) {
   TDTokenStream* s = Slot(token_in, slot, "TokenSetCurrentIn");
   cit = slot;
   return s->file != nullptr;
+}
+
+void TokenSetWriteFailure(int slot, void (*hook)(int slot)) {
+  TDTokenStream* s = Slot(token_out, slot, "TokenSetWriteFailure");
+  s->write_failure = hook;
+  s->write_failed = 0;
 }
 
 int TokenSetCurrentOut(int slot) {

@@ -103,6 +103,7 @@ struct TDTokenStream {
   char* pos;                      // input: next character; null after the end
   int line_number;
   int fresh;                      // input: no line read since the slot was bound
+  int failed;                     // input: a line could not be read (reported)
   char comment;
   char name[TOKEN_TEXT_MAX + 1];
   FILE* file;                     // not owned
@@ -110,6 +111,8 @@ struct TDTokenStream {
   uint32_t crc;
   uint32_t bits;
   int bit_count;
+  void (*write_failure)(int slot);  // output: see TokenSetWriteFailure
+  int write_failed;                 // output: the hook has been called
 };
 
 // Lifecycle
@@ -135,6 +138,12 @@ int TokenGetCurrentOut();
 // Make a slot current; 1 when it has a file, else 0.
 int TokenSetCurrentIn(int slot);
 int TokenSetCurrentOut(int slot);
+// The first failed write to the output slot's file calls `hook` with the
+// slot (errno holds the system's reason) in place of the library's own
+// report; should the hook return, later writes to that file are dropped
+// without a word.  Binding the slot again removes the hook; a null hook
+// keeps the library's reports.
+void TokenSetWriteFailure(int slot, void (*hook)(int slot));
 // 1 when the current input's file is at its end.
 int EndTokenFile();
 
@@ -168,6 +177,16 @@ int TokenErrorPeek();
 // every character of the words, numbers, variables and quoted strings
 // (with their quotes) read so far.
 uint32_t TokenCrc(int slot);
+
+// Fault injection for the tests of the readers.  Every line read, every
+// binary value read and every growth of a line buffer counts as one event
+// from the call on; event n (from 1) fails as a failing device or exhausted
+// memory would: error 2, "cannot read file NAME: Input/output error" (or
+// "Cannot allocate memory"; for a binary value "cannot read from binary
+// file NAME: ...").  n 0 switches it off and only counts.
+void TokenFaultSet(long n);
+// Events counted since the last TokenFaultSet.
+long TokenFaultCount();
 
 // Reporters for readers: level-3 message with line and file name and the
 // error number (5, 9, 3, 10, 6).  On a binary input the message has no line

@@ -12,3 +12,5 @@ void TokenSetErrorNumber(int number);
 const char* TokenStreamName(const TDTokenStream* s);
 // The text of a code for messages: keyword, built-in word or null.
 const char* TokenCodeText(int code);
+// Counts one fault-injection event; true when it is the one to fail.
+bool TokenFaultHit();

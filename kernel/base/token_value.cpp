@@ -29,6 +29,13 @@ int token_precision = 6;
 // then 0, whatever part of it was there.
 bool ReadBytes(TDTokenStream* s, unsigned char* out, size_t n) {
   errno = 0;
+  if (s->file && TokenFaultHit()) {
+    memset(out, 0, n);
+    TokenSetErrorNumber(TOKEN_ERR_READ);
+    errno = EIO;
+    ZuErrorHandler(ERR_SYSTEM, "cannot read from binary file %s", TokenStreamName(s));
+    return false;
+  }
   size_t got = s->file ? fread_unlocked(out, 1, n, s->file) : 0;
   if (got == n) return true;
   int e = errno;
@@ -140,13 +147,21 @@ void SkipRealToken() {
 TDTokenStream* Out(const char* caller) { return TokenCurrentOutSlot(caller); }
 bool BinaryOut(const TDTokenStream* s) { return (s->format & TOKEN_FORMAT_OUT_BINARY) != 0; }
 
-void WriteFailed(int level, const char* text) {
+// A failed write: error 1 and the library's report, or the slot's hook
+// once (TokenSetWriteFailure) and silence after it.
+void WriteFailed(TDTokenStream* s, int level, const char* text) {
   TokenSetErrorNumber(TOKEN_ERR_WRITE);
+  if (s->write_failed) return;
+  if (s->write_failure) {
+    s->write_failed = 1;
+    s->write_failure(TokenGetCurrentOut());  // writers write to the current slot
+    return;
+  }
   ZuErrorHandler(level, "%s", text);
 }
 
 void WriteBytes(TDTokenStream* s, const unsigned char* b, size_t n) {
-  if (!s->file || fwrite_unlocked(b, 1, n, s->file) != n) WriteFailed(ERR_SYSTEM, "cannot write to binary file");
+  if (!s->file || fwrite_unlocked(b, 1, n, s->file) != n) WriteFailed(s, ERR_SYSTEM, "cannot write to binary file");
 }
 
 void WriteLE(TDTokenStream* s, uint64_t v, size_t n) {
@@ -165,13 +180,13 @@ void Indent(TDTokenStream* s) {
   if (!s->at_line_start) return;
   for (int i = 0; i < s->depth; ++i)
     if (!s->file || fputs("  ", s->file) == EOF) {
-      WriteFailed(ERR_WARNING, "cannot write BLANK to file");
+      WriteFailed(s, ERR_WARNING, "cannot write BLANK to file");
       break;
     }
 }
 
 void NewLine(TDTokenStream* s) {
-  if (!s->file || fputc('\n', s->file) == EOF) WriteFailed(ERR_WARNING, "cannot write NEW_LINE to file");
+  if (!s->file || fputc('\n', s->file) == EOF) WriteFailed(s, ERR_WARNING, "cannot write NEW_LINE to file");
   s->tokens_on_line = 0;
   s->at_line_start = 1;
 }
@@ -208,19 +223,19 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   for (int i = 0; i < n; ++i) len += FormatReal(buf + len, sizeof buf - static_cast<size_t>(len), v[i]);
   uselocale(previous);
   if (!s->file || fwrite_unlocked(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
-    WriteFailed(ERR_SYSTEM, "cannot write to file");
+    WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, n);
 }
 
 void PutText(TDTokenStream* s, const char* format, const char* text, int tokens) {
   Indent(s);
-  if (!s->file || fprintf(s->file, format, text) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  if (!s->file || fprintf(s->file, format, text) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, tokens);
 }
 
 void PutIntText(TDTokenStream* s, const char* format, int value) {
   Indent(s);
-  if (!s->file || fprintf(s->file, format, value) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  if (!s->file || fprintf(s->file, format, value) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, 1);
 }
 
@@ -272,13 +287,13 @@ void PutToken(int required, int code) {
   }
   if (code == TOKEN_LBRACE || code == TOKEN_RBRACE) {
     if (!s->file || fputc(code == TOKEN_LBRACE ? '{' : '}', s->file) == EOF)
-      WriteFailed(ERR_SYSTEM, "cannot write to file");
+      WriteFailed(s, ERR_SYSTEM, "cannot write to file");
     NewLine(s);
     if (code == TOKEN_LBRACE) ++s->depth;
     else if (s->depth > 0) --s->depth;
     return;
   }
-  if (!s->file || fprintf(s->file, "%s ", text) < 0) WriteFailed(ERR_SYSTEM, "cannot write to file");
+  if (!s->file || fprintf(s->file, "%s ", text) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   if (code == TOKEN_END) {
     // "end" closes a level the way "}" does
     NewLine(s);
@@ -292,7 +307,7 @@ void PutComment(const char* text) {
   TDTokenStream* s = Out("PutComment");
   if (BinaryOut(s)) return;
   if (!s->file || fprintf(s->file, "%c %s\n", s->comment, text) < 0)
-    WriteFailed(ERR_SYSTEM, "cannot write to file");
+    WriteFailed(s, ERR_SYSTEM, "cannot write to file");
 }
 
 void PutUsrToken(const char* text) {

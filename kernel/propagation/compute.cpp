@@ -82,8 +82,7 @@ void FresnelRayPaths(TDCity* city) {
       ray.d = {d.x / L, d.y / L, d.z / L};
       ray.length = L;
       ray.number = RayNumberNext();
-      TDHit hit{0.0, 0.0, nullptr};
-      if (!TraceRay(city->scene, &ray, &hit)) continue;
+      if (!TraceRayClear(city->scene, &ray)) continue;
       const double F = FresnelStartRate(t->z, r->z, L, s);
       ray.number = RayNumberNext();
       const double c = TraceFresnelRay(city->fresnelscene, &ray, s, F);

@@ -192,6 +192,8 @@ bool TraceSegment(TDRayPathPoint* first, const TDVector3& o, const TDVector3& d,
   TDHit hit{0.0, 0.0, nullptr};
   searchcounts.traces++;
   if (!pcity || !pcity->scene) return true;
+  // without crowns nothing adds to the distance inside: the clear flag is all
+  if (pcity->scene->volumes == 0) return TraceRayClear(pcity->scene, &ray) == 1;
   if (!TraceRay(pcity->scene, &ray, &hit)) return false;
   first->transdis += hit.inside;
   return true;

@@ -40,7 +40,8 @@ void UpdateLowerLeft(TDSweepState* st, TDSweepElement* e) {
 // front of it, after = the first one behind and above it.
 int IsVisible(TDSweepState* st, TDSweepElement* e, TDSweepElement** before, TDSweepElement** after) {
   *before = *after = nullptr;
-  for (TDSweepElement* v = st->sweep_v_list; v; v = v->vnext) {
+  long steps = 0;
+  for (TDSweepElement* v = st->sweep_v_list; v && SweepWalkStep(st, &steps); v = v->vnext) {
     const int v_nearer = SweepWallCompare(e->wall, v->wall) == 1;
     if (CompareHeight(e, v) != 1) {
       if (v_nearer) return 0;
@@ -83,7 +84,8 @@ void CheckForIntersection(TDSweepState* st, TDSweepElement* a, TDSweepElement* b
 
 void InsertInHeightList(TDSweepState* st, TDSweepPoint* P, TDSweepElement* e) {
   TDSweepElement *prev = nullptr, *it = st->sweep_h_list;
-  for (; it; prev = it, it = it->hnext) {
+  long steps = 0;
+  for (; it && SweepWalkStep(st, &steps); prev = it, it = it->hnext) {
     UpdateSweepElementRight2(P, it);
     if (CompareHeight(it, e) == 1) break;
   }
@@ -96,11 +98,14 @@ void InsertInHeightList(TDSweepState* st, TDSweepPoint* P, TDSweepElement* e) {
   if (it) it->hprev = e;
   CheckForIntersection(st, e->hprev, e);
   CheckForIntersection(st, e, e->hnext);
-  for (TDSweepElement* x = e->hnext; x; x = x->hnext) {
+  steps = 0;
+  for (TDSweepElement* x = e->hnext; x && SweepWalkStep(st, &steps); x = x->hnext) {
     UpdateSweepElementRight2(P, x);
     if (x->visible) break;
   }
-  for (TDSweepElement* v = st->sweep_v_list; v; v = v->vnext) UpdateSweepElementRight2(P, v);
+  steps = 0;
+  for (TDSweepElement* v = st->sweep_v_list; v && SweepWalkStep(st, &steps); v = v->vnext)
+    UpdateSweepElementRight2(P, v);
 }
 
 void InsertWall(TDSweepState* st, TDSweepPoint* P) {
@@ -108,9 +113,11 @@ void InsertWall(TDSweepState* st, TDSweepPoint* P) {
   InsertInGroundList(st, e);
   InsertInHeightList(st, P, e);
   TDSweepElement *before, *after;
-  if (!IsVisible(st, e, &before, &after)) return;
+  if (!IsVisible(st, e, &before, &after) || st->broken) return;
   // the chain elements between before and after are hidden from here on
-  for (TDSweepElement* x = before ? before->vnext : st->sweep_v_list; x && x != after;) {
+  long steps = 0;
+  for (TDSweepElement* x = before ? before->vnext : st->sweep_v_list;
+       x && x != after && SweepWalkStep(st, &steps);) {
     TDSweepElement* next = x->vnext;
     Emit(st, x);
     x->visible = 0;
@@ -148,7 +155,8 @@ void UpdateVisibleList(TDSweepState* st, TDSweepPoint* P, TDSweepElement* e) {
   if (v) v->occluder = s;
   e->visible = 0;
   e->vnext = e->occluder = nullptr;
-  for (TDSweepElement* it = e->gnext; it; it = it->gnext) {
+  long steps = 0;
+  for (TDSweepElement* it = e->gnext; it && SweepWalkStep(st, &steps); it = it->gnext) {
     UpdateSweepElementLeft2(P, it);
     if (it == v) break;
     if (CompareHeight(s, it) != -1) continue;

@@ -5,6 +5,9 @@
 // every visibility cone, so leaves hold flat arrays: the clipped walls the
 // sweep reads, and the indices of every wall that reached the leaf.  A
 // wall appears in every node its segment touches, closed boxes included.
+// A leaf also records where its walls cross (overlapping or self-
+// intersecting footprints), from a test of every pair of its walls at build
+// time; the sweep cuts the walls there.
 //
 // The neighbour lists are built by pushing at the head while walking a
 // side left to right or top to bottom; their order (right to left along a
@@ -22,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
@@ -142,6 +147,9 @@ void RecQuadtreeDestroy(TDQuadtree* n) {
   n->west = QuadlistDestroy(n->west);
   n->east = QuadlistDestroy(n->east);
   if (n->segments) ZuMemFreeArray(n->segments, n->nsegalloc, sizeof(TDQuadSegment));
+  if (n->crossings) ZuMemFreeArray(n->crossings, n->ncrossings, sizeof(TDVector2));
+  if (n->crossother) ZuMemFreeArray(n->crossother, n->ncrossings, sizeof(int));
+  if (n->crossfirst) ZuMemFreeArray(n->crossfirst, n->nsegments + 1, sizeof(int));
   FreeIndices(n);
   ZuDelete(n);
 }
@@ -213,6 +221,72 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth)
 
 int IsLeaf(const TDQuadtree* n) { return n->child[0] == nullptr; }
 
+// Where the clipped walls a and b cross each other strictly inside both;
+// a wall ending on another (a T-junction) or running along it does not
+// cross it.
+int ProperCrossing(const TDQuadSegment& a, const TDQuadSegment& b, TDVector2* x) {
+  const TDVector2 a1 = {a.x1, a.y1}, a2 = {a.x2, a.y2}, b1 = {b.x1, b.y1}, b2 = {b.x2, b.y2};
+  if (std::max(a.x1, a.x2) < std::min(b.x1, b.x2) || std::max(b.x1, b.x2) < std::min(a.x1, a.x2) ||
+      std::max(a.y1, a.y2) < std::min(b.y1, b.y2) || std::max(b.y1, b.y2) < std::min(a.y1, a.y2))
+    return 0;
+  if (Orientation3(&a1, &a2, &b1) * Orientation3(&a1, &a2, &b2) != -1) return 0;
+  if (Orientation3(&b1, &b2, &a1) * Orientation3(&b1, &b2, &a2) != -1) return 0;
+  const double dax = a.x2 - a.x1, day = a.y2 - a.y1, dbx = b.x2 - b.x1, dby = b.y2 - b.y1;
+  const double den = dax * dby - day * dbx;
+  if (den == 0.0) return 0;
+  const double t = ((b.x1 - a.x1) * dby - (b.y1 - a.y1) * dbx) / den;
+  if (!(t > 0.0 && t < 1.0)) return 0;
+  *x = {a.x1 + t * dax, a.y1 + t * day};
+  // a crossing that rounds onto an end of either wall splits nothing
+  for (const TDVector2& e : {a1, a2, b1, b2})
+    if (std::fabs(x->x - e.x) + std::fabs(x->y - e.y) <= kEps) return 0;
+  return 1;
+}
+
+// The crossings of the leaf's walls.  The sweep orders walls near to far
+// along each direction, an order that two walls crossing in the plan do
+// not have; it sweeps them as the pieces between their crossings (with
+// the walls it sweeps too).  Once per leaf and build, quadratic in the
+// leaf's walls.
+void FindLeafCrossings(TDQuadtree* n) {
+  if (!quadtree_crossings) return;
+  const int m = n->nsegments;
+  struct Crossing {
+    double along;  // position along the wall, for the order
+    TDVector2 x;
+    int other;
+  };
+  std::vector<std::vector<Crossing>> at(static_cast<size_t>(m));
+  int total = 0;
+  for (int i = 0; i < m; i++)
+    for (int j = i + 1; j < m; j++) {
+      TDVector2 x;
+      if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
+      for (int k : {i, j}) {
+        const TDQuadSegment& s = n->segments[k];
+        const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
+        at[size_t(k)].push_back({along, x, k == i ? j : i});
+      }
+      total += 2;
+    }
+  if (total == 0) return;
+  n->ncrossings = total;
+  n->crossings = static_cast<TDVector2*>(ZuMemAllocArray(total, sizeof(TDVector2)));
+  n->crossother = static_cast<int*>(ZuMemAllocArray(total, sizeof(int)));
+  n->crossfirst = static_cast<int*>(ZuMemAllocArray(m + 1, sizeof(int)));
+  int next = 0;
+  for (int i = 0; i < m; i++) {
+    auto& v = at[size_t(i)];
+    std::sort(v.begin(), v.end(), [](const Crossing& p, const Crossing& q) { return p.along < q.along; });
+    n->crossfirst[i] = next;
+    for (const Crossing& c : v) {
+      n->crossother[next] = c.other;
+      n->crossings[next++] = c.x;
+    }
+  }
+  n->crossfirst[m] = next;
+}
+
 void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
   if (!IsLeaf(n)) {
     for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, city);
@@ -227,6 +301,7 @@ void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
     if (QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
       n->segments[n->nsegments++] = piece;
   }
+  FindLeafCrossings(n);
 }
 
 // Leaves of `node` touching one of its sides, pushed at the head of the
@@ -326,6 +401,8 @@ void RecMakeNeighborLists(TDQuadtree* n) {
 }
 
 }  // namespace
+
+int quadtree_crossings = 1;
 
 void QuadtreeMake(TDCity* city) {
   city->quadtree = QuadtreeDestroy(city->quadtree);

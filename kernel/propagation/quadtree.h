@@ -42,6 +42,16 @@ struct TDQuadtree {
   TDQuadSegment* segments;          // leaves: clipped walls, nsegments kept
   int nsegments;
   int nsegalloc;                    // length the clipped array was made with
+  // Leaves: where clipped walls cross one another in the plan (overlapping
+  // or self-intersecting footprints).  The crossings on segments[i] are
+  // crossings[crossfirst[i]] up to crossings[crossfirst[i + 1]], in the
+  // wall's direction, crossother[k] the other wall's place in segments;
+  // both walls of a crossing hold the same point.  Null when no two walls
+  // of the leaf cross.
+  TDVector2* crossings;
+  int* crossother;                  // ncrossings entries
+  int* crossfirst;                  // nsegments + 1 entries
+  int ncrossings;
   int* indices;                     // leaves: every wall that reached the node
   int nindices;
   int quadrant;                     // QuadQuadrant
@@ -49,6 +59,12 @@ struct TDQuadtree {
   int height;                       // levels below; 0 marks a leaf
   int leaflimit;                    // leaf size at build time
 };
+
+// Whether a build records where the walls of each leaf cross (1, the
+// default).  Off, crossing walls reach the sweep whole, which has no
+// near-to-far order for them: tests switch it off to reach the sweep's
+// last line of defence.
+extern int quadtree_crossings;
 
 // Lifecycle
 // Builds the tree of `city` over its box with the run control's leaf size

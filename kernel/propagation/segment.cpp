@@ -13,7 +13,14 @@
 // less than 180 degrees without crossing the negative x axis (a wall that
 // crosses it is split there); its two ends lie in different sweep
 // directions (pieces whose ends lie in one direction are dropped: their
-// end would be handled before their start).
+// end would be handled before their start).  No two sweep walls cross:
+// walls that cross in the plan (overlapping or self-intersecting
+// footprints) are swept as the pieces between their crossings, which the
+// quadtree finds once per leaf.  Two crossing walls have no near-to-far
+// order: the distance list would keep the order they had where the first
+// of them started, and past the crossing a walk along it would miss the
+// element it looks for and relink elements already in the visibility
+// chain, closing it on itself.
 #include "kernel/base/physics.h"
 #include "kernel/propagation/segment.h"
 
@@ -157,30 +164,55 @@ void InsertQuadtreeCity(TDSweepState* st, TDQuadtree* root) {
   if (!(c & QUAD_RIGHT)) sides(root->east, QUAD_RIGHT);
 }
 
+// The sweep type of the leaf's wall i seen from the apex: front (or
+// stealth), back when back faces are asked for, else 0 (left out, as is a
+// wall, or its piece in the leaf, seen edge-on).
+int QuadSegmentType(const TDSweepState* st, const TDQuadtree* leaf, int i) {
+  const TDCone* c = st->cone;
+  const TDQuadSegment& qs = leaf->segments[i];
+  const TDSegment* s = st->city->segments[qs.index];
+  const TDVector2 A = {s->start->x - c->x, s->start->y - c->y};
+  const TDVector2 B = {s->end->x - c->x, s->end->y - c->y};
+  const double f = Cross(A, B);
+  if (std::fabs(f) <= kEps) return 0;  // seen edge-on
+  const TDVector2 p = {qs.x1 - c->x, qs.y1 - c->y}, q = {qs.x2 - c->x, qs.y2 - c->y};
+  if (std::fabs(Cross(p, q)) <= kEps) return 0;  // its piece here: dropped as well
+  if (f < 0) return (s->start->flags & 1) ? SWEEP_STEALTH : SWEEP_FRONT;
+  return st->three_d && st->include_backfaces ? SWEEP_BACK : 0;
+}
+
 // The leaf's clipped walls, front faces (and back faces when asked for).
 void InsertQuadSegments(TDSweepState* st, TDQuadtree* leaf) {
   const TDCone* c = st->cone;
   TDSegment* const* segments = st->city->segments;
+  std::vector<int>& types = st->leaftypes;
+  types.resize(size_t(leaf->nsegments));
+  for (int i = 0; i < leaf->nsegments; i++) types[size_t(i)] = QuadSegmentType(st, leaf, i);
   for (int i = 0; i < leaf->nsegments; i++) {
+    const int type = types[size_t(i)];
+    if (!type) continue;
     const TDQuadSegment& qs = leaf->segments[i];
     const TDSegment* s = segments[qs.index];
-    const TDVector2 A = {s->start->x - c->x, s->start->y - c->y};
-    const TDVector2 B = {s->end->x - c->x, s->end->y - c->y};
-    const double f = Cross(A, B);
-    if (std::fabs(f) <= kEps) continue;  // seen edge-on
-    TDVector2 p = {qs.x1 - c->x, qs.y1 - c->y}, q = {qs.x2 - c->x, qs.y2 - c->y};
-    int tp = (qs.cut & 1) ? 1 : s->start->kind;
-    int tq = (qs.cut & 2) ? 1 : s->end->kind;
-    int type;
-    if (f < 0) {
-      type = (s->start->flags & 1) ? SWEEP_STEALTH : SWEEP_FRONT;
-    } else {
-      if (!st->three_d || !st->include_backfaces) continue;
-      std::swap(p, q);
-      std::swap(tp, tq);  // the cut marks travel with their ends
-      type = SWEEP_BACK;
+    // the pieces between the wall's crossings with the other walls of this
+    // sweep, each inner end a cut
+    TDVector2 from = {qs.x1 - c->x, qs.y1 - c->y};
+    int tfrom = (qs.cut & 1) ? 1 : s->start->kind;
+    const int first = leaf->crossfirst ? leaf->crossfirst[i] : 0;
+    const int last = leaf->crossfirst ? leaf->crossfirst[i + 1] : 0;
+    for (int k = first; k <= last; k++) {
+      const bool end = k == last;
+      if (!end && !types[size_t(leaf->crossother[k])]) continue;
+      const TDVector2 to = end ? TDVector2{qs.x2 - c->x, qs.y2 - c->y}
+                               : TDVector2{leaf->crossings[k].x - c->x, leaf->crossings[k].y - c->y};
+      const int tto = !end ? 1 : (qs.cut & 2) ? 1 : s->end->kind;
+      if (!end && std::fabs(to.x - from.x) + std::fabs(to.y - from.y) <= kEps) continue;
+      if (type == SWEEP_BACK)  // drawn the other way; the cut marks travel with their ends
+        InsertPieces(st, to, from, tto, tfrom, s->top, leaf, qs.index, type, st->three_d);
+      else
+        InsertPieces(st, from, to, tfrom, tto, s->top, leaf, qs.index, type, st->three_d);
+      from = to;
+      tfrom = tto;
     }
-    InsertPieces(st, p, q, tp, tq, s->top, leaf, qs.index, type, st->three_d);
   }
 }
 
@@ -201,7 +233,7 @@ int LeafBelowBound(const TDCone* c, const TDQuadtree* leaf) {
 
 void PolarSweep(TDSweepState* st, const TDSweepOps* ops) {
   TDItem* last = SortSeqMax(st->sweep_points);
-  for (TDItem* it = SortSeqMin(st->sweep_points); it; it = it->succ) {
+  for (TDItem* it = SortSeqMin(st->sweep_points); it && !st->broken; it = it->succ) {
     st->current = it;
     TDSweepPoint* p = static_cast<TDSweepPoint*>(it->data);
     switch (p->order) {
@@ -233,16 +265,10 @@ void ReleaseCellSweep(TDSweepState* st) {
       SweepPointDestroy(static_cast<TDSweepPoint*>(it->data));
     st->sweep_points = SortSeqDestroy(st->sweep_points);
   }
-  for (TDSweepElement* e = st->sweep_g_list; e;) {
-    TDSweepElement* next = e->gnext;
-    ZuDelete(e);
-    e = next;
-  }
-  for (TDSweepElement* e = st->released; e;) {
-    TDSweepElement* next = e->gnext;
-    ZuDelete(e);
-    e = next;
-  }
+  // by the record of every element, not along the lists, which an
+  // abandoned sweep may have left broken
+  for (TDSweepElement* e : st->elements) ZuDelete(e);
+  st->elements.clear();
   st->sweep_g_list = st->sweep_h_list = st->sweep_v_list = st->released = nullptr;
 }
 
@@ -320,8 +346,20 @@ void ConesOverLeaf(const TDCone* cone, TDQuadtree* leaf, std::vector<TDCone>* ou
 
 }  // namespace
 
+int SweepWalkStep(TDSweepState* st, long* steps) {
+  if (++*steps <= long(st->elements.size()) && !st->broken) return 1;
+  if (!st->broken) {
+    const TDCone* c = st->cone;
+    ZuErrorHandler(ERR_WARNING, "in FindVisibleWalls(): sweep list closed at (%.9g, %.9g, %.9g)?", c->x, c->y,
+                   c->z);
+  }
+  st->broken = 1;
+  return 0;
+}
+
 TDSweepElement* SweepElementCreate(TDSweepState* st, TDSweepWall* wall) {
   TDSweepElement* e = ZuNew<TDSweepElement>();
+  st->elements.push_back(e);
   *e = TDSweepElement{};
   e->lx = e->rx = wall->start->x;
   e->ly = e->ry = wall->start->y;
@@ -337,7 +375,8 @@ TDSweepElement* SweepElementCreate(TDSweepState* st, TDSweepWall* wall) {
 
 void InsertInGroundList(TDSweepState* st, TDSweepElement* e) {
   TDSweepElement *prev = nullptr, *it = st->sweep_g_list;
-  while (it && SweepWallCompare(it->wall, e->wall) != 1) {
+  long steps = 0;
+  while (it && SweepWalkStep(st, &steps) && SweepWallCompare(it->wall, e->wall) != 1) {
     prev = it;
     it = it->gnext;
   }
@@ -429,6 +468,7 @@ int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSw
   st->city = city;
   st->point = point;
   st->cones = 0;
+  st->broken = 0;
   if (!city->quadtree) QuadtreeMake(city);
   TDQuadtree* root = city->quadtree;
 
@@ -457,6 +497,7 @@ int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSw
   while (cone) {
     SweepCone(st, cone, ops);
     cone = ConeDestroy(cone);
+    if (st->broken) break;
     if (next < starts.size()) {
       cone = ZuNew<TDCone>();
       *cone = starts[next++];
@@ -471,5 +512,10 @@ int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSw
     }
   }
   point->workfacets = ListDestroy(point->workfacets);
+  if (st->broken) {
+    ListDestroy(point->facets);
+    point->facets = ListCreate1(FacetDestroyData);
+    return 0;
+  }
   return 1;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "kernel/propagation/sweep.h"
 
@@ -36,6 +37,9 @@ struct TDSweepState {
   int include_backfaces;
   std::unordered_set<uint64_t> pairs;  // wall pairs tested for a crossing (3-D)
   long cones;                 // cones swept by the last query
+  std::vector<TDSweepElement*> elements;  // every element of the cell sweep, for its release
+  std::vector<int> leaftypes;  // sweep type of each wall of the leaf swept, 0 left out
+  int broken;                 // a list walk overran: the query is abandoned
 };
 
 struct TDSweepOps {
@@ -49,10 +53,18 @@ struct TDSweepOps {
 // lists on the point, the first cone, every cell sweep, the cones through
 // open cell sides breadth first.  Builds the environment's quadtree when
 // it has none.  The point owns its visible facets afterwards; its work
-// list is released.
+// list is released.  Returns 1, or 0 for an abandoned query (see
+// SweepWalkStep), whose point is left without facets.
 int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSweepOps* ops);
 
 // Elements
+// The lists of active elements are chains without cycles, so a walk along
+// one meets at most as many elements as the cell sweep has made.  Every
+// walk counts its steps here: past that number the list has closed on
+// itself, and this answers 0, reports the apex (once) and marks the query
+// abandoned (st->broken); the walk must stop.  Last line of defence: no
+// known input gets here.
+int SweepWalkStep(TDSweepState* st, long* steps);
 TDSweepElement* SweepElementCreate(TDSweepState* st, TDSweepWall* wall);
 // Links the element into the distance list before the first farther one.
 void InsertInGroundList(TDSweepState* st, TDSweepElement* e);

@@ -363,9 +363,8 @@ int GroundRay(const TDCity* city, double x0, double y0, double x1, double y1, do
   ray.d = {dx / d, dy / d, 0.0};
   ray.length = length > 0.0 ? length : 0.0;
   ray.number = 1;
-  TDHit hit = {0.0, 0.0, nullptr};
   ++ground_traces;
-  return TraceRay(city->scene, &ray, &hit);
+  return TraceRayClear(city->scene, &ray);
 }
 
 }  // namespace

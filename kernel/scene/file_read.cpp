@@ -13,6 +13,7 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
+#include "kernel/base/rand.h"
 #include "kernel/base/sym.h"
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
@@ -68,6 +69,17 @@ bool Real(double* v, int label = 0) {
   return true;
 }
 
+// A coordinate, height or radius: Real, and refused beyond
+// ENV_COORDINATE_MAX in magnitude (see file_read.h for why that bound).
+bool Coordinate(double* v, int label = 0) {
+  if (!Real(v, label)) return false;
+  if (std::fabs(*v) > ENV_COORDINATE_MAX) {
+    LineError("Number beyond +-1e8 m found.");
+    return false;
+  }
+  return true;
+}
+
 bool Int(int* v, int label = 0) {
   if (label) SkipOptionalToken(label);
   *v = GetInt();
@@ -75,7 +87,7 @@ bool Int(int* v, int label = 0) {
 }
 
 // [point] x y
-bool ReadXY(double* x, double* y) { return Real(x, TK_POINT) && Real(y); }
+bool ReadXY(double* x, double* y) { return Coordinate(x, TK_POINT) && Coordinate(y); }
 
 // Reads a point's x and y into a new cleared corner appended to `list`;
 // null when a value fails (nothing is appended then).
@@ -93,8 +105,17 @@ TDPoint* ReadCorner(TDList* list) {
 // Optional "ground" and the foot height (0 when absent).
 bool ReadFoot(double* foot) {
   *foot = 0.0;
-  return !Accept(TK_GROUND) || Real(foot);
+  return !Accept(TK_GROUND) || Coordinate(foot);
 }
+
+// The name of the flattop being read.  It goes into the symbol table only
+// once the whole object is accepted: a refused one is destroyed, and its
+// name must not lead to it.
+struct BuildingName {
+  char text[TOKEN_TEXT_MAX + 2];
+  int length;  // as the token library counts a quoted string; 0: no name
+};
+BuildingName building_name;
 
 // The terrain limit, named in the message so that the user knows it.
 void TooLarge(int max, const char* what) {
@@ -111,8 +132,10 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
 
   int code = NextToken();
   if (code == TOKEN_ERROR) return 0;
+  building_name.length = 0;
   if (code == TOKEN_USR) {
-    f->name = SymbolInsert(SYMBOL_BUILDING, f, ZuGetToken(), GetTokenLength());
+    snprintf(building_name.text, sizeof building_name.text, "%s", ZuGetToken());
+    building_name.length = GetTokenLength();
     ZuErrorHandler(ERR_WARNING, "Line %d: Reading object \"%s\"...", GetLinenum(), ZuGetToken());
   } else {
     PopToken();
@@ -133,7 +156,7 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
     p->diffraction = -1.0;
     if (Accept(TK_NODIFFRACTION))
       p->diffraction = 0.0;
-    else if (Accept(TK_DIFFRACTION) && !Real(&p->diffraction))
+    else if (Accept(TK_DIFFRACTION) && !Coordinate(&p->diffraction))
       return 0;
     p->flags = Accept(TK_STEALTH) ? 1 : 0;
   }
@@ -147,13 +170,13 @@ int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   }
 
   double height;
-  if (!Real(&height, TK_HEIGHT)) return 0;
+  if (!Coordinate(&height, TK_HEIGHT)) return 0;
   if (Accept(TK_GROUND)) {
     if (indoor) {
       LineError("Ground height in indoor found.");
       return 0;
     }
-    if (!Real(&f->groundheight)) return 0;
+    if (!Coordinate(&f->groundheight)) return 0;
   }
   f->height = height;
 
@@ -208,6 +231,10 @@ bool Radius(double* r) {
     LineError("Non-positive radius found.");
     return false;
   }
+  if (*r > ENV_RADIUS_MAX) {
+    LineError("Radius beyond 1e4 m found.");
+    return false;
+  }
   return true;
 }
 
@@ -215,7 +242,7 @@ bool Radius(double* r) {
 // vegetation objects.
 bool ReadVegetation(double pos[3], double* radius) {
   SkipOptionalToken(TOKEN_LBRACE);
-  return ReadXY(&pos[0], &pos[1]) && Radius(radius) && Real(&pos[2], TK_HEIGHT);
+  return ReadXY(&pos[0], &pos[1]) && Radius(radius) && Coordinate(&pos[2], TK_HEIGHT);
 }
 
 }  // namespace
@@ -275,7 +302,7 @@ int ReadHeight(TDTGround* g) {
     do {
       int node;
       double z;
-      if (!Int(&node) || !Real(&z)) return 0;
+      if (!Int(&node) || !Coordinate(&z)) return 0;
       if (node < 0 || node >= g->nnodes) {
         LineError("Index of grid is out of range.");
         return 0;
@@ -285,12 +312,12 @@ int ReadHeight(TDTGround* g) {
   } else if (code == TOKEN_NUMBER || code == TOKEN_VARIABLE) {
     PopToken();
     for (int i = 0; i < g->nnodes; ++i)
-      if (!Real(&g->nodes[i].z)) return 0;
+      if (!Coordinate(&g->nodes[i].z)) return 0;
   } else {
     PopToken();  // no heights at all: the fill makes them
   }
   Accept(TK_NORMAL);
-  if (Accept(TK_RMS) && !Real(&g->rms)) return 0;
+  if (Accept(TK_RMS) && !Coordinate(&g->rms)) return 0;
   TGroundRandomize(g);
   return 1;
 }
@@ -320,7 +347,7 @@ int ReadMesh(TDTGround* g) {
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   for (int i = 0; i < n; ++i) {
     TDVector3& v = g->nodes[i];
-    if (!ReadXY(&v.x, &v.y) || !Real(&v.z, TK_HEIGHT)) return 0;
+    if (!ReadXY(&v.x, &v.y) || !Coordinate(&v.z, TK_HEIGHT)) return 0;
     if (i == 0 || v.x < xmin) xmin = v.x;
     if (i == 0 || v.x > xmax) xmax = v.x;
     if (i == 0 || v.y < ymin) ymin = v.y;
@@ -367,6 +394,9 @@ int ReadTGround(TDEntity* entity) {
 
 int ReadCityFile() {
   CityClear();
+  // the terrain fill draws from the shared random sequence: started afresh
+  // for every file, a file always gives the same heights
+  RandRestart();
   TokenError();  // a number left from before this read is not this file's
   int form = ReadHeader(KIND_SCENE);
   if (form == 0) {
@@ -469,8 +499,13 @@ int ReadCityFile() {
       EntityDestroy(e);
       return 0;
     }
-    // the terrain belongs to the environment only once it was read whole
+    // the terrain and a building's name belong to the environment only once
+    // their object was read whole
     if (type == ENTITY_GROUND) pcity->ground = static_cast<TDTGround*>(e->object);
+    if (type == ENTITY_FLATTOP && building_name.length) {
+      TDFlattop* f = static_cast<TDFlattop*>(e->object);
+      f->name = SymbolInsert(SYMBOL_BUILDING, f, building_name.text, building_name.length);
+    }
     ListAppend(pcity->entities, ItemCreate(e));
     ++objects;
   }

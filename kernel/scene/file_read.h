@@ -14,9 +14,26 @@ struct TDTGround;
 constexpr int TGROUND_MAX_NODES = 1 << 18;
 constexpr int TGROUND_MAX_TRIANGLES = 2 * TGROUND_MAX_NODES;
 
+// Largest magnitude of a coordinate, height or foot height (and of a
+// diffraction height and a terrain roughness) that a file may give, in m.
+// It admits projected map coordinates (a UTM northing is below 1e7, a
+// web-mercator coordinate below 2.1e7) and keeps a double's spacing there
+// (1.5e-8 m) a seventh of the 1e-7 m to which the geometry compares
+// points; products of up to four coordinate differences (at most 4e32)
+// stay far from overflow, where 1e154 squared and squared again does not.
+constexpr double ENV_COORDINATE_MAX = 1e8;
+// Largest crown or trunk radius, in m.  The squared radius (at most 1e8
+// m^2) then has a spacing below the 1e-7 with which the ray engine
+// recognises a point on a crown's surface, so a segment that starts on the
+// surface is not taken for one that meets it again; at a radius of 2e10 the
+// spacing is 65536 m^2 and a single ray builds tens of thousands of
+// segments.  No vegetation comes near 10 km.
+constexpr double ENV_RADIUS_MAX = 1e4;
+
 // Reading
 // Body reader of an environment file (kind "scene"), called by the token
-// library's file reader: clears pcity, checks the header, reads every
+// library's file reader: clears pcity, restarts the shared random sequence
+// (the terrain fill draws from it), checks the header, reads every
 // object into pcity's entity list and sets the counters, the box and
 // uidata.envbox.  Returns 1, or 0 after the first error (reported at level
 // 3 with the line; the entities read before it stay in pcity).  Leaves the
@@ -26,7 +43,8 @@ int ReadCityFile();
 // The object readers take a new entity, make their object and store it in
 // the entity (which owns it from then on, also on failure).  They return 0
 // at their first error.
-// A flattop, interior or exterior wall; returns its corner count.
+// A flattop, interior or exterior wall; returns its corner count.  Its
+// name, if any, enters the symbol table when ReadCityFile accepts it.
 int ReadFlattop(TDEntity* entity, int indoor, int exterior);
 // An information polygon; one with fewer than two points is reported and
 // left without object (result 1: the file goes on).

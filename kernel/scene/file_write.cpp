@@ -11,11 +11,15 @@
 // must exist before the file is opened.
 #include "kernel/scene/file_write.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -48,10 +52,86 @@ PendingFile* Pending(const char* caller, int slot) {
   return &pending[slot];
 }
 
+// ---- termination signals
+//
+// A run stopped by SIGTERM, SIGINT or SIGHUP removes its temporary files and
+// then dies of the signal as it would have (the shell sees 128 + signal).
+// The handler may only make async-signal-safe calls: it unlinks the names
+// and re-raises; closing the streams is left to the process's end.  The
+// table changes only while these signals are blocked, so the handler never
+// sees a name being freed.  A signal that the process ignores (a run
+// started with nohup) stays ignored, and a handler of the program's own
+// stays in place.
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void StopSignal(int sig) {
+  for (const PendingFile& p : pending)
+    if (p.temp) unlink(p.temp);
+  signal(sig, SIG_DFL);
+  raise(sig);  // delivered once the handler returns: the signal is blocked in it
+}
+
+void InstallStopSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : kStopSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+    struct sigaction act{};
+    act.sa_handler = StopSignal;
+    sigemptyset(&act.sa_mask);
+    for (int other : kStopSignals) sigaddset(&act.sa_mask, other);
+    sigaction(sig, &act, nullptr);
+  }
+}
+
+// Blocks the stop signals for its lifetime.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kStopSignals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~StopSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
 void Forget(PendingFile* p) {
+  StopSignalsBlocked blocked;
   free(p->target);
   free(p->temp);
   *p = PendingFile{};
+}
+
+// The first failed write of a result file ends the process: the run could
+// only go on computing what it can no longer store, and report the failure
+// at every record.  Every temporary file goes first, so nothing is
+// published and an earlier file of the name stays as it was.
+void ResultWriteFailed(int slot) {
+  const int reason = errno ? errno : EIO;
+  const std::string name = pending[slot].target ? pending[slot].target : "";
+  ResultFileDiscardAll();  // also without the kernel's exit handlers
+  errno = reason;
+  ZuErrorHandler(ERR_SYSTEM_FATAL, "cannot write %s", name.c_str());
+}
+
+// Makes the directory entries of `file`'s directory durable; file systems
+// that cannot sync a directory are let be.
+void SyncDirectory(const char* file) {
+  const char* slash = strrchr(file, '/');
+  const std::string dir = slash ? std::string(file, size_t(slash - file) + (slash == file ? 1 : 0)) : ".";
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 // Permissions of a new file as the process would create it (mkstemp makes
@@ -190,23 +270,35 @@ FILE* ResultFileOpen(int slot, const char* name) {
   if (!temp || !target) ZuErrorHandler(ERR_FATAL, "memory exhausted");
   memcpy(temp, name, n);
   memcpy(temp + n, ".XXXXXX", 8);
-  int fd = mkstemp(temp);
-  FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
+  InstallStopSignals();
+  FILE* f = nullptr;
+  {
+    // from its creation on, the temporary file is in the table
+    StopSignalsBlocked blocked;
+    int fd = mkstemp(temp);
+    f = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (f) {
+      fchmod(fd, NewFileMode());
+      p->file = f;
+      p->temp = temp;
+      p->target = target;
+    } else {
+      const int e = errno;
+      if (fd >= 0) {
+        close(fd);
+        unlink(temp);
+      }
+      errno = e;
+    }
+  }
   if (!f) {
     ZuErrorHandler(ERR_SYSTEM, "cannot open %s", name);
-    if (fd >= 0) {
-      close(fd);
-      unlink(temp);
-    }
     free(temp);
     free(target);
     return nullptr;
   }
-  fchmod(fd, NewFileMode());
-  p->file = f;
-  p->temp = temp;
-  p->target = target;
   TokenSetOut(slot, f, name);
+  TokenSetWriteFailure(slot, ResultWriteFailed);
   return f;
 }
 
@@ -217,11 +309,14 @@ int ResultFileClose(int slot) {
   TokenSetCurrentOut(slot);
   PutBits();
   TokenSetCurrentOut(keep);
-  bool ok = fflush(p->file) == 0 && !ferror(p->file);
+  // the data reach the disk before the name does, so that a crash after
+  // the rename cannot leave an empty or partial file under the name
+  bool ok = fflush(p->file) == 0 && !ferror(p->file) && fsync(fileno(p->file)) == 0;
   ok = (fclose(p->file) == 0) && ok;
   p->file = nullptr;
   ClearTokenOut(slot);
   if (ok && rename(p->temp, p->target) == 0) {
+    SyncDirectory(p->target);
     Forget(p);
     return 1;
   }
@@ -247,6 +342,7 @@ void ResultFileDiscardAll() {
     PendingFile* p = &pending[slot];
     if (!p->file) continue;
     fclose(p->file);
+    p->file = nullptr;
     unlink(p->temp);
     Forget(p);
   }

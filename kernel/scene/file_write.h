@@ -66,9 +66,15 @@ void FileWriteInit();
 // library name `name`.  Returns the file, or null after a level-1 message
 // when it cannot be created (nothing is changed on disk then).  A slot that
 // still holds a result file is discarded first.
+// The first failed write to the file ends the process (status 255) with one
+// message, "cannot write NAME: REASON", after discarding every pending
+// result file.  The first call also makes SIGTERM, SIGINT and SIGHUP (where
+// the process leaves them at their default) remove the pending temporary
+// files before the process dies of the signal.
 FILE* ResultFileOpen(int slot, const char* name);
 // Ends the result file of the slot: the last partial word of bit records,
-// flush, close; on success the temporary file replaces `name` and 1 is
+// flush, sync, close; on success the temporary file replaces `name` (and
+// the directory is synced, so that the new name survives a crash) and 1 is
 // returned.  On any write or close failure the temporary file is removed,
 // an existing file of that name is left as it was, and 0 is returned after
 // a level-1 message.  The slot is cleared either way.

@@ -6,12 +6,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -425,8 +428,102 @@ TEST(KolvRun, BadInputTable) {
   const Outcome r = RunDriver({"--env", bad, "--out", out});
   EXPECT_NE(r.err.find("Line 3"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+  // a building far beyond any map (its squared distances overflowed the
+  // sweep, which ended the run with status 255) is refused on reading
+  const std::string far = scratch.path() + "/far.dat";
+  std::ofstream(far) << "kolvarinthe version 2 scene ascii\n2\n"
+                        "flattop { 4 0 0 20 0 20 20 0 20 height 10 material 0 }\n"
+                        "flattop { 4 1e154 0 1.00000001e154 0 1.00000001e154 1e150 1e154 1e150 height 10 material 0 }\n"
+                        "end\n";
+  const Outcome f = RunDriver({"--env", far, "--out", out, "--interactions", "los,refl1,vdiff1"});
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(f.err, "Line 4: Number beyond +-1e8 m found.\nkolv-run: environment file '" + far +
+                       "' not loaded (see the messages above)\n");
+  unlink(far.c_str());
   rmdir(out.c_str());
   unlink(bad.c_str());
+}
+
+// Starts the driver from the source folder with its output to /dev/null;
+// `prepare` runs in the child before the driver starts.
+pid_t StartDriver(const std::vector<std::string>& args, void (*prepare)(), const std::string& err) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int o = open("/dev/null", O_WRONLY);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    if (chdir(kSource.c_str()) != 0) _exit(127);
+    if (prepare) prepare();
+    std::vector<char*> argv{const_cast<char*>(KOLV_RUN_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KOLV_RUN_PROGRAM, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// A run of the town long enough to be stopped while it writes its paths.
+std::vector<std::string> LongTownRun(const std::string& out) {
+  return {"--env", "examples/town.dat", "--out", out, "--grid", "-5,-5,80,60,0.2,1.5", "--interactions",
+          "los,ground,refl2,vdiff2", "--run", "paths"};
+}
+
+// SIGTERM or SIGINT in the middle of a run: the process dies of the signal
+// (a shell reports 128 + signal), the temporary result file is gone and
+// the result of an earlier run stays as it was.
+TEST(KolvRun, StopSignalLeavesNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folder out;
+    std::ofstream(out.path() + "/qz.pth") << "earlier run\n";
+    const std::string err = out.path() + ".err";
+    const pid_t pid = StartDriver(LongTownRun(out.path()), nullptr, err);
+    // wait until the paths file is being written
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      for (const std::string& f : out.Entries()) writing = writing || f.rfind("qz.pth.", 0) == 0;
+      if (!writing) usleep(5000);
+    }
+    EXPECT_TRUE(writing) << "the run never wrote its file";
+    kill(pid, sig);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == sig) << "status " << ws;
+    EXPECT_EQ(out.Entries(), std::vector<std::string>{"qz.pth"});
+    EXPECT_EQ(FileText(out.path() + "/qz.pth"), "earlier run\n");
+    unlink(err.c_str());
+  }
+}
+
+// A full disk (a file-size limit here: writes then fail with EFBIG, as
+// they fail with ENOSPC on a full disk) ends the run at the first failed
+// write with one message naming the file and the reason; nothing is
+// published.
+TEST(KolvRun, FullDiskEndsTheRunWithOneMessage) {
+  Folder out;
+  const std::string err = out.path() + ".err";
+  const pid_t pid = StartDriver(LongTownRun(out.path()),
+                                [] {
+                                  signal(SIGXFSZ, SIG_IGN);
+                                  struct rlimit limit;
+                                  limit.rlim_cur = limit.rlim_max = 100000;
+                                  setrlimit(RLIMIT_FSIZE, &limit);
+                                },
+                                err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 255);
+  // after the progress lines of the environment, the one message
+  const std::string text = FileText(err);
+  EXPECT_EQ(text.substr(std::min(text.size(), text.find("cannot write"))),
+            "cannot write " + out.path() + "/qz.pth: File too large\n"
+            "ZU FATAL reason: program to exit with system failure.\n")
+      << text;
+  EXPECT_EQ(out.Entries(), std::vector<std::string>{});
+  unlink(err.c_str());
 }
 
 // --help prints the usage on standard output and succeeds.

@@ -249,7 +249,9 @@ int HorizontalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
   e = EmScale(1.0 / elen, e);
   const double D = EmDot(in, n1);
   const double E = EmDot(in, n2);
-  if (D >= 0.0 && E >= 0.0) {
+  // A ray that runs along a face (within kEps) comes from outside: the
+  // second edge of an across-roof path is met along the roof.
+  if (D > kEps && E > kEps) {
     ZuErrorHandler(ERR_WARNING, "ray from inside the building");
     return 0;
   }
@@ -357,20 +359,31 @@ TDField* FieldCompute(const TDList* path) {
   }
 
   // departure
+  const bool los = path->count == 2;
   double ct = info->outgoing.z;
   double st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
-  if (std::fabs(std::fabs(ct) - 1.0) <= kEps) {
+  // Along the vertical the azimuth is not defined.  The direct path there
+  // gets the limit of the field along the antenna's axis, in the frame of
+  // azimuth 0 at both ends (so that both theta vectors are one vector):
+  // the wire antennas' pattern vanishes there, the isotropic antenna's
+  // polarisation gives its pair in that frame.  Any other path leaving
+  // along the vertical gets no field.
+  const bool vertical = std::fabs(std::fabs(ct) - 1.0) <= kEps;
+  if (vertical && !los) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): Rx on top of Tx?");
     Fail(field, info);
     return nullptr;
   }
+  if (vertical) {
+    ct = ct > 0.0 ? 1.0 : -1.0;
+    st = 0.0;
+  }
   field->txcostheta = ct;
   field->txsintheta = st;
-  field->txcosphi = info->outgoing.x / st;
-  field->txsinphi = info->outgoing.y / st;
+  field->txcosphi = vertical ? 1.0 : info->outgoing.x / st;
+  field->txsinphi = vertical ? 0.0 : info->outgoing.y / st;
   AntennaField(position->antenna, field);
   TDCVector2 pair = field->field;
-  const bool los = path->count == 2;
   if (!los) {
     info->r = EmThetaVector(st, ct, field->txsinphi, field->txcosphi);
     cneg1(&pair.second);  // theta x s is -phi
@@ -406,6 +419,14 @@ TDField* FieldCompute(const TDList* path) {
     // receiver
     A *= diffracted ? std::sqrt(G / (D * (G + D))) : 1.0 / D;
     field->length = G + D;
+    if (vertical) {  // the direct path along the vertical, see above
+      field->rxcostheta = -field->txcostheta;
+      field->rxsintheta = 0.0;
+      field->rxcosphi = -1.0;
+      field->rxsinphi = 0.0;
+      cneg1(&pair.second);
+      continue;
+    }
     ct = -info->incoming.z;
     st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
     if (!(st > kEps)) {

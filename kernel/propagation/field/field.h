@@ -65,9 +65,12 @@ TDFieldInfo* FieldInfoDestroy(TDFieldInfo* info);
 // The complex field at the receiver of a ray path (a TDList of
 // TDRayPathPoint from the transmitter to the receiver, directions and
 // segment lengths filled in), or null when the path has none: scatterer
-// paths (silently), receiver-first lists, vertical departure or arrival,
-// points whose angles cannot be formed, and any result that would not be
-// finite (each with a level-3 message).  The caller owns the record.
+// paths (silently), receiver-first lists, vertical departure or arrival
+// (but the direct path along the vertical has the limit of the field
+// along the antenna's axis, in the frame of azimuth 0: transmitter phi 0,
+// receiver phi pi), points whose angles cannot be formed, and any result
+// that would not be finite (each with a level-3 message).  The caller
+// owns the record.
 TDField* FieldCompute(const TDList* path);
 
 // Sets the info record for one point from the point and the one before it
@@ -78,7 +81,8 @@ int FieldInfoUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayP
                     const TDRayPathPoint* previous);
 // Wedge angles of a roof-edge diffraction between the point's two face
 // normals; 1, or 0 after a level-3 message (ray from inside the building,
-// parallel faces, ray along the edge).
+// parallel faces, ray along the edge).  A ray that runs along a face
+// (within 1e-7 of the unit directions' product) comes from outside.
 int HorizontalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point);
 // Applies the interaction of info->type to the pair and sets the new
 // reference vector info->r.  Types 1, 2, 3 and 11 are fatal.

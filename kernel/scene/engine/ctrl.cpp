@@ -21,6 +21,7 @@ void ControlRayoCreate() {
   control_rayo->subdivision = 1;
   control_rayo->cachesize = 2;
   control_rayo->patchnormals = 0;
+  control_rayo->bvh = 1;
   control_rayo->name = nullptr;
 }
 

@@ -5,6 +5,8 @@ struct TDControlRayo {
   int subdivision;  // scenes are subdivided during preparation while non-zero
   int cachesize;    // start cells kept per scene
   int patchnormals; // 0 linear, non-zero spherical interpolation of patch normals
+  int bvh;          // obstruction scenes get a bounding-volume hierarchy while
+                    // non-zero; 0 at preparation or trace time: the plane walk answers
   char* name;       // released with the record
 };
 

@@ -2,6 +2,7 @@
 #include "kernel/scene/engine/his.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "kernel/base/cprint.h"
 #include "kernel/base/zumem.h"
@@ -54,12 +55,32 @@ void ReleaseHNode(TDHNode* node) {
   gbg_history = node;
 }
 
+// Post-order without recursion: a chain is as long as the crowns a ray
+// crosses, which the input decides.  Two stacks threaded through the nodes
+// themselves (`next` for the walk, `parent` for the release order, both
+// dead once a node is released) give the order of the recursive walk:
+// third, mirrored and pass-through subtree, then the node.
 TDHNode* ReleaseHTree(TDHNode* node) {
   if (!node) return nullptr;
-  ReleaseHTree(node->third);
-  ReleaseHTree(node->mirror);
-  ReleaseHTree(node->pass);
-  ReleaseHNode(node);
+  TDHNode* walk = node;
+  walk->next = nullptr;
+  TDHNode* order = nullptr;
+  while (walk) {
+    TDHNode* n = walk;
+    walk = n->next;
+    n->parent = order;
+    order = n;
+    for (TDHNode* c : {n->third, n->mirror, n->pass}) {
+      if (!c) continue;
+      c->next = walk;
+      walk = c;
+    }
+  }
+  while (order) {
+    TDHNode* n = order;
+    order = n->parent;
+    ReleaseHNode(n);
+  }
   return nullptr;
 }
 
@@ -107,10 +128,20 @@ TDHNode* NextHNode() {
   return h;
 }
 
+// A history tree is a chain (a node has a mirrored or a pass-through child,
+// never both), so the subtree prints bottom-up by walking to its end and
+// back up the parent links; a node without a hit ends the walk down.
 void PrintHistory(TDHNode* node) {
   if (!node || !node->ray || !node->ray->hit) return;
-  PrintHistory(node->mirror);
-  PrintHistory(node->pass);
-  ZuPrintC("type %d tree_index %d object %d: point %g %g %g\n", node->ray->mode, node->index,
-         node->hitobj ? node->hitobj->id : -1, node->point.x, node->point.y, node->point.z);
+  TDHNode* last = node;
+  for (;;) {
+    TDHNode* c = last->mirror ? last->mirror : last->pass;
+    if (!c || !c->ray || !c->ray->hit) break;
+    last = c;
+  }
+  for (TDHNode* n = last;; n = n->parent) {
+    ZuPrintC("type %d tree_index %d object %d: point %g %g %g\n", n->ray->mode, n->index,
+             n->hitobj ? n->hitobj->id : -1, n->point.x, n->point.y, n->point.z);
+    if (n == node) break;
+  }
 }

@@ -38,7 +38,17 @@ static inline void Accept(TDHNode* h, TDRNode* r, TDObject* o, double t) {
   if (r->mode != RMODE_ANY) h->point = RoAdd(r->o, RoScale(t, r->d));
 }
 
-static inline bool InRange(double t, const TDRNode* r) { return t >= 1e-7 && t < r->length; }
+// Nearer than the ray's current hit: below its length, or at that very
+// distance with a lower object number than the object hit there.  One rule
+// for every traversal, so the nearest hit does not depend on the order in
+// which objects are tested.
+static inline bool Nearer(double t, const TDHNode* h, const TDRNode* r, const TDObject* o) {
+  return t < r->length || (t == r->length && r->hit && h->hitobj && o->number < h->hitobj->number);
+}
+
+static inline bool InRange(double t, const TDHNode* h, const TDRNode* r, const TDObject* o) {
+  return t >= 1e-7 && Nearer(t, h, r, o);
+}
 
 // Distance to the plane n.x = c, or -1 when the ray is parallel.
 static inline double PlaneT(const TDVector3& n, double c, const TDRNode* r) {
@@ -51,7 +61,7 @@ static int IntPlane(TDHNode* h, TDRNode* r, TDObject* o) {
   if (Excluded(o) || o == h->start) return 0;
   const TDPlane* p = static_cast<const TDPlane*>(o->record);
   double t = PlaneT(p->n, p->d, r);
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   Accept(h, r, o, t);
   if (r->mode != RMODE_ANY) h->normal = p->n;
   return 1;
@@ -75,7 +85,7 @@ static inline int IntFlat(TDHNode* h, TDRNode* r, TDObject* o, bool parallelo) {
   if (Excluded(o) || o == h->start) return 0;
   const TDTriangle* tr = static_cast<const TDTriangle*>(o->record);
   double t = PlaneT(tr->n, tr->d, r);
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   TDVector3 p = RoAdd(r->o, RoScale(t, r->d));
   double a, b;
   EdgeCoords(tr->k, tr->pp0, tr->pe1, tr->pe2, p, &a, &b);
@@ -122,7 +132,7 @@ static int IntPatch3(TDHNode* h, TDRNode* r, TDObject* o) {
   if (std::fabs(dn) <= 1e-7) return 0;
   if (r->mode == RMODE_ANY && (o->flags & OBJ_VOLUME) && dn > 0) return 0;
   double t = (pt->d - RoDot(pt->n, r->o)) / dn;
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   TDVector3 p = RoAdd(r->o, RoScale(t, r->d));
   double a, b;
   EdgeCoords(pt->k, pt->pp0, pt->pe1, pt->pe2, p, &a, &b);
@@ -138,7 +148,7 @@ static int IntCircle(TDHNode* h, TDRNode* r, TDObject* o) {
   if (Excluded(o) || o == h->start) return 0;
   const TDCircle* c = static_cast<const TDCircle*>(o->record);
   double t = PlaneT(c->n, c->d, r);
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   TDVector3 w = RoSub(RoAdd(r->o, RoScale(t, r->d)), c->c);
   if (RoDot(w, w) > c->r2) return 0;
   Accept(h, r, o, t);
@@ -155,7 +165,7 @@ static int IntPolygon(TDHNode* h, TDRNode* r, TDObject* o) {
   if (Excluded(o) || o == h->start) return 0;
   const TDPolygon* pg = static_cast<const TDPolygon*>(o->record);
   double t = PlaneT(pg->n, pg->d, r);
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   double q[2], pv[2], cv[2];
   RoProject(pg->k, RoAdd(r->o, RoScale(t, r->d)), q);
   RoProject(pg->k, pg->v[pg->nv - 1], pv);
@@ -187,7 +197,15 @@ static int IntSphere(TDHNode* h, TDRNode* r, TDObject* o) {
   double cc = RoDot(w, w) - s->r2;
   double b = RoDot(w, r->d);
   double t;
-  if (std::fabs(cc) > 1e-7) {
+  if (o == h->start) {
+    // The segment starts where it entered this crown, so it meets the crown
+    // again only at the far side.  The start lies on the surface only to
+    // rounding, which on a large crown is far above any tolerance: the near
+    // root would be a tiny step taken for a second entry, and the walk would
+    // count the crown twice and creep on in such steps.
+    double disc = b * b - cc;
+    t = b + std::sqrt(disc > 0 ? disc : 0.0);
+  } else if (std::fabs(cc) > 1e-7) {
     if (b < 0 && cc > 0) return 0;
     double disc = b * b - cc;
     if (disc < 0) return 0;
@@ -209,7 +227,7 @@ static int IntSphere(TDHNode* h, TDRNode* r, TDObject* o) {
     if (b < 0) return 0;
     t = 2 * b;
   }
-  if (!InRange(t, r)) return 0;
+  if (!InRange(t, h, r, o)) return 0;
   Accept(h, r, o, t);
   if (r->mode != RMODE_ANY) h->normal = RoScale(s->rinv, RoSub(h->point, s->c));
   return 1;
@@ -258,7 +276,7 @@ static int IntECylinder(TDHNode* h, TDRNode* r, TDObject* o) {
   double s = std::sqrt(disc);
   double t1 = s - b, t2 = -s - b;
   double t = t2 > 1e-7 ? t2 : t1;
-  if (!(t > 1e-7 && t < r->length)) return 0;
+  if (!(t > 1e-7 && Nearer(t, h, r, o))) return 0;
   double y = Ly + t * Dy;
   if (y < 0 || y > 1) return 0;
   Accept(h, r, o, t);

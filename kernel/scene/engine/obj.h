@@ -96,6 +96,8 @@ struct TDObject {
   uint64_t raymark;    // rays numbered <= raymark ignore the object
   unsigned char kind;  // RayoKind
   int flags;           // RayoFlag bits
+  int number;          // scene-wide number given by the preparation: at equal
+                       // distances the lower number is the nearest hit
 };
 
 struct TDPlane {

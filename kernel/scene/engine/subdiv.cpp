@@ -14,6 +14,7 @@
 
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
+#include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/ctrl.h"
 #include "kernel/scene/engine/plane.h"
 #include "kernel/scene/engine/sort.h"
@@ -113,11 +114,34 @@ void SubDivide(int mode, TDMacro* scene) {
   subuni_obj_num = nullptr;
 }
 
+// Numbers the objects of a universe in list order, sub-scenes and object
+// lists depth first, from *next on.
+static void NumberObjects(TDObject* list, int* next) {
+  for (TDObject* o = list; o; o = o->next) {
+    o->number = (*next)++;
+    if (o->kind == KIND_MACRO) {
+      const TDMacro* m = static_cast<const TDMacro*>(o->record);
+      if (m && m->head) NumberObjects(m->head->objects, next);
+    } else if (o->kind == KIND_OBJLIST) {
+      for (TDObjNode* n = static_cast<TDObjNode*>(o->record); n; n = n->next) {
+        TDObject* e = n->obj;
+        TDObject* saved = e->next;
+        e->next = nullptr;  // one member at a time
+        NumberObjects(e, next);
+        e->next = saved;
+      }
+    }
+  }
+}
+
 static void Prepare(TDMacro* scene, bool fresnel) {
   if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
   last_uni = scene->head;
   while (last_uni->next) last_uni = last_uni->next;
   scene->volumes = CountVolumes(scene->head);
+  int number = 0;
+  NumberObjects(scene->head->objects, &number);
+  NumberObjects(scene->head->unbounded, &number);
   AllocSort(FindMaxUni(scene));
   MakePlanes(0, scene->head);
   if (fresnel) {
@@ -131,6 +155,9 @@ static void Prepare(TDMacro* scene, bool fresnel) {
   }
   SubDivide(0, scene);
   FreeSort();
+  scene->bvh = BvhDestroy(scene->bvh);
+  scene->route = ROUTE_OFF;
+  if (!fresnel && (!control_rayo || control_rayo->bvh)) scene->bvh = BvhBuild(scene, &scene->route);
 }
 
 void PrepPlaneTraversal(TDMacro* scene) { Prepare(scene, false); }
@@ -145,6 +172,7 @@ TDMacro* PostPlaneTraversal(TDMacro* scene) {
     u = nx;
   }
   scene->head = nullptr;
+  scene->bvh = BvhDestroy(scene->bvh);
   ReleaseCells(scene);
   ZuDelete(scene);
   return nullptr;

@@ -17,6 +17,8 @@
 #include <cstdio>
 
 #include "kernel/base/err.h"
+#include "kernel/scene/engine/bvh.h"
+#include "kernel/scene/engine/ctrl.h"
 #include "kernel/scene/engine/hit.h"
 #include "kernel/scene/engine/int.h"
 #include "kernel/scene/engine/pint.h"
@@ -56,7 +58,6 @@ static TDHNode* RootNode(const TDRay* ray) {
   r->mode = RMODE_NORMAL;
   h->seglen = ray->length;
   ray_number = ray->number;
-  DirCalc(r);
   history = h;
   return h;
 }
@@ -85,15 +86,37 @@ static void ChildRay(TDHNode* h, TDHNode* c) {
   } else {
     r->length = c->seglen = h->seglen - h->ray->length;
   }
-  DirCalc(r);
   AppendHNode(c);
+}
+
+static int last_route = ROUTE_OFF;
+void (*trace_log)(const TDRay*, int) = nullptr;
+
+int TraceRoute() { return last_route; }
+
+// The route for a segment of the scene: the hierarchy, or why not.
+static inline int RouteOf(const TDMacro* scene, const TDRNode* r) {
+  if (!scene->bvh || (control_rayo && !control_rayo->bvh)) return scene->bvh ? ROUTE_OFF : scene->route;
+  return BvhRayRoute(scene->bvh, r);
+}
+
+// One segment by the hierarchy when it can answer, else by the plane walk
+// (which alone reads the per-axis values of DirCalc).
+static void Traverse(TDMacro* scene, TDHNode* h, TDRNode* r) {
+  last_route = RouteOf(scene, r);
+  if (last_route == ROUTE_BVH) {
+    BvhTraversal(scene->bvh, h, r, false);
+  } else {
+    DirCalc(r);
+    PlaneTraversal(scene, h, r);
+  }
 }
 
 int Trace(TDMacro* scene) {
   while (TDHNode* h = NextHNode()) {
     TDRNode* r = h->ray;
     r->hit = 0;
-    PlaneTraversal(scene, h, r);
+    Traverse(scene, h, r);
     if (!r->hit) continue;
     TDObject* o = h->hitobj;
     if (o->type == RAYO_PASS) {
@@ -141,7 +164,7 @@ double TransDistance(const TDHNode* n, int toggle) {
   return d;
 }
 
-int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
+static int Traced(TDMacro* scene, const TDRay* ray, TDHit* hit) {
   TDHNode* root = RootNode(ray);
   if (scene && scene->volumes > 0) {
     root->crowns = PlaneInsideCount(scene, root->ray);
@@ -159,9 +182,42 @@ int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
   return r;
 }
 
+int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
+  if (trace_log) trace_log(ray, 0);
+  return Traced(scene, ray, hit);
+}
+
+int TraceRayClear(TDMacro* scene, const TDRay* ray) {
+  if (trace_log) trace_log(ray, 1);
+  if (scene->volumes == 0 && BvhAllSolid(scene->bvh)) {
+    // a lone segment on the stack: no history, nothing queued
+    TDRNode r;
+    r.hit = 0;
+    r.mode = RMODE_NORMAL;
+    r.length = ray->length;
+    r.o = ray->o;
+    r.d = ray->d;
+    r.trans = nullptr;
+    r.link = r.next = nullptr;
+    TDHNode h;
+    h.ray = h.first = &r;
+    h.start = h.hitobj = nullptr;
+    h.seglen = ray->length;
+    ray_number = ray->number;
+    last_route = RouteOf(scene, &r);
+    if (last_route == ROUTE_BVH) {
+      BvhTraversal(scene->bvh, &h, &r, true);
+      return !r.hit;
+    }
+  }
+  TDHit hit{0.0, 0.0, nullptr};
+  return Traced(scene, ray, &hit);
+}
+
 double TraceFresnelRay(TDMacro* scene, const TDRay* ray, double nlambda, double rate) {
   SetNLambda(nlambda, rate);
   TDHNode* root = RootNode(ray);
+  DirCalc(root->ray);
   root->ray->hit = 0;
   PPlaneTraversal(scene, root, root->ray);
   return gl_min_rate;

@@ -7,6 +7,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
+#include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/plane.h"
 #include "kernel/scene/engine/sort.h"
 
@@ -138,6 +139,7 @@ TDUnivers* DestroyUnivers(TDUnivers* u) {
 
 TDMacro* DestroyMacro(TDMacro* m) {
   if (!m) return nullptr;
+  m->bvh = BvhDestroy(m->bvh);
   ReleaseCells(m);
   ZuDelete(m);
   return nullptr;

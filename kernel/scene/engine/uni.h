@@ -10,6 +10,7 @@
 #include "kernel/scene/engine/obj.h"
 
 struct TDStartCell;
+struct TDBvh;
 
 struct TDPlaneEntry {
   double pos;
@@ -44,6 +45,8 @@ struct TDMacro {
   TDStartCell* last;
   int cells;
   int volumes;          // pass-through volumes in the scene, counted by the preparation
+  TDBvh* bvh;           // hierarchy of an obstruction scene (bvh.h), or null
+  int route;            // why there is none (TDRoute), ROUTE_BVH when there is one
 };
 
 // Module state

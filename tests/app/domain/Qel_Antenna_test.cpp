@@ -19,6 +19,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
 #include "kernel/propagation/field/field.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/rpp.h"
@@ -291,16 +292,16 @@ double Dbm(double watts) { return 10 * std::log10(watts / 1e-3); }
 TEST_F(Antennas, FreeSpaceLinkMatchesFriis) {
   const double lambda = kSpeedOfLight / 900e6, r = 100;
   const double friis = std::pow(lambda / (4 * kPi * r), 2);
-  EmitOne(new Qel_Antenna_Isotropic(2));
+  EmitOne(new Qel_Antenna_Isotropic(ANTENNA_TRANSMITTING));
   const TDField f = LosField(100, 0, 20);
-  const double iso = ReceivedWatts(Qel_Antenna_Isotropic(1), f, lambda, nullptr);
+  const double iso = ReceivedWatts(Qel_Antenna_Isotropic(ANTENNA_RECEIVING), f, lambda, nullptr);
   EXPECT_NEAR(iso, friis, 1e-12 * friis);
   EXPECT_NEAR(iso, 7.026461e-08, 1e-13);
   EXPECT_NEAR(Dbm(iso), -41.5326, 5e-5);
 
-  EmitOne(new Qel_Antenna_Dipole(2));
+  EmitOne(new Qel_Antenna_Dipole(ANTENNA_TRANSMITTING));
   const double g = Integrate(2, 2 * kPi / lambda, lambda / 2).d;
-  const double dip = ReceivedWatts(Qel_Antenna_Dipole(1), LosField(0, 100, 20), lambda, nullptr);
+  const double dip = ReceivedWatts(Qel_Antenna_Dipole(ANTENNA_RECEIVING), LosField(0, 100, 20), lambda, nullptr);
   EXPECT_NEAR(dip, friis * g * g, 1e-5 * friis * g * g);
   EXPECT_NEAR(Dbm(dip), -37.2309, 5e-5);
   emitter = EmitterDestroy(emitter);
@@ -314,7 +315,7 @@ TEST_F(Antennas, PolarisationMatchingThroughTheKernelsField) {
   const double want[4][4] = {{1, 0, h, h}, {0, 1, h, h}, {h, h, 1, 0}, {h, h, 0, 1}};
   const double lambda = kSpeedOfLight / 900e6;
   for (int p = 0; p < 4; ++p) {
-    auto* tx = new Qel_Antenna_Isotropic(2);
+    auto* tx = new Qel_Antenna_Isotropic(ANTENNA_TRANSMITTING);
     tx->SetPolarisation(p);
     EmitOne(tx);
     const TDField f = LosField(60, 80, 20);
@@ -364,7 +365,7 @@ TEST_F(Chooser, NamesAreInTypeOrder) {
 }
 
 TEST_F(Chooser, SameKindKeepsAllAnotherKeepsFrequencyAndPower) {
-  auto* dipole = new Qel_Antenna_Dipole(2);
+  auto* dipole = new Qel_Antenna_Dipole(ANTENNA_TRANSMITTING);
   dipole->SetEfficiency(0.5);
   dipole->SetLengthFrequency(0.2, 1800e6);
   dipole->SetPower(3.0);
@@ -466,7 +467,7 @@ TEST_F(Antennas, InspectionTexts) {
   a.SetPolarisation(2);
   iso << a;
   EXPECT_EQ(iso.str(), "antenna isotropic rhcp frequency 9e+08 power 1\n");
-  dip << Qel_Antenna_Sh_Monopole(1);
+  dip << Qel_Antenna_Sh_Monopole(ANTENNA_RECEIVING);
   EXPECT_EQ(dip.str(), "antenna shortmonopole \n");
   std::istringstream in("anything");
   in >> a;  // nothing read

@@ -2,6 +2,7 @@
 // holds: antennas, the transmitter list and the receiver set-ups.
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/scene/antenna.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(Sections, TransmitterListWrites) {
   Qel_Env env(nullptr);
   EXPECT_EQ(Write([&] { env.TxWriteList(); }), "");
   Qel_Transmitter_Point* t = new Qel_Transmitter_Point(0, 1, 2, 3);
-  t->SetAntenna(new Qel_Antenna_Isotropic(2));
+  t->SetAntenna(new Qel_Antenna_Isotropic(ANTENNA_TRANSMITTING));
   env.TxAdd(t);
   EXPECT_EQ(Write([&] { env.TxWriteList(); }),
             "transmitter simple \n"

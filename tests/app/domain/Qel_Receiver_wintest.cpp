@@ -11,6 +11,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/domain/Qel_Receiver.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/window_testing.h"
 
@@ -35,7 +36,7 @@ struct DefaultSlot {
 };
 
 Qel_Antenna* Isotropic(double mhz) {
-  auto* a = new Qel_Antenna_Isotropic(1);
+  auto* a = new Qel_Antenna_Isotropic(ANTENNA_RECEIVING);
   a->SetFrequency(mhz * 1e6);
   return a;
 }

@@ -19,6 +19,7 @@
 
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/ps_file.h"
@@ -71,7 +72,7 @@ TEST_F(Transmitters, ARecordWithABadOrMissingValueFails) {
 // not the store's default.
 TEST_F(Transmitters, RecordWithoutAntennaGetsAPlainIsotropicOne) {
   Qel_Antenna* saved = uidata_cpp.tx_antenna;
-  uidata_cpp.tx_antenna = new Qel_Antenna_Dipole(2);
+  uidata_cpp.tx_antenna = new Qel_Antenna_Dipole(ANTENNA_TRANSMITTING);
   Qel_Transmitter_Point t(0, 0, 0, 20);
   EXPECT_EQ(t.antenna->Type(), 2);  // made with the default
   {
@@ -183,14 +184,14 @@ TEST_F(Transmitters, AreaRectangleDistanceAndSamples) {
 
 TEST_F(Transmitters, CopiesKeepTheirOwnAntenna) {
   Qel_Antenna* saved = uidata_cpp.tx_antenna;
-  auto* dipole = new Qel_Antenna_Dipole(2);
+  auto* dipole = new Qel_Antenna_Dipole(ANTENNA_TRANSMITTING);
   dipole->SetFrequency(1800e6);
   dipole->SetPower(5);
   uidata_cpp.tx_antenna = dipole;
   Qel_Transmitter_Area a(4, 0, 0, 10, 10, 20);
   ASSERT_NE(a.antenna, dipole);
   std::unique_ptr<Qel_Transmitter> copy(a.Clone());
-  uidata_cpp.tx_antenna = new Qel_Antenna_Isotropic(2);
+  uidata_cpp.tx_antenna = new Qel_Antenna_Isotropic(ANTENNA_TRANSMITTING);
   delete dipole;
   for (const Qel_Transmitter* t : {static_cast<const Qel_Transmitter*>(&a), static_cast<const Qel_Transmitter*>(copy.get())}) {
     EXPECT_EQ(t->antenna->Type(), 2);
@@ -205,7 +206,7 @@ TEST_F(Transmitters, CopiesKeepTheirOwnAntenna) {
   EXPECT_EQ(r[2], 10.0);
   // assignment replaces the target's antenna by a copy of the source's
   Qel_Transmitter_Point p(0, 1, 1, 1), q(9, 2, 2, 2);
-  p.SetAntenna(new Qel_Antenna_Sh_Monopole(2));
+  p.SetAntenna(new Qel_Antenna_Sh_Monopole(ANTENNA_TRANSMITTING));
   q = p;
   EXPECT_EQ(q.index, 0);
   EXPECT_EQ(q.antenna->Type(), 5);
@@ -280,7 +281,7 @@ TEST_F(Transmitters, HandOverToTheKernelsTransmitterSet) {
   Qel_Transmitter_Area t(0, 0, 0, 100, 100, 25);
   const double pos[3] = {12, 34, 25};
   t.SetPosition(pos);
-  auto* a = new Qel_Antenna_Monopole(2);
+  auto* a = new Qel_Antenna_Monopole(ANTENNA_TRANSMITTING);
   a->SetFrequency(1800e6);
   a->SetPower(2.0);
   t.SetAntenna(a);

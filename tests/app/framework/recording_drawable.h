@@ -17,6 +17,7 @@ struct Shape {
   std::string text;
   bool centred = false, opaque = false;
   int style = 0;             // line style when drawn
+  bool filled = false;       // circles and rectangles: filled
 };
 
 class RecordingDrawable : public leda::drawable {
@@ -50,12 +51,14 @@ class RecordingDrawable : public leda::drawable {
   void dev_fill(const std::vector<double>& px, const std::vector<double>& py) override {
     Add(Shape::kFill, px, py);
   }
-  void dev_rect(double x, double y, double w, double h, bool) override {
+  void dev_rect(double x, double y, double w, double h, bool fill) override {
     Add(Shape::kRect, {x, x + w}, {y + h, y});
+    shapes.back().filled = fill;
   }
-  void dev_circle(double cx, double cy, double r, bool) override {
+  void dev_circle(double cx, double cy, double r, bool fill) override {
     Add(Shape::kCircle, {cx}, {cy});
     shapes.back().r = r / scale();
+    shapes.back().filled = fill;
   }
   void dev_text(double x, double y, const std::string& s, bool centred, unsigned,
                 bool opaque) override {

@@ -154,16 +154,16 @@ inline C3 Reflect(C3 ei, R3 s, R3 nrm, const Medium& m, double f) {
 }
 
 // Transition function F(x) = 2 j sqrt(x) exp(j x) int_sqrt(x)^inf exp(-j t^2) dt:
-// Simpson on [0, sqrt x] against the whole integral up to x = 10, the
-// asymptotic series beyond.
-inline cd TransitionF(double x) {
+// Simpson in `steps` steps on [0, sqrt x] against the whole integral up to
+// x = `series_from`, the asymptotic series beyond.
+inline cd TransitionF(double x, int steps = 4000, double series_from = 10.0) {
   const double a = std::fabs(x);
   cd f;
-  if (a > 10.0) {
+  if (a > series_from) {
     f = 1.0 + kJ / (2.0 * a) - 3.0 / (4.0 * a * a) - kJ * 15.0 / (8.0 * a * a * a) + 75.0 / (16.0 * a * a * a * a);
   } else {
     const double u = std::sqrt(a);
-    const int n = 4000;
+    const int n = steps;
     const double h = u / n;
     cd s = 0.0;
     for (int i = 0; i <= n; ++i) {

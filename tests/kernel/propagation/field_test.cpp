@@ -341,7 +341,8 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
   };
   const std::vector<Case> cases = {
       {"scatterer", {Tx({0, 0, 10}), {RPP_SCATTERER, {5, 5, 3}}, Rx({9, 2, 2})}, 1, ""},
-      {"vertical line of sight", {Tx({3, 4, 10}), Rx({3, 4, 2})}, 1, "in FieldCompute(): Rx on top of Tx?\n"},
+      {"vertical departure to the ground", {Tx({3, 4, 10}), Ground({3, 4, 0}), Rx({3, 4, 2})}, 1,
+       "in FieldCompute(): Rx on top of Tx?\n"},
       {"receiver first", {Tx({0, 0, 10}), Rx({9, 2, 2})}, 0, "in FieldCompute(): should invert rpl?\n"},
       {"list from the receiver", {Rx({9, 2, 2}), Tx({0, 0, 10})}, 1, "in FieldCompute(): should invert rpl?\n"},
       {"vertical arrival after an edge and the ground",

@@ -376,3 +376,49 @@ TEST(Quadtree, WallsWithNonFiniteCornersAreLeftOut) {
     EXPECT_EQ(seen, (std::vector<int>{0, 3}));
   }
 }
+
+// Where walls cross in the plan (a bow-tie footprint, two rectangles
+// through each other), both walls of each crossing hold the same point,
+// ordered along the wall, naming the other; walls that only touch (a
+// T-junction, a shared corner) or run along each other cross nothing.
+TEST(Quadtree, LeavesRecordWhereTheirWallsCross) {
+  WallCity c;
+  c.AddBuilding({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 10);            // walls 0-3: 0 and 2 cross at (5, 5)
+  c.AddBuilding({{20, 0}, {30, 0}, {30, 10}, {20, 10}}, 10);          // walls 4-7
+  c.AddBuilding({{25, 5}, {35, 5}, {35, 15}, {25, 15}}, 10);          // walls 8-11: 5 x 8 at (30, 5), 6 x 11 at (25, 10)
+  c.AddWall(40, 0, 40, 10, 5);                                        // 12
+  c.AddWall(35, 15, 40, 5, 5);                                        // 13: ends on 12 and on a corner
+  c.AddWall(40, 2, 40, 12, 5);                                        // 14: along 12
+  c.Finish();
+  TDQuadtree* leaf = c.Build(1000, 100);
+  ASSERT_EQ(leaf->child[0], nullptr);
+  ASSERT_EQ(leaf->ncrossings, 6);
+  auto crossings = [&](int wall) {
+    std::vector<std::pair<TDVector2, int>> out;
+    for (int i = 0; i < leaf->nsegments; i++)
+      if (leaf->segments[i].index == wall)
+        for (int k = leaf->crossfirst[i]; k < leaf->crossfirst[i + 1]; k++)
+          out.push_back({leaf->crossings[k], leaf->segments[leaf->crossother[k]].index});
+    return out;
+  };
+  struct Row {
+    int wall;
+    std::vector<std::pair<TDVector2, int>> want;
+  } rows[] = {{0, {{{5, 5}, 2}}},  {2, {{{5, 5}, 0}}},  {5, {{{30, 5}, 8}}}, {8, {{{30, 5}, 5}}},
+              {6, {{{25, 10}, 11}}}, {11, {{{25, 10}, 6}}}, {1, {}}, {4, {}}, {12, {}}, {13, {}}, {14, {}}};
+  for (const Row& r : rows) {
+    const auto got = crossings(r.wall);
+    ASSERT_EQ(got.size(), r.want.size()) << "wall " << r.wall;
+    for (size_t k = 0; k < got.size(); k++) {
+      EXPECT_NEAR(got[k].first.x, r.want[k].first.x, 1e-12) << "wall " << r.wall;
+      EXPECT_NEAR(got[k].first.y, r.want[k].first.y, 1e-12) << "wall " << r.wall;
+      EXPECT_EQ(got[k].second, r.want[k].second) << "wall " << r.wall;
+    }
+  }
+  // switched off, no leaf records any
+  quadtree_crossings = 0;
+  leaf = c.Build(1000, 100);
+  quadtree_crossings = 1;
+  EXPECT_EQ(leaf->ncrossings, 0);
+  EXPECT_EQ(leaf->crossings, nullptr);
+}

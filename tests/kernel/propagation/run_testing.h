@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,19 @@ inline void LoadEnvironment(const std::string& body) {
   testing::internal::CaptureStderr();
   CityUpdate(0);
   testing::internal::GetCapturedStderr();
+}
+
+// The body of an example environment (between its header line and its
+// closing "end").
+inline std::string ExampleBody(const char* file) {
+  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/" + file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string s = ss.str();
+  const size_t h = s.find("scene ascii\n");
+  s = s.substr(h + 12);
+  const size_t e = s.rfind("end");
+  return s.substr(0, e);
 }
 
 inline TDAntenna* Antenna900(int role) {

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "kernel/propagation/compute.h"
+#include "kernel/propagation/field/field.h"
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/file_read.h"
@@ -78,19 +79,6 @@ void RecordBit(TDList* path) {
   const TDRayPathPoint* r = static_cast<TDRayPathPoint*>(path->first->data);
   const TDRayPathPoint* t = static_cast<TDRayPathPoint*>(path->last->data);
   Bits().push_back({r->index, t->index});
-}
-
-// The body of an example environment (between its header line and its
-// closing "end").
-std::string ExampleBody(const char* file) {
-  std::ifstream in(std::string(KOLV_SOURCE_DIR) + "/examples/" + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
-  const size_t h = s.find("scene ascii\n");
-  s = s.substr(h + 12);
-  const size_t e = s.rfind("end");
-  return s.substr(0, e);
 }
 
 std::string FloorBody() { return ExampleBody("floor.dat"); }
@@ -755,5 +743,55 @@ TEST(SearchRun, ReceiverPrefilterSameRecords) {
                 int(c.indoor), c.txz, c.shadow, on.text.size(), (unsigned long long)on.candidates,
                 (unsigned long long)off.candidates);
   }
+  CityClear();
+}
+
+namespace {
+
+int& AcrossRoofPaths() {
+  static int n = 0;
+  return n;
+}
+int& FieldRecords() {
+  static int n = 0;
+  return n;
+}
+void CountAcrossRoof(TDList* path) {
+  for (const TDItem* it = path->first; it; it = it->succ)
+    if (static_cast<const TDRayPathPoint*>(it->data)->type == RPP_ACROSSROOF) {
+      ++AcrossRoofPaths();
+      return;
+    }
+}
+void CountFieldRecord(TDField* f) {
+  EXPECT_TRUE(std::isfinite(f->field.first.re) && std::isfinite(f->field.first.im) &&
+              std::isfinite(f->field.second.re) && std::isfinite(f->field.second.im));
+  ++FieldRecords();
+}
+
+}  // namespace
+
+// Across-roof paths reach their second edge along the roof: each of them
+// has its field record on the example town (the receiver grid of kolv-run).
+TEST(SearchRun, EveryAcrossRoofPathOfTheTownHasItsField) {
+  AngularSweep sweep;
+  PathRecording rec;
+  LoadEnvironment(ExampleBody("town.dat"));
+  std::vector<TDVector3> rx;
+  for (double y = -5; y <= 60; y += 5)
+    for (double x = -5; x <= 80; x += 5) rx.push_back({x, y, 3.5});
+  MakeSets({{27, 22, 17}}, {{27, 22, 17}});  // the receivers follow
+  MakeReceivers(rx);
+  SearchOnly({&TDTracecontrol::acrossroof});
+  control.runflags = RUNFLAG_PATHS | RUNFLAG_FIELD;
+  control.pathlistfunc = CountAcrossRoof;
+  control.fieldfunc = CountFieldRecord;
+  AcrossRoofPaths() = FieldRecords() = 0;
+  testing::internal::CaptureStderr();
+  Compute();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_GT(AcrossRoofPaths(), 100);
+  EXPECT_EQ(FieldRecords(), AcrossRoofPaths());
+  EXPECT_EQ(messages.find("ray from inside the building"), std::string::npos) << messages;
   CityClear();
 }

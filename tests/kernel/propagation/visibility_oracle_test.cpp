@@ -10,8 +10,10 @@
 
 #include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
+#include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/sweep.h"
 #include "visibility_testing.h"
+#include "watchdog_testing.h"
 
 namespace {
 
@@ -274,18 +276,21 @@ void Check3DPoint(WallCity& c, double ax, double ay, double z, int backfaces, bo
         const std::vector<Seen> vis = seen_at(px / pr, py / pr, &tight, &mw);
         if (tight < 1e-4) continue;
         const double want_t = pr;
-        bool found = false;
+        // the wall seen at the facet's distance: the nearest match (at a
+        // corner the wall in front can lie within the tolerance too)
+        const Seen* match = nullptr;
         for (const Seen& s : vis)
-          if (!found && std::fabs(s.t - want_t) < 1e-5 * (1 + want_t) && f->h <= s.h + 1e-9) {
-            found = true;
-            if (s.walls > 1) continue;
-            const double low = e ? f->low2 : f->low1;
-            if (std::fabs(s.low - low) > 1e-3) {
-              tally->Fail(Where(ax, ay, std::atan2(py, px)) + ": facet of wall " +
-                          std::to_string(f->index) + " low " + std::to_string(low) + " instead of " +
-                          std::to_string(s.low));
-            }
+          if (std::fabs(s.t - want_t) < 1e-5 * (1 + want_t) && f->h <= s.h + 1e-9 &&
+              (!match || std::fabs(s.t - want_t) < std::fabs(match->t - want_t)))
+            match = &s;
+        const bool found = match != nullptr;
+        if (match && match->walls == 1) {
+          const double low = e ? f->low2 : f->low1;
+          if (std::fabs(match->low - low) > 1e-3) {
+            tally->Fail(Where(ax, ay, std::atan2(py, px)) + ": facet of wall " + std::to_string(f->index) +
+                        " low " + std::to_string(low) + " instead of " + std::to_string(match->low));
           }
+        }
         if (!found && r > 1e-3)
           tally->Fail(Where(ax, ay, std::atan2(py, px)) + ": facet end of wall " +
                       std::to_string(f->index) + " not seen");
@@ -435,4 +440,124 @@ TEST(VisibilityOracle, CollinearOverlappingWalls) {
     EXPECT_GT(t.directions, 3000);
     EXPECT_EQ(t.failures, 0) << t.first;
   }
+}
+
+namespace {
+
+// Footprints that overlap, nest and cross themselves, on a 100 m square:
+// kind 0 overlapping rectangles, 1 rectangles nested in a block (one of
+// them through its side), 2 bow-ties (quadrilaterals whose sides cross)
+// and five-cornered stars, 3 the two overlapping flat roofs that once made
+// the sweep's visibility chain close on itself.
+void OverlappingCity(WallCity& c, int kind, std::mt19937& rng) {
+  std::uniform_real_distribution<double> u(0, 1);
+  auto h = [&] { return 5 + 35 * u(rng); };
+  auto rect = [&](double x0, double y0, double x1, double y1, double top) {
+    c.AddBuilding({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, top);
+  };
+  switch (kind) {
+    case 0:
+      for (int i = 0; i < 7; i++) {
+        const double x = 80 * u(rng), y = 80 * u(rng);
+        rect(x, y, x + 8 + 25 * u(rng), y + 8 + 25 * u(rng), h());
+      }
+      break;
+    case 1:
+      rect(10, 10, 90, 90, 12);
+      rect(20, 20, 40, 45, h());
+      rect(50, 25, 80, 40, h());
+      rect(30, 60, 45, 75, 8);
+      rect(60, 55, 100, 70, h());  // through the block's side
+      break;
+    case 2:
+      for (int i = 0; i < 5; i++) {
+        const double x = 80 * u(rng), y = 80 * u(rng), w = 8 + 20 * u(rng), d = 8 + 20 * u(rng);
+        if (i % 2 == 0) {
+          c.AddBuilding({{x, y}, {x + w, y + d}, {x + w, y}, {x, y + d}}, h());
+        } else {
+          std::vector<std::pair<double, double>> star;
+          for (int k = 0; k < 5; k++) {
+            const double a = 4 * kPi * k / 5;
+            star.push_back({x + w / 2 * (1 + std::cos(a)), y + w / 2 * (1 + std::sin(a))});
+          }
+          c.AddBuilding(star, h());
+        }
+      }
+      break;
+    default:
+      rect(0, 0, 20, 20, 10);
+      rect(10, 10, 30, 30, 15);
+      break;
+  }
+  c.SetBox(-20, -20, 120, 120);
+}
+
+}  // namespace
+
+// A few hundred transmitters over such footprints: every query ends (under
+// a watchdog that names the apex), and what it reports agrees with ray
+// casting along directions clear of wall, facet and crossing ends.
+TEST(VisibilityOracle, OverlappingAndSelfIntersectingFootprints) {
+  Search s(0);
+  Watchdog dog(30);
+  std::mt19937 rng(4040);
+  std::uniform_real_distribution<double> pos(-10, 110), zs(0, 1);
+  for (int kind = 0; kind < 4; kind++) {
+    for (int leaf : {100000, 4}) {
+      for (int scene = 0; scene < (kind == 3 ? 1 : 2); scene++) {
+        WallCity c;
+        OverlappingCity(c, kind, rng);
+        c.Build(leaf, 100);
+        Tally t;
+        std::vector<std::tuple<double, double, double>> apices;
+        if (kind == 3)
+          apices = {{22, 8.7, 20}, {21.84, 8.66, 20}, {21.8, 8.7, 20}, {64, -13, 35}};
+        for (int i = 0; i < 24; i++) apices.push_back({pos(rng), pos(rng), i % 3 ? 1 + 45 * zs(rng) : 1.5});
+        for (size_t i = 0; i < apices.size(); i++) {
+          auto [ax, ay, z] = apices[i];
+          const int bf = int(i % 2);
+          char what[160];
+          std::snprintf(what, sizeof what, "3-D sweep from (%.9g, %.9g, %.9g), back faces %d, kind %d leaf %d", ax,
+                        ay, z, bf, kind, leaf);
+          dog.Arm(what);
+          Check3DPoint(c, ax, ay, z, bf, leaf == 100000, 180, rng, &t);
+        }
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " leaf " << leaf << " scene " << scene);
+        EXPECT_GT(t.directions, 800);
+        EXPECT_EQ(t.failures, 0) << t.first;
+      }
+    }
+  }
+}
+
+// The last line of defence: with the crossings of the walls not recorded,
+// the two overlapping roofs make the visibility chain close on itself.
+// The walk along it stops, the query ends with 0, no facets and one
+// message naming the apex.
+TEST(VisibilityOracle, AListClosedOnItselfEndsTheQuery) {
+  Search s(0);
+  Watchdog dog(30);
+  dog.Arm("3-D sweep from (22, 8.7, 20) without the walls' crossings");
+  quadtree_crossings = 0;
+  WallCity c;
+  std::mt19937 rng(1);
+  OverlappingCity(c, 3, rng);
+  c.Build(100, 100);
+  quadtree_crossings = 1;
+  int abandoned = 0;
+  for (int bf : {0, 1}) {
+    TDRayPathPoint* p = AntennaPoint(22, 8.7, 20);
+    testing::internal::CaptureStderr();
+    const int r = FindVisibleWalls(c.city(), p, bf);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    if (r == 0) {
+      abandoned++;
+      EXPECT_EQ(messages, "in FindVisibleWalls(): sweep list closed at (22, 8.7, 20)?\n");
+      EXPECT_TRUE(Facets(p).empty());
+    } else {
+      EXPECT_EQ(messages, "");
+    }
+    RayPathPointDestroy(p);
+  }
+  EXPECT_GT(abandoned, 0);
 }

@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <random>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -697,15 +699,43 @@ TEST_F(FileWrite, ResultFilesReplaceTheirTargetOnlyWhenComplete) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open /nonexistent-dir/x.dop"), std::string::npos);
 }
 
+// A new folder holding the result `name` of an earlier run ("good old
+// file"); both go at the end of the test.
+class EarlierResult {
+ public:
+  explicit EarlierResult(const char* name) {
+    char d[] = "/tmp/kolv_result_XXXXXX";
+    dir_ = mkdtemp(d) ? d : "";
+    target_ = dir_ + "/" + name;
+    FILE* f = fopen(target_.c_str(), "w");
+    if (f) {
+      fputs("good old file\n", f);
+      fclose(f);
+    }
+  }
+  ~EarlierResult() {
+    for (const std::string& e : DirEntries(dir_.c_str())) unlink((dir_ + "/" + e).c_str());
+    rmdir(dir_.c_str());
+  }
+  EarlierResult(const EarlierResult&) = delete;
+  EarlierResult& operator=(const EarlierResult&) = delete;
+  const std::string& dir() const { return dir_; }
+  const std::string& target() const { return target_; }
+  // the folder holds the earlier result alone, unchanged
+  void ExpectUntouched(const char* name) const {
+    EXPECT_EQ(FileText(target_), "good old file\n");
+    EXPECT_EQ(DirEntries(dir_.c_str()), std::vector<std::string>{name});
+  }
+
+ private:
+  std::string dir_, target_;
+};
+
 // A fatal error in the middle of a run: the exit handlers of the kernel
 // start-up remove the temporary file and the old result stays.
 TEST(ResultFile, FatalExitDuringARunLeavesTheOldFile) {
-  char dir[] = "/tmp/kolv_fatal_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string target = std::string(dir) + "/run.dop";
-  FILE* f = fopen(target.c_str(), "w");
-  fputs("good old file\n", f);
-  fclose(f);
+  EarlierResult earlier("run.dop");
+  const std::string& target = earlier.target();
   EXPECT_EXIT(
       {
         QZInit(ERR_SINK_STDERR, 4);
@@ -719,10 +749,72 @@ TEST(ResultFile, FatalExitDuringARunLeavesTheOldFile) {
         ZuErrorHandler(ERR_FATAL, "in Run(): stopped?");
       },
       testing::ExitedWithCode(255), "stopped");
-  EXPECT_EQ(FileText(target), "good old file\n");
-  EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"run.dop"});
-  unlink(target.c_str());
-  EXPECT_EQ(rmdir(dir), 0);
+  earlier.ExpectUntouched("run.dop");
+}
+
+// A full disk (here a file-size limit: the write fails with EFBIG, as it
+// fails with ENOSPC on a full one) ends the run at the first failed write
+// with one message naming the file and the reason; nothing is published,
+// no temporary file stays, and the old result is kept.
+TEST(ResultFile, FirstFailedWriteEndsTheRunAndPublishesNothing) {
+  EarlierResult earlier("run.pth");
+  const std::string& target = earlier.target();
+  const std::string fresh = earlier.dir() + "/new.em";
+  for (int binary : {0, 1}) {
+    SCOPED_TRACE(binary ? "binary" : "ASCII");
+    EXPECT_EXIT(
+        {
+          signal(SIGXFSZ, SIG_IGN);
+          struct rlimit limit;
+          limit.rlim_cur = limit.rlim_max = 20000;
+          setrlimit(RLIMIT_FSIZE, &limit);
+          QZInit(ERR_SINK_STDERR, 4);
+          ResultFileOpen(1, fresh.c_str());  // a second pending file, also dropped
+          PutInt(7);
+          ResultFileOpen(0, target.c_str());
+          if (binary) SetBinaryFileFormatOut(0);
+          for (int i = 0; i < 1000000; ++i) PutReal(i);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(255),
+        "^cannot write " + target + ": File too large\nZU FATAL reason: program to exit with system failure.\n$");
+    earlier.ExpectUntouched("run.pth");
+  }
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a run: the temporary files go,
+// the old result stays, and the process dies of the signal (status 128 +
+// signal to a shell).  A signal the process ignores stays ignored.
+TEST(ResultFile, StopSignalDiscardsPendingFiles) {
+  EarlierResult earlier("run.pth");
+  const std::string& target = earlier.target();
+  const std::string other = earlier.dir() + "/other.em";
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    EXPECT_EXIT(
+        {
+          QZInit(ERR_SINK_STDERR, 4);
+          ResultFileOpen(0, target.c_str());
+          ResultFileOpen(2, other.c_str());
+          for (int i = 0; i < 100000; ++i) PutReal(i);
+          kill(getpid(), sig);
+          std::exit(0);
+        },
+        testing::KilledBySignal(sig), "");
+    earlier.ExpectUntouched("run.pth");
+  }
+  // ignored (as under nohup): the run goes on and publishes its file
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        QZInit(ERR_SINK_STDERR, 4);
+        ResultFileOpen(0, target.c_str());
+        PutInt(5);
+        kill(getpid(), SIGHUP);
+        std::exit(ResultFileClose(0) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FileText(target), "5 ");
 }
 
 // The kernel start-up installs the header writers and the run writers.

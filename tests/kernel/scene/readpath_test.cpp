@@ -14,6 +14,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/allocated_bytes.h"
 #include "tests/kernel/scene/path_testing.h"
 
 namespace {
@@ -503,4 +504,78 @@ TEST(RayPathPoint, DestroyFreesOwnedListsOnly) {
   ListAppend(path, ItemCreate(RayPathPointCreate()));
   EXPECT_EQ(RayPathListDestroy(path), nullptr);
   EXPECT_EQ(RayPathListDestroy(nullptr), nullptr);
+}
+
+// Every read of a path file made to fail in turn (the header line, each
+// line or binary value of the records): each is a clean error with the
+// reason, leaves the list as it was before the record and gives back all
+// the record took.
+TEST_F(ReadPathTest, EveryFailedReadIsCleanAndLeavesTheListAsItWas) {
+  WriteHeaderSetRecords(KIND_PATH, nullptr);
+  for (int form : {HEADER_ASCII, HEADER_BINARY}) {
+    SCOPED_TRACE(form == HEADER_BINARY ? "binary" : "ascii");
+    FILE* out = Out();
+    WriteHeader(KIND_PATH, form, 0);
+    WriteRecord(2, 1, 0.75, kEveryKind);
+    WriteRecord(0, 0, 0.0, {});
+    WriteRecord(1, 0, 0.5, kEveryKind);
+    if (form == HEADER_ASCII) PutToken(1, TOKEN_END);
+    const std::string bytes = Contents(out);
+    const int binary = form == HEADER_BINARY;
+    // reads the header and the three records, stopping at the first failure;
+    // the points in the list after each record read, -1 for a failed one
+    auto read_all = [&](std::vector<int>* counts, std::string* m) {
+      testing::internal::CaptureStderr();
+      bool ok = ReadHeader(KIND_PATH) == form;
+      if (ok && binary) SetBinaryFileFormatIn(0);
+      for (int k = 0; ok && k < 3; ++k) {
+        ok = ReadPath(list, &square.city, binary) == 1;
+        counts->push_back(ok ? list->count : -1);
+      }
+      *m = testing::internal::GetCapturedStderr();
+      return ok;
+    };
+    list = RayPathListDestroy(list);
+    list = ListCreate();
+    In(bytes, "p.dat");
+    TokenFaultSet(0);
+    std::vector<int> clean;
+    std::string m;
+    ASSERT_TRUE(read_all(&clean, &m)) << m;
+    ASSERT_EQ(clean, (std::vector<int>{8, 10, 18}));  // the second a line-of-sight path
+    const long events = TokenFaultCount();
+    EXPECT_GT(events, binary ? 30 : 3);
+    for (long n = 1; n <= events; ++n) {
+      SCOPED_TRACE("failed event " + std::to_string(n));
+      list = RayPathListDestroy(list);
+      list = ListCreate();
+      In(bytes, "p.dat");
+      std::vector<int> counts;
+      counts.reserve(3);
+      const long long before = AllocatedBytes();
+      bool io = false, ok = true;
+      {
+        TokenFaultSet(n);
+        std::string text;
+        ok = read_all(&counts, &text);
+        TokenFaultSet(0);
+        error = TokenError();
+        io = text.find(binary && text.find("binary") != std::string::npos
+                           ? "cannot read from binary file p.dat: Input/output error\n"
+                           : "cannot read file p.dat: Input/output error\n") != std::string::npos;
+      }
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(io);
+      EXPECT_EQ(error, 2);
+      // a failed record leaves the points of the records before it
+      const int kept = counts.size() <= 1 ? 0 : clean[counts.size() - 2];
+      EXPECT_EQ(list->count, kept);
+      EXPECT_TRUE(ListConsistencyCheck(list));
+      list = RayPathListDestroy(list);
+      list = ListCreate();
+      if (kAllocatedBytesExact) {
+      EXPECT_EQ(AllocatedBytes(), before) << "nothing leaked";
+    }
+    }
+  }
 }

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -187,6 +188,90 @@ TEST_P(CrownUnion, TreeIndexStopsDoublingInsteadOfOverflowing) {
   }
   EXPECT_EQ(nodes, 81);
   EXPECT_EQ(fitted, 31);
+}
+
+// Crowns far larger than the environment reader admits (the engine takes
+// any radius): a segment that starts where it entered a crown meets it
+// again only at the far side, however far its start lies off the surface
+// by rounding.  Rays from outside and from inside count the chord once, in
+// at most three segments; before, a radius of 1e7 counted the crown twice
+// (and an unbounded ray then ran "inside" for the largest double), and one
+// of 2.2e10 crept on in steps of micrometres.
+TEST_P(CrownUnion, LargeCrownsCountTheirChordOnce) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (double radius : {1.0, 1e4, 1e7, 2.2e10}) {
+    SCOPED_TRACE("radius " + std::to_string(radius));
+    const std::vector<Ball> crown = {{{3, -2, 1}, radius}};
+    Build(crown);
+    for (int k = 0; k < 100; ++k) {
+      const TDVector3 d = Unit({u(rng), u(rng), u(rng)});
+      // even k: from outside through the crown; odd k: from inside it
+      const double back = k % 2 ? 0.9 * u(rng) : -2.0;
+      TDVector3 o = RoAdd(crown[0].c, RoScale(back * radius, d));
+      o = RoAdd(o, RoScale(0.3 * radius, {u(rng), u(rng), u(rng)}));
+      for (double len : {DBL_MAX, 3 * radius}) {
+        const double want = UnionLength(crown, o, d, len);
+        int clear = 0;
+        EXPECT_NEAR(Inside(o, d, len, &clear), want, 1e-9 * radius) << "ray " << k;
+        EXPECT_EQ(clear, 1);
+        int segments = 0;
+        for (const TDHNode* n = history; n; n = n->pass) ++segments;
+        EXPECT_LE(segments, 3) << "ray " << k;
+      }
+    }
+  }
+}
+
+// The history of a trace is released without recursion: a chain far longer
+// than any stack holds (every node a pass-through child) goes back to the
+// free lists whole, and a tree with all three kinds of child is released in
+// the order of the recursive definition (third, mirrored and pass-through
+// subtree, then the node), which the pools hand out in reverse.
+TEST(HistoryRelease, LongChainsAndTheReleaseOrder) {
+  EngineUp();
+  constexpr int kChain = 300000;
+  TDHNode* root = GetHNode();
+  TDHNode* last = root;
+  for (int i = 1; i < kChain; ++i) {
+    TDHNode* c = GetHNode();
+    c->parent = last;
+    last->pass = c;
+    last = c;
+  }
+  EXPECT_EQ(ReleaseHTree(root), nullptr);
+  std::vector<TDHNode*> back;
+  for (int i = 0; i < kChain; ++i) back.push_back(GetHNode());
+  // LIFO pools: the node released last (the root) comes out first
+  EXPECT_EQ(back.front(), root);
+  EXPECT_EQ(back.back(), last);
+  for (TDHNode* n : back) ReleaseHNode(n);
+
+  // a small tree with every kind of child, released against the order the
+  // recursive definition gives
+  TDHNode* n[7];
+  for (TDHNode*& p : n) p = GetHNode();
+  n[0]->third = n[1];
+  n[0]->mirror = n[2];
+  n[0]->pass = n[3];
+  n[2]->pass = n[4];
+  n[2]->third = n[5];
+  n[3]->mirror = n[6];
+  std::vector<TDHNode*> want;
+  std::function<void(TDHNode*)> post = [&](TDHNode* h) {
+    if (!h) return;
+    post(h->third);
+    post(h->mirror);
+    post(h->pass);
+    want.push_back(h);
+  };
+  post(n[0]);
+  ReleaseHTree(n[0]);
+  std::vector<TDHNode*> got;
+  for (int i = 0; i < 7; ++i) got.push_back(GetHNode());
+  std::reverse(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  for (TDHNode* p : got) ReleaseHNode(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, CrownUnion, ::testing::Values(0, 1),

@@ -19,6 +19,7 @@ class Engine : public ::testing::Test {
     EngineUp();
     control_rayo->subdivision = 1;
     control_rayo->cachesize = 2;
+    control_rayo->bvh = 1;
     base_ = UniversAlive();
   }
   void TearDown() override { EXPECT_EQ(UniversAlive(), base_) << "universes left or released twice"; }
@@ -676,8 +677,10 @@ TEST_F(Engine, StableSortAndSentinels) {
 
 // ---- traversal storage and start cells -------------------------------
 
+// The plane walk's own storage: the hierarchy, which needs none, is off.
 TEST_F(Engine, ByteStorageOf32And33Objects) {
   control_rayo->subdivision = 0;
+  control_rayo->bvh = 0;
   for (int n : {32, 33}) {
     TDMacro* m = Spread(n, 0);
     TDRay ray = MakeRay({-5, -5, -5}, RoScale(1 / std::sqrt(3.0), {1, 1, 1}));
@@ -687,6 +690,7 @@ TEST_F(Engine, ByteStorageOf32And33Objects) {
     EXPECT_EQ(m->first->nbytes, n == 32 ? 0 : 36);
     PostPlaneTraversal(m);
   }
+  control_rayo->bvh = 1;
 }
 
 TEST_F(Engine, OriginOnAPlaneCountsAsPast) {
@@ -721,8 +725,10 @@ TEST_F(Engine, OriginOnAPlaneCountsAsPast) {
   }
 }
 
+// The plane walk's start cells: the hierarchy, which needs none, is off.
 TEST_F(Engine, StartCellsAreReusedUpToTheirUpperBound) {
   control_rayo->subdivision = 0;
+  control_rayo->bvh = 0;
   TDMacro* m = NewScene();
   TDObject* w = AddWall(m->head, 10, -5, 10, 5, 0, 10);
   AddWall(m->head, 20, -5, 20, 5, 0, 10);
@@ -753,6 +759,7 @@ TEST_F(Engine, StartCellsAreReusedUpToTheirUpperBound) {
   }
   EXPECT_EQ(m->cells, 2);  // the cache did fill
   PostPlaneTraversal(m);
+  control_rayo->bvh = 1;
 }
 
 // In mode 4 every active object is tested even after one of them hit; the
