@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "testsupport/env_load.h"
 #include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
@@ -27,29 +28,6 @@ void KernelUp() {
   KernelInit(ERR_SINK_STDERR, 4);
 }
 
-// Reads the environment text into pcity; 1 on success.
-int Load(const std::string& text) {
-  FILE* f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  rewind(f);
-  TokenSetIn(0, f, "munich.dat");
-  int r = ReadTokenFile(ReadCityFile);
-  TokenError();
-  fclose(f);
-  return r;
-}
-
-// Resident memory of the process (pages touched), in bytes.
-size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (f) {
-    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    fclose(f);
-  }
-  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-
 void BM_CityUpdateMunich(benchmark::State& st) {
   KernelUp();
   static int buildings = 0;
@@ -59,7 +37,7 @@ void BM_CityUpdateMunich(benchmark::State& st) {
     return;
   }
   ErrorInit(1, 0, -1, nullptr);  // the reader names every building it reads
-  if (!Load(text)) {
+  if (!ReadEnvironmentText(text)) {
     st.SkipWithError("Munich environment not read");
     return;
   }
@@ -71,7 +49,7 @@ void BM_CityUpdateMunich(benchmark::State& st) {
   const int quadtree = pcity->quadtree ? QuadtreeNodeCount(pcity->quadtree) : 0;
   for (auto _ : st) {
     st.PauseTiming();
-    Load(text);
+    ReadEnvironmentText(text);
     st.ResumeTiming();
     CityUpdate(0);
   }
@@ -93,7 +71,7 @@ void BM_QuadtreeMunich(benchmark::State& st) {
     return;
   }
   ErrorInit(1, 0, -1, nullptr);
-  Load(text);
+  ReadEnvironmentText(text);
   CityUpdate(0);
   for (auto _ : st) QuadtreeMake(pcity);
   st.counters["nodes"] = QuadtreeNodeCount(pcity->quadtree);

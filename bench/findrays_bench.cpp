@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <string>
 
+#include "testsupport/env_load.h"
 #include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -55,14 +56,7 @@ bool LoadMunich() {
   const std::string text = MunichEnvironment();
   loaded = 0;
   if (text.empty()) return false;
-  FILE* f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  rewind(f);
-  TokenSetIn(0, f, "munich.dat");
-  const int r = ReadTokenFile(ReadCityFile);
-  TokenError();
-  fclose(f);
-  if (r != 1) return false;
+  if (ReadEnvironmentText(text) != 1) return false;
   CityUpdate(0);
   loaded = 1;
   return true;

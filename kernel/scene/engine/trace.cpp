@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "kernel/base/cprint.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/ctrl.h"
@@ -136,7 +135,6 @@ int Trace(TDMacro* scene) {
       c->ray->mode = leaving ? RMODE_NORMAL : RMODE_INSIDE;
       ChildRay(h, c);
     } else if (o->type == RAYO_GROUND) {
-      ZuPrintC("hitpoint with ground found\n");
       TDHNode* c = Child(h, o);
       c->index = ChildIndex(h->index, 1);
       h->mirror = c;

@@ -795,8 +795,9 @@ TEST_F(Engine, AnyHitModeTestsEveryActiveObject) {
   }
 }
 
-// A ground object (type 3) mirrors the ray at the hit point: the line on
-// standard output, a mirrored child with index 1 and z negated.
+// A ground object (type 3) mirrors the ray at the hit point: a mirrored
+// child with index 1 and z negated, and nothing on standard output, which
+// belongs to the program's banner and usage.
 TEST_F(Engine, GroundHitMirrorsTheRay) {
   TDMacro* m = NewScene();
   TDObject* g = AddTriangle(m->head, {-50, -50, 0}, {150, -50, 0}, {-50, 150, 0});
@@ -808,7 +809,7 @@ TEST_F(Engine, GroundHitMirrorsTheRay) {
   TDHit hit{0, 0, nullptr};
   testing::internal::CaptureStdout();
   EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "hitpoint with ground found\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(hit.object, g);
   EXPECT_NEAR(hit.distance, 10 / s, 1e-12);
   TDHNode* c = history->mirror;

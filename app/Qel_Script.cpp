@@ -1,0 +1,183 @@
+#include "app/Qel_Script.h"
+
+#include <cstdlib>
+
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "kernel/base/err.h"
+#include "kernel/base/token.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/file_read.h"
+#include "kernel/scene/qz_token.h"
+
+int Qel_Script::level = 0;
+int Qel_Script::failed_runs = 0;
+
+namespace {
+
+// The script being read, for the argument-less reader callback.
+Qel_Script* rp = nullptr;
+
+// A command whose pieces the program does not have yet: one line in the
+// log, and the command counts as a run that wrote nothing.
+void NotAvailable(const char* command) {
+  ZuErrorHandler(ERR_WARNING, "Script command <%s> is not available yet.", command);
+  ++Qel_Script::failed_runs;
+}
+
+const char* RunName(int code) {
+  switch (code) {
+    case SCRIPT_RUN_PATH: return "run path";
+    case SCRIPT_RUN_FIELD: return "run field";
+    case SCRIPT_RUN_FRESNEL: return "run fresnel";
+    case SCRIPT_RUN_POWER: return "run power";
+    case SCRIPT_RUN_MCV: return "run mcv";
+    case SCRIPT_RUN_DOP: return "run dop";
+    case SCRIPT_RUN_DOP_OPTIMIZE: return "run dop optimize";
+    case SCRIPT_STORE_TIMESERIES: return "store timeseries";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+int Qel_Script_Read() { return rp ? rp->Read() : 0; }
+
+Qel_Script::Qel_Script(const leda::string& file)
+    : Qel_File(file, KIND_SCRIPT, Qel_Script_Read, nullptr) {
+  ++level;
+}
+
+Qel_Script::~Qel_Script() {
+  --level;
+  items.clear();
+}
+
+bool Qel_Script::Execute() {
+  rp = this;
+  int ok = OpenAndRead();
+  rp = nullptr;
+  if (!ok) return false;
+  return Run() != 0;
+}
+
+// The whole command is read before it is stored: a quoted argument that is
+// missing, or anything but a known command (the end of the file too), is a
+// format error at the line where the reader stands.
+int Qel_Script::Read() {
+  items.clear();
+  bool ok = ReadHeader(KIND_SCRIPT) == HEADER_ASCII;
+  while (ok) {
+    int word = NextToken();
+    if (word == TOKEN_END) {
+      PopToken();
+      return 1;
+    }
+    int code = 0;
+    bool quoted = false;
+    int second = (word == TK_LOAD || word == TK_RUN || word == TK_STORE) ? NextToken() : 0;
+    if (word == TK_LOAD) {
+      if (second == TK_ENVIRONMENT) code = SCRIPT_LOAD_ENVIRONMENT;
+      else if (second == TK_CONFIGURATION) code = SCRIPT_LOAD_CONFIGURATION;
+      else if (second == TK_MATERIAL) code = SCRIPT_LOAD_MATERIAL;
+      quoted = true;
+    } else if (word == TK_RUN) {
+      switch (second) {
+        case TK_PATH: code = SCRIPT_RUN_PATH; break;
+        case TK_FIELD: code = SCRIPT_RUN_FIELD; break;
+        case TK_FRESNEL: code = SCRIPT_RUN_FRESNEL; break;
+        case TK_POWER: code = SCRIPT_RUN_POWER; break;
+        case TK_MCV: code = SCRIPT_RUN_MCV; break;
+        case TK_DOP:
+          if (NextToken() == TK_OPTIMIZE) {
+            code = SCRIPT_RUN_DOP_OPTIMIZE;
+          } else {
+            PopToken();  // it starts the next command
+            code = SCRIPT_RUN_DOP;
+          }
+          break;
+        case TK_SCRIPT: code = SCRIPT_RUN_SCRIPT; quoted = true; break;
+        case TK_SYSTEM: code = SCRIPT_RUN_SYSTEM; quoted = true; break;
+        default: break;
+      }
+    } else if (word == TK_STORE && second == TK_TIMESERIES) {
+      code = SCRIPT_STORE_TIMESERIES;
+      quoted = true;
+    }
+    leda::string argument;
+    if (code != 0 && quoted) {
+      if (NextToken() == TOKEN_USR)
+        argument = leda::string(ZuGetToken());
+      else
+        code = 0;
+    }
+    if (code == 0) break;
+    items.append(Qel_Script_item(code, argument));
+  }
+  // The name and the line go in as arguments, never as part of a format.
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, "Script file <" + name.Name() +
+                                        leda::string("> has not the appropriate format, line %d.",
+                                                     GetLinenum()));
+  return 0;
+}
+
+int Qel_Script::Run() {
+  for (const Qel_Script_item& item : items)
+    if (!RunItem(item)) return 0;
+  return 1;
+}
+
+bool Qel_Script::RunItem(const Qel_Script_item& item) {
+  const leda::string& arg = item.argument;
+  switch (item.code) {
+    case SCRIPT_LOAD_ENVIRONMENT: {
+      uidata_cpp.SetFileName(uidata_cpp.scene_file, arg);
+      Qel_File file;
+      file.type = KIND_SCENE;
+      file.reader = ReadCityFile;
+      if (file.OpenAndRead(arg)) {
+        pcity->crc = file.crc;
+        CityUpdate(0);
+      } else {
+        CityClear();
+        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+        ++failed_runs;
+      }
+      uidata_cpp.SetWindowCoordinates();
+      return true;
+    }
+    case SCRIPT_LOAD_CONFIGURATION:
+      uidata_cpp.SetFileName(uidata_cpp.config_file, arg);
+      if (uidata_cpp.Read(arg)) return true;
+      ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                   "Could not read configuration file <" + arg +
+                       "> successfully; however, some settings might have changed.");
+      return false;
+    case SCRIPT_LOAD_MATERIAL:
+      // No material reader yet: the question a missing file asks decides
+      // whether the script goes on.
+      uidata_cpp.SetFileName(uidata_cpp.material_file, arg);
+      NotAvailable("load material");
+      return ErrorMessage(MESSAGE_QUESTION, "Could not read material file <" + arg +
+                                                ">. Should I use default values?") != 0;
+    case SCRIPT_RUN_SCRIPT: {
+      if (level > MAX_LEVEL) {
+        ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                     leda::string("Script nesting exceeds maximum of %d.", MAX_LEVEL));
+        return false;
+      }
+      Qel_Script nested(arg);
+      if (nested.Execute()) return true;
+      ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                   leda::string("An error occurred while executing the script at level %d.", level));
+      return false;
+    }
+    case SCRIPT_RUN_SYSTEM:
+      // Scripts are trusted: the text goes to the shell as it stands.
+      (void)std::system(arg.cstring());
+      return true;
+    default:
+      NotAvailable(RunName(item.code));
+      return true;
+  }
+}
