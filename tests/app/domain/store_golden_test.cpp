@@ -205,20 +205,15 @@ TEST_F(WholeFile, DomainSectionFailuresFailTheRead) {
 TEST_F(WholeFile, EveryFailedReadIsCleanAndHalfOfNothing) {
   WriteText("g.cnf", ReadText(std::string(KOLV_SOURCE_DIR) + "/tests/app/domain/golden/store.cnf"));
   // one line per member; the named areas apart, a list that grows by whole areas
-  auto lines = [](const std::string& text) {
+  auto pick = [](const std::string& text, bool area) {
     std::vector<std::string> v;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);)
-      if (l.rfind("area ", 0) != 0) v.push_back(l);
+      if ((l.rfind("area ", 0) == 0) == area) v.push_back(l);
     return v;
   };
-  auto areas = [](const std::string& text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("area ", 0) == 0) v.push_back(l);
-    return v;
-  };
+  auto lines = [&pick](const std::string& text) { return pick(text, false); };
+  auto areas = [&pick](const std::string& text) { return pick(text, true); };
   std::vector<std::string> before_areas, after_areas;
   auto parts = [](const Qel_Uidata& s) {
     std::vector<std::string> v;
