@@ -84,10 +84,7 @@ int TiedAtNearest(const std::vector<TDObject*>& objects, const TDRay& ray, TDObj
 class Bvh : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineUp();
-    control_rayo->subdivision = 1;
-    control_rayo->cachesize = 2;
-    control_rayo->bvh = 1;
+    EngineUpWithDefaults();
   }
   void TearDown() override {
     control_rayo->subdivision = 1;

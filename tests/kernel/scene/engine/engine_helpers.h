@@ -32,6 +32,15 @@ inline void EngineUp() {
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
 }
 
+// The engine started with the settings the tests assume: subdivided
+// scenes, a two-entry start-cell cache, the hierarchy on.
+inline void EngineUpWithDefaults() {
+  EngineUp();
+  control_rayo->subdivision = 1;
+  control_rayo->cachesize = 2;
+  control_rayo->bvh = 1;
+}
+
 inline TDObject* AddWall(TDUnivers* u, double x0, double y0, double x1, double y1, double z0, double h) {
   TDObject* o = CreateObject(nullptr);
   TDVector3 p0{x0, y0, z0}, e1{x1 - x0, y1 - y0, 0}, e2{0, 0, h};

@@ -16,10 +16,7 @@ namespace {
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineUp();
-    control_rayo->subdivision = 1;
-    control_rayo->cachesize = 2;
-    control_rayo->bvh = 1;
+    EngineUpWithDefaults();
     base_ = UniversAlive();
   }
   void TearDown() override { EXPECT_EQ(UniversAlive(), base_) << "universes left or released twice"; }
