@@ -11,16 +11,16 @@ constexpr int kPlotSetup = 0, kPrintSetup = 1, kPostScript = 2, kOk = 3, kCancel
 }  // namespace
 
 Qel_PlotWin::Qel_PlotWin(const leda::string& file, int kind, Qel_File::Reader read,
-                         const char* window_title)
+                         const char* label)
     : Qel_File(file, kind, read, nullptr),
       Qel_WPlot(100, 0, 100, 500, 310, true),
-      title(window_title) {}
+      window_title(label) {}
 
 Qel_PlotWin::~Qel_PlotWin() = default;
 
 bool Qel_PlotWin::Display() {
   if (!ReadFile()) return false;
-  auto* w = new leda::window(pixel_width, pixel_height, title);
+  auto* w = new leda::window(pixel_width, pixel_height, window_title);
   Connect(w, Qel_ResultAbout, ShowsCoordinates());
   w->init(LayoutX(), LayoutX() + LayoutWidth(), LayoutY());
   w->make_menu_bar(1);

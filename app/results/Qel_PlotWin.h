@@ -63,5 +63,5 @@ class Qel_PlotWin : protected Qel_File, protected Qel_WPlot, public Qel_Win {
   bool PostScript();
 
  private:
-  const char* title;
+  const char* window_title;
 };

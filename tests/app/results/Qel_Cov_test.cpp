@@ -255,6 +255,30 @@ TEST_F(PowerCoverage, ExtremesOfNothingReadAsNone) {
   EXPECT_NE(info.find("Minimum Value: none, Maximum Value: none"), std::string::npos) << info;
 }
 
+// Print reads the file again and writes the page under the set-up's name
+// without a question or a footer; the voltage file itself is refused as
+// the page's name.
+TEST_F(PowerCoverage, PrintWritesThePageButNeverOverTheVoltageFile) {
+  const std::string vol = Write("qz.vol", Fixture43());
+  const std::string before = Slurp(vol);
+  Cov c(vol, 5);
+  c.print_setup.file_name = (dir / "map.ps").c_str();
+  Spit(dir / "map.ps", "an older page\n");
+  MessageLog log;
+  ASSERT_TRUE(c.Print(true));
+  EXPECT_TRUE(log.Texts().empty());
+  EXPECT_TRUE(c.Legend().Thresholds());
+  EXPECT_EQ(c.Number(), 12);
+  const std::string page = Slurp(dir / "map.ps");
+  EXPECT_EQ(page.rfind("%!PS-Adobe-3.0", 0), 0u);
+  EXPECT_EQ(page.find("v3.5.1"), std::string::npos);  // no footer
+
+  c.print_setup.file_name = vol.c_str();
+  EXPECT_FALSE(c.Print(false));
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"Cannot write file <" + vol + ">."});
+  EXPECT_EQ(Slurp(vol), before);
+}
+
 // ---- the column export
 
 const std::regex kDateLine("# file creation date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "

@@ -127,6 +127,26 @@ TEST_F(CoverageWindow, PageInColourAndGrey) {
             std::string::npos);
 }
 
+// A window of the loaded environment (none is loaded: CRC 0) shows the
+// main window's view; one of another environment is fitted to its grid,
+// also after Update's Ok.
+TEST_F(CoverageWindow, ViewOfTheMainWindowOrOfTheGrid) {
+  ASSERT_EQ(uidata_cpp.EntitiesCrc(), 0u);
+  auto* own = new Cov(file, 2, false, 0);
+  ASSERT_TRUE(own->Display());
+  double x0, x1, y0;
+  uidata_cpp.ComputeWindowCoords(500, own->Window()->height(), 0.1, x0, x1, y0);
+  EXPECT_DOUBLE_EQ(own->Window()->xmin(), x0);
+  EXPECT_DOUBLE_EQ(own->Window()->xmax(), x1);
+  EXPECT_DOUBLE_EQ(own->Window()->ymin(), y0);
+  Cov* other = Open(2, false);
+  DialogScript script({[&](leda::window& p) { ClickButton(p, kOk); }});
+  Qel_Win::Button1(other->Id());
+  EXPECT_TRUE(script.Done());
+  EXPECT_DOUBLE_EQ(other->Window()->xmin(), -10);
+  EXPECT_DOUBLE_EQ(other->Window()->xmax(), 40);
+}
+
 // The value of the nearest sample while the pointer is within one cell of
 // the grid; blank beyond.
 TEST_F(CoverageWindow, ReadOutWithinOneCellOfTheGrid) {

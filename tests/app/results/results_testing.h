@@ -46,6 +46,7 @@ struct Cov : Qel_Cov {
       : Qel_Cov(file.c_str(), stamp, map_kind, -80, -50, 6, thresholds, true) {}
   using Qel_Cov::LegendApply;
   using Qel_Cov::ReadFile;
+  using Qel_Cov::print_setup;
 };
 
 }  // namespace results_test
