@@ -5,7 +5,6 @@
 // left out).  Reports wall time per read or drawing, the process's peak
 // resident memory after it, and the samples.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,16 +17,11 @@
 #include "kernel/base/err.h"
 #include "kernel/scene/qzinit.h"
 #include "platform/leda/drawable.h"
+#include "testsupport/peak_memory.h"
 
 namespace {
 
 constexpr int kSide = 1000;
-
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
 
 int Quiet(int, const leda::string&) { return 1; }
 

@@ -2,42 +2,17 @@
 // text after a valid header, in the three map kinds (by the input's
 // length), without a window; every file that reads must give values at or
 // above the cut-off, finite extremes and shares within 0..1.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/domain/Qel_Env.h"
-#include "app/framework/Qel_Uidata.h"
-#include "app/framework/message.h"
 #include "app/results/Qel_Cov.h"
-#include "kernel/base/err.h"
-#include "kernel/propagation/propinit.h"
+#include "fuzz/app_fuzz.h"
 #include "kernel/scene/control.h"
 
 namespace {
-
-std::string scratch;
-
-int Quiet(int, const leda::string&) { return 1; }
-
-void Setup() {
-  KernelInit(0, 4);
-  ErrorInit(2, ERR_SINK_STDERR | ERR_SINK_FILE | ERR_SINK_SYSLOG | ERR_SINK_SOCKET, -1, nullptr);
-  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
-  ErrorMessageSetHandler(Quiet);
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kolv_coverage_fuzz_XXXXXX"
-                                                      : "/tmp/kolv_coverage_fuzz_XXXXXX";
-  if (!mkdtemp(pattern.data())) abort();
-  scratch = pattern;
-  atexit([] {
-    unlink((scratch + "/qz.vol").c_str());
-    rmdir(scratch.c_str());
-  });
-}
 
 // The reader without Display (which would open a window).
 struct Cov : Qel_Cov {
@@ -49,9 +24,9 @@ struct Cov : Qel_Cov {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (Setup(), true);
+  static bool ready = (app_fuzz::Setup("coverage_fuzz", {"qz.vol"}), true);
   (void)ready;
-  const std::string in = scratch + "/qz.vol";
+  const std::string in = app_fuzz::Scratch() + "/qz.vol";
   FILE* f = fopen(in.c_str(), "wb");
   if (!f) abort();
   fputs("kolvarinthe version 2 voltage ascii\n", f);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "app/domain/Qel_Grid.h"
 #include "app/domain/Qel_Receiver.h"
@@ -169,41 +170,39 @@ void Qel_Cov::Interpolate(double c, int inside_count) {
   double* filled = static_cast<double*>(ZuMemAllocArray(size_t(n), sizeof(double)));
   const double* v = values;
   int in_cut = 0, in_low = 0, out_cut = 0, out_high = 0;
+  // The neighbours found so far, so that every row and column is walked
+  // once (a map of buildings only would otherwise cost n (nx + ny)): per
+  // column the last row below and the next row above that is not inside
+  // (0: not looked for yet), per row the last and the next column.
+  std::vector<int> below(size_t(nx), -1), above(size_t(nx), 0);
+  auto side = [&](int pos, int sample, double& value) {
+    value = sample >= 0 ? v[sample] - wall_loss : c;
+    return double(pos);
+  };
   for (int iy = 0; iy < ny; ++iy) {
+    int left = -1, right = 0;
     for (int ix = 0; ix < nx; ++ix) {
       const int i = ix + nx * iy;
       if (v[i] >= c) {
         filled[i] = v[i];
         if (v[i] < threshold_high) ++out_high;
         if (v[i] == c) ++out_cut;
+        left = ix;
+        below[size_t(ix)] = iy;
         continue;
       }
       // the four neighbours: position and value
-      double pl = -1, vl = c, pr = nx, vr = c, pb = -1, vb = c, pa = ny, va = c;
-      for (int k = ix - 1; k >= 0; --k)
-        if (v[k + nx * iy] >= c) {
-          pl = k;
-          vl = v[k + nx * iy] - wall_loss;
-          break;
-        }
-      for (int k = ix + 1; k < nx; ++k)
-        if (v[k + nx * iy] >= c) {
-          pr = k;
-          vr = v[k + nx * iy] - wall_loss;
-          break;
-        }
-      for (int k = iy - 1; k >= 0; --k)
-        if (v[ix + nx * k] >= c) {
-          pb = k;
-          vb = v[ix + nx * k] - wall_loss;
-          break;
-        }
-      for (int k = iy + 1; k < ny; ++k)
-        if (v[ix + nx * k] >= c) {
-          pa = k;
-          va = v[ix + nx * k] - wall_loss;
-          break;
-        }
+      if (right <= ix)
+        for (right = ix + 1; right < nx && v[right + nx * iy] < c;) ++right;
+      int& up = above[size_t(ix)];
+      if (up <= iy)
+        for (up = iy + 1; up < ny && v[ix + nx * up] < c;) ++up;
+      const int down = below[size_t(ix)];
+      double vl, vr, vb, va;
+      const double pl = side(left, left >= 0 ? left + nx * iy : -1, vl);
+      const double pr = side(right, right < nx ? right + nx * iy : -1, vr);
+      const double pb = side(down, down >= 0 ? ix + nx * down : -1, vb);
+      const double pa = side(up, up < ny ? ix + nx * up : -1, va);
       const double tx = (ix - pl) / (pr - pl), ty = (iy - pb) / (pa - pb);
       double f = 0.5 * ((1 - tx) * vl + tx * vr + (1 - ty) * vb + ty * va);
       if (f <= c) {

@@ -24,6 +24,7 @@
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/results_testing.h"
+#include "tests/kernel/base/allocated_bytes.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ using results_test::kGrid43;
 using results_test::kTx;
 using results_test::Sums;
 using results_test::VoltageFile;
+
+int Quiet(int, const leda::string&) { return 1; }
 
 class PowerCoverage : public ::testing::Test {
  protected:
@@ -140,6 +143,60 @@ TEST_F(PowerCoverage, InsideSampleBetweenTwoInItsRow) {
   EXPECT_NEAR(c.Value(1), -158, 1e-9);
 }
 
+// The map on random grids against the rule written out plainly: scans
+// from each inside sample along its row and column.  Fixed seeds; the
+// cases cover rows and columns without any outside sample.
+TEST_F(PowerCoverage, InterpolationAgainstPlainScans) {
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int without_outside = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int nx = 2 + int(next() % 7), ny = 2 + int(next() % 6);
+    std::vector<double> sums(size_t(nx * ny)), read(sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const unsigned r = next() % 10;
+      sums[i] = r < 5 ? -1 : r == 5 ? 0 : std::pow(10.0, -3.0 - double(next() % 12));
+      read[i] = sums[i] < 0 ? -480 : sums[i] == 0 ? -240 : std::max(-240.0, 10 * std::log10(sums[i]) + 30);
+    }
+    std::string text;
+    char buf[64];
+    for (double p : sums) {
+      snprintf(buf, sizeof buf, "0 0 %.17g\n", p);
+      text += buf;
+    }
+    snprintf(buf, sizeof buf, "receiver grid size %d %d xmin 0 xmax %d ymin 0 ymax %d ", nx, ny,
+             nx - 1, ny - 1);
+    const std::string grid =
+        std::string(buf) + "height 1 antenna isotropic vertical frequency 900 end end\n";
+    Cov c(Write("r.vol", VoltageFile(kTx, grid, text)), 5);
+    ASSERT_EQ(c.ReadFile(), 1);
+    for (int iy = 0; iy < ny; ++iy)
+      for (int ix = 0; ix < nx; ++ix) {
+        const double v = read[size_t(ix + nx * iy)];
+        if (v >= -240) {
+          EXPECT_EQ(c.Value(ix + nx * iy), v);
+          continue;
+        }
+        auto at = [&](int x, int y) { return read[size_t(x + nx * y)]; };
+        double pl = -1, vl = -240, pr = nx, vr = -240, pb = -1, vb = -240, pa = ny, va = -240;
+        for (int k = 0; k < ix; ++k)
+          if (at(k, iy) >= -240) pl = k, vl = at(k, iy) - 6;
+        for (int k = nx - 1; k > ix; --k)
+          if (at(k, iy) >= -240) pr = k, vr = at(k, iy) - 6;
+        for (int k = 0; k < iy; ++k)
+          if (at(ix, k) >= -240) pb = k, vb = at(ix, k) - 6;
+        for (int k = ny - 1; k > iy; --k)
+          if (at(ix, k) >= -240) pa = k, va = at(ix, k) - 6;
+        if (pl < 0 && pr == nx) ++without_outside;
+        const double tx = (ix - pl) / (pr - pl), ty = (iy - pb) / (pa - pb);
+        const double f = 0.5 * ((1 - tx) * vl + tx * vr + (1 - ty) * vb + ty * va);
+        EXPECT_NEAR(c.Value(ix + nx * iy), std::max(f, -240.0), 1e-9)
+            << "round " << round << " sample " << ix << "," << iy;
+      }
+  }
+  EXPECT_GT(without_outside, 10);
+}
+
 // An area transmitter's record (as a power run of one writes it) is read
 // with its rectangle.
 TEST_F(PowerCoverage, AreaTransmitterRecord) {
@@ -222,6 +279,20 @@ TEST_F(PowerCoverage, ReaderRefusals) {
     EXPECT_EQ(log.Texts(), expected) << k.what;
     EXPECT_EQ(WL.size(), listed) << k.what;
     EXPECT_EQ(Qel_Win::winIdCnt, id + 1) << k.what;
+    // what the failed read took is given back with the object (exact in
+    // the sanitizer build only)
+    if (kAllocatedBytesExact) {
+      const ErrorMessageHandler old = ErrorMessageSetHandler(Quiet);
+      const long long before = AllocatedBytes();
+      testing::internal::CaptureStderr();
+      {
+        Cov again(file, k.kind);
+        EXPECT_FALSE(again.Display());
+      }
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(AllocatedBytes(), before) << k.what;
+      ErrorMessageSetHandler(old);
+    }
   }
 }
 

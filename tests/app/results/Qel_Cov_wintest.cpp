@@ -11,16 +11,13 @@
 
 #include "app/results/Qel_Cov.h"
 #include "app/framework/Qel_Win.h"
-#include "kernel/scene/control.h"
-#include "kernel/scene/ui.h"
 #include "platform/leda/ps_file.h"
-#include "tests/app/framework/framework_testing.h"
-#include "tests/app/framework/window_testing.h"
-#include "tests/app/results/results_testing.h"
+#include "tests/app/results/results_window_testing.h"
 
 using wintest::ClickButton;
 using wintest::DarkIn;
 using wintest::DialogScript;
+using wintest::Grab;
 
 namespace {
 
@@ -39,15 +36,7 @@ struct Cov : results_test::Cov {
   static inline int deleted = 0;
 };
 
-void Grab(const leda::window& w, const std::string& path) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
-  ASSERT_TRUE(guitest::WritePpm(path, rgb, width, height));
-}
-
-// Renders a page with Ghostscript at 36 dpi (15 x 23 cm).
+// Renders a page with Ghostscript at 36 dpi.
 void Render(const std::string& ps, const std::string& png) {
   ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" +
                         png + "' '" + ps + "' >/dev/null 2>&1"),
@@ -56,20 +45,8 @@ void Render(const std::string& ps, const std::string& png) {
 
 bool Listed(void* n) { return int(WL.size()) == *static_cast<int*>(n); }
 
-class CoverageWindow : public ::testing::Test {
+class CoverageWindow : public results_test::WindowTest {
  protected:
-  void SetUp() override {
-    AppKernelUp();
-    tolerance.minpower = -240;
-    uidata.minpower = -240;
-    file = dir.path + "/qz.vol";
-    Spit(file, results_test::Fixture43());
-  }
-  void TearDown() override {
-    WindowsMenuEnable();
-    WindowsDelete(0);
-    leda::test::pump();
-  }
   // A shown window of the fixture; its stamp is not the loaded
   // environment's, so it is fitted to its grid.
   Cov* Open(int kind, bool thresholds) {
@@ -78,9 +55,6 @@ class CoverageWindow : public ::testing::Test {
     leda::test::pump();
     return c;
   }
-  wintest::MainWindow main;
-  guitest::ScratchDir dir;
-  std::string file;
 };
 
 using CoverageUpdate = CoverageWindow;

@@ -14,9 +14,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
 #include "platform/leda/ps_file.h"
-#include "tests/app/framework/framework_testing.h"
-#include "tests/app/framework/window_testing.h"
-#include "tests/app/results/results_testing.h"
+#include "tests/app/results/results_window_testing.h"
 
 using wintest::ClickButton;
 using wintest::DialogScript;
@@ -93,27 +91,14 @@ class SumsPlot : public Qel_PlotWin {
 
 int SumsPlot_Read() { return rp ? rp->Read() : 0; }
 
-class PlotFrame : public ::testing::Test {
+class PlotFrame : public results_test::WindowTest {
  protected:
-  void SetUp() override {
-    AppKernelUp();
-    file = dir.path + "/qz.vol";
-    Spit(file, results_test::Fixture43());
-  }
-  void TearDown() override {
-    WindowsMenuEnable();
-    WindowsDelete(0);
-    leda::test::pump();
-  }
   SumsPlot* Open() {
     auto* p = new SumsPlot(file);
     EXPECT_TRUE(p->Display());
     leda::test::pump();
     return p;
   }
-  wintest::MainWindow main;
-  guitest::ScratchDir dir;
-  std::string file;
 };
 
 }  // namespace
