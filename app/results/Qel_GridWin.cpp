@@ -1,11 +1,14 @@
 #include "app/results/Qel_GridWin.h"
 
+#include <cstdint>
 #include <type_traits>
 
 #include "app/domain/Qel_Grid.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
+#include "app/framework/message.h"
 #include "app/framework/window_hooks.h"
+#include "kernel/base/token.h"
 #include "platform/leda/point.h"
 #include "platform/leda/ps_file.h"
 #include "platform/leda/window.h"
@@ -33,6 +36,19 @@ Qel_GridWin::Qel_GridWin(const leda::string& file, int kind, Qel_File::Reader re
       show_legend(show) {}
 
 Qel_GridWin::~Qel_GridWin() = default;
+
+bool Qel_GridWin::ReadStamp(const char* what, bool ask) {
+  SkipOptionalToken(TK_ENVIRONMENT);
+  const uint32_t stamp = GetUInt32();
+  if (TokenErrorPeek()) return false;
+  if (stamp != env_crc && ask &&
+      !ErrorMessage(MESSAGE_QUESTION, leda::string(what) +
+                                          " seems not to be computed with current "
+                                          "environment.Do you want to continue?"))
+    return false;
+  env_crc = stamp;
+  return true;
+}
 
 double Qel_GridWin::LegendShare() const { return show_legend ? legend.height_share : 0; }
 

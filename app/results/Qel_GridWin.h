@@ -95,6 +95,16 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   virtual void DrawCells(leda::drawable& d) const = 0;
   virtual void DrawTransmitters(leda::drawable& d) const = 0;
 
+  // The environment stamp of a result file (readers of DOP, multi-line-of-
+  // sight and Fresnel files): an optional `environment` (ASCII form) and the
+  // CRC as a 32-bit unsigned integer.  A stamp other than the window's CRC
+  // asks "<what> seems not to be computed with current environment.Do you
+  // want to continue?" when `ask` is set (`what`: "DOP file", "MCV file",
+  // "Fresnel file"); no ends the read (false, no further message).  Then
+  // the window takes the stamp as its CRC, so that a result of another
+  // environment is fitted to its grid and drawn without the environment.
+  // False also after a token error.
+  bool ReadStamp(const char* what, bool ask);
   // The legend's classes by its mode (threshold or uniform).
   void LegendApply(bool thresholds);
   // The user coordinates of Display (also after Update's "Ok").

@@ -444,19 +444,34 @@ TEST_F(PowerCoverage, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
+// As root (who writes everywhere) the export runs in a child process
+// that has given up root for an ordinary user.
 TEST_F(PowerCoverage, ExportToAnUnwritableDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   const std::string vol = Write("qz.vol", Fixture43());
   const std::string locked = dir / "locked";
   ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
   Spit(locked + "/map.txt", "kept\n");
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  Cov c(vol, 5);
-  MessageLog log;
-  EXPECT_FALSE(c.WriteCustom(1, (locked + "/map.txt").c_str()));
-  EXPECT_EQ(log.Texts(), std::vector<std::string>{"Cannot write file <" + locked + "/map.txt>."});
-  EXPECT_EQ(Slurp(locked + "/map.txt"), "kept\n");
-  EXPECT_EQ(Entries(locked), std::vector<std::string>{"map.txt"});
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  auto run = [&] {
+    Cov c(vol, 5);
+    MessageLog log;
+    const bool written = c.WriteCustom(1, (locked + "/map.txt").c_str());
+    return !written &&
+           log.Texts() == std::vector<std::string>{"Cannot write file <" + locked + "/map.txt>."} &&
+           Slurp(locked + "/map.txt") == "kept\n" &&
+           Entries(locked) == std::vector<std::string>{"map.txt"};
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(run());
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(run() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct Cov : Qel_Cov {
   using Qel_Cov::LegendApply;
   using Qel_Cov::ReadFile;
   using Qel_Cov::print_setup;
+  using Qel_Cov::ReadStamp;
 };
 
 }  // namespace results_test
