@@ -138,13 +138,12 @@ leda::string Qel_GridWin::PostScriptName() const {
 }
 
 bool Qel_GridWin::PostScript() {
+  if (!window) return false;
   bool done = false;
-  if (window) {
-    if (leda::ps_file* f =
-            print_setup.PreWork(window->xmin(), window->ymin(), window->xmax(), window->ymax())) {
-      Draw(f);
-      done = true;
-    }
+  if (leda::ps_file* f =
+          print_setup.PreWork(window->xmin(), window->ymin(), window->xmax(), window->ymax())) {
+    Draw(f);
+    done = true;
   }
   print_setup.PostWork();
   return done;
