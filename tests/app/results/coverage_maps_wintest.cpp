@@ -98,7 +98,12 @@ TEST_F(CoverageMaps, WindowsAndPagesMatchTheReferences) {
     WindowsDelete(0);
     leda::test::pump();
   }
-  EXPECT_TRUE(messages.Texts().empty());
+  // the environment questions of the other environment's files, no other
+  ASSERT_EQ(messages.Texts().size(), 6u);
+  for (const std::string& m : messages.Texts())
+    EXPECT_NE(m.find("seems not to be computed with current environment.Do you want to continue?"),
+              std::string::npos)
+        << m;
 }
 
 // Int threshold items for the counts; Ok applies them as legend bounds.

@@ -70,7 +70,7 @@ class Answers {
 // transmitter 1 over a 3 x 2 grid.
 inline std::string DopFixture() {
   return std::string(kHead) +
-         "dop ascii\nenvironment 0 pdop minimum 3\n"
+         "dop ascii\nenvironment 77 pdop minimum 3\n"
          "transmitter number 4 point 0 0 height 1 point 10 0 height 2 "
          "point 0 10 height 3 point 20 10 height 4\n"
          "receiver grid size 3 2 xmin 0 xmax 20 ymin 0 ymax 10 height 1.5\n"
@@ -78,14 +78,14 @@ inline std::string DopFixture() {
 }
 inline std::string McvFixture() {
   return std::string(kHead) +
-         "mcv ascii\nenvironment 0 transmitter number 3 point 0 0 height 2 point 10 0 height 2 "
+         "mcv ascii\nenvironment 77 transmitter number 3 point 0 0 height 2 point 10 0 height 2 "
          "point 5 10 height 2\n"
          "receiver grid size 2 2 xmin 0 xmax 10 ymin 0 ymax 10 height 1.5\n"
          "1 0 1  0 0 0  1 1 1  2 0 0\nend\n";
 }
 inline std::string FresnelFixture() {
   return std::string(kHead) +
-         "fresnel ascii\nenvironment 0\nzone 3\n"
+         "fresnel ascii\nenvironment 77\nzone 3\n"
          "transmitter simple index 1 point 5 5 height 20 "
          "antenna isotropic vertical frequency 900 power 1 end\n"
          "receiver grid size 3 2 xmin 0 xmax 20 ymin 0 ymax 10 height 1.5\n"
