@@ -8,14 +8,46 @@
 #include <vector>
 
 #include "app/domain/Qel_Env.h"
+#include "app/domain/Qel_Material.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/window_hooks.h"
 #include "tests/app/domain/domain_env_testing.h"
+#include "platform/leda/ps_file.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {
 
+using wintest::ClickButton;
 using wintest::DarkIn;
+using wintest::DialogScript;
+
+// Pixels of a window that are not white within a rectangle of its user
+// coordinates (red, the receivers' colour, is no dark pixel).
+int MarkedIn(const leda::window& w, double x0, double y0, double x1, double y1) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  if (!w.screen_rgb(rgb, width, height)) return -1;
+  const int top = height - w.height();
+  auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
+  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
+  int marked = 0;
+  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
+    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x) {
+      const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
+      if (c[0] != 255 || c[1] != 255 || c[2] != 255) ++marked;
+    }
+  return marked;
+}
+
+long FileSize(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  fseek(f, 0, SEEK_END);
+  const long n = ftell(f);
+  fclose(f);
+  return n;
+}
 
 class EnvDrawing : public ::testing::Test {
  protected:
@@ -81,6 +113,88 @@ TEST_F(EnvDrawing, ForeignStampDrawsNothingInTheWindow) {
   EXPECT_EQ(DarkIn(main.w, -1, -1, 21, 16), 0);
   Env().EntitiesDraw(&main.w, true, crc, false);
   EXPECT_GT(DarkIn(main.w, -1, -1, 21, 16), 40);
+}
+
+// The store's forwarders reach the aggregate, and do nothing without an
+// environment, a set-up or a transmitter.
+TEST_F(EnvDrawing, StoreForwardsToTheAggregate) {
+  ASSERT_NE(LoadEnvironmentText("", "number 1\n"
+                                    "flattop { number 4 point 0 0 point 20 0 point 20 20 "
+                                    "point 0 20 height 5 material 1 }\nend\n"),
+            0u);
+  Qel_EnvAttach(uidata_cpp);
+  wintest::MainWindow main;
+  leda::window& w = main.w;
+  guitest::ScratchDir dir;
+  auto page = [&](const std::string& name) {
+    const std::string path = dir.path + "/" + name;
+    leda::ps_file f(15, 23, path.c_str());
+    f.init(-10, 60, -10);
+    uidata_cpp.EntitiesDraw(&f, true, 0, false);
+    EXPECT_TRUE(f.close());
+    return FileSize(path);
+  };
+  auto drawn = [&](auto draw) {
+    w.clear(0);
+    draw();
+    return MarkedIn(w, -5, -5, 55, 55);
+  };
+  // an empty aggregate: nothing
+  w.init(-10, 60, -10);
+  const long blank_page = page("blank.ps");
+  EXPECT_EQ(drawn([&] { uidata_cpp.EntitiesDraw(&w, false, 0, false); }), 0);
+  EXPECT_EQ(drawn([&] { uidata_cpp.EntitiesDrawQuadTree(&w); }), 0);
+  EXPECT_EQ(drawn([&] { uidata_cpp.RxDraw(&w); }), 0);
+  EXPECT_EQ(drawn([&] { uidata_cpp.TxDraw(&w); }), 0);
+
+  uidata_cpp.AdoptEnv(new Qel_Env(pcity));
+  Env().TxAdd(40, 40, 10);
+  auto* list = new Qel_Receiver_List;
+  list->points.push_back({0, leda::point(30, 10), 1.5});
+  Env().RxSet(list);
+  const unsigned crc = uidata_cpp.EntitiesCrc();
+  EXPECT_EQ(crc, pcity->crc);
+  EXPECT_GT(drawn([&] { uidata_cpp.EntitiesDraw(&w, true, crc, true); }), 100);
+  EXPECT_EQ(drawn([&] { uidata_cpp.EntitiesDraw(&w, true, crc + 1, true); }), 0);
+  EXPECT_GT(drawn([&] { uidata_cpp.EntitiesDrawQuadTree(&w); }), 100);
+  EXPECT_GT(MarkedIn(w, -1, -1, 21, 21), 0);
+  // the paper form does not look at the stamp
+  EXPECT_GT(page("town.ps"), blank_page);
+  w.clear(0);
+  uidata_cpp.RxDraw(&w);
+  EXPECT_GT(MarkedIn(w, 29, 9, 31, 11), 0);
+  EXPECT_EQ(MarkedIn(w, 35, 35, 45, 45), 0);
+  w.clear(0);
+  uidata_cpp.TxDraw(&w);
+  EXPECT_GT(MarkedIn(w, 38, 38, 42, 42), 0);
+  EXPECT_EQ(MarkedIn(w, 25, 5, 35, 15), 0);
+
+  // the material of the building, and of the ground around it
+  Qel_Materials().clear();
+  Qel_Material brick("brick", 1);
+  brick.kind = 0;
+  brick.epsilon = 4.5;
+  Qel_Materials().emplace(1, brick);
+  std::vector<std::string> shown;
+  auto read_panel = [&](leda::window& p) {
+    EXPECT_EQ(p.label(), "Material Panel");
+    std::string text;
+    for (int i = 0; i < 5; ++i)
+      for (const std::string& line : leda::test::text_lines(p, i)) text += line + "|";
+    shown.push_back(text);
+    ClickButton(p, 0);
+  };
+  DialogScript script({read_panel, read_panel});
+  uidata_cpp.EntityMaterial(leda::point(10, 10));
+  uidata_cpp.EntityMaterial(leda::point(40, 10));
+  Qel_Materials().clear();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("DIELECTRIC"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("Index..: 1"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("Epsilon: 4.500000"), std::string::npos) << shown[0];
+  // no material 0 in the dictionary: a default one with that index
+  EXPECT_NE(shown[1].find("CONDUCTOR"), std::string::npos) << shown[1];
+  EXPECT_NE(shown[1].find("Index: 0"), std::string::npos) << shown[1];
 }
 
 }  // namespace
