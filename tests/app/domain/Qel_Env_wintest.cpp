@@ -24,20 +24,8 @@ using wintest::DialogScript;
 // Pixels of a window that are not white within a rectangle of its user
 // coordinates (red, the receivers' colour, is no dark pixel).
 int MarkedIn(const leda::window& w, double x0, double y0, double x1, double y1) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  if (!w.screen_rgb(rgb, width, height)) return -1;
-  const int top = height - w.height();
-  auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
-  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
-  int marked = 0;
-  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
-    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x) {
-      const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
-      if (c[0] != 255 || c[1] != 255 || c[2] != 255) ++marked;
-    }
-  return marked;
+  return wintest::PixelsIn(w, x0, y0, x1, y1,
+                           [](int r, int g, int b) { return r != 255 || g != 255 || b != 255; });
 }
 
 long FileSize(const std::string& path) {
