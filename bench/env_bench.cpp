@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
