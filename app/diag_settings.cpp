@@ -233,9 +233,13 @@ void DiagPostscript(int) {
 // Directories are shown as the configuration file holds them, so that an
 // Ok without edits gives back the same directories; file names move only
 // into a directory that changed.  Texts go through the store's refusing
-// checks before anything is stored, so a refused text stores nothing.
+// checks before anything is stored, so a refused text stores nothing.  The
+// run control is fetched first: ControlSet at the end copies the whole
+// record, and values of uidata that went stale (the kernel's start-up
+// defaults of the two records differ) would replace the run control's.
 void DiagAdvanced(int) {
   DiagPanelLock lock;
+  ControlGet();
   Qel_Uidata& u = uidata_cpp;
   leda::string in, out, tmp, editor;
   bool check, force2d;

@@ -89,7 +89,7 @@ TEST_F(FileCommands, LoadEnvironmentDrawsTheTownAndANewAggregate) {
   ASSERT_TRUE(main.w.screen_rgb(rgb, w, h));
   const std::string grab = dir.File("town.ppm");
   ASSERT_TRUE(guitest::WritePpm(grab, rgb, w, h));
-  guitest::ExpectMatchesReference(grab, "town_loaded.ppm", 200);
+  guitest::ExpectMatchesReference(grab, "town_loaded.png", 200);
 
   // the same file again: the same stamp and the same terrain
   const unsigned crc = pcity->crc;
@@ -117,7 +117,7 @@ TEST_F(FileCommands, CancelledLoadStillFitsTheViewToTheExtent) {
 
 TEST_F(FileCommands, FailedReadOrCheckLeavesAnEmptyAggregate) {
   const std::string overlap = dir.File("overlap.dat");
-  WriteText(overlap, "kolvarinthe version 2 scene ascii\n"
+  WriteText(overlap, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                      "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                      "flattop 4 5 5 15 5 15 15 5 15 5 0\nend\n");
   const std::string broken = dir.File("broken.dat");
@@ -271,7 +271,7 @@ TEST_F(StoreCommands, ConfigurationAndListsAreWrittenAskingBeforeOverwriting) {
     DiagStoreConfiguration(0);
   }
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "File <" + out + "> exits. Do you want to overwrite?");
+  EXPECT_EQ(questions[0], "File " + out + " exits. Do you want to overwrite?");
   EXPECT_EQ(ReadText(out), "kept");
 
   // a cancelled choice writes nothing and keeps the stored name
@@ -339,7 +339,7 @@ TEST_F(EditorCommands, EveryChosenNameReachesTheEditorAsOneArgument) {
     if (preselect.IsValid())
       uidata_cpp.config_file = preselect;
     else
-      action = "key ctrl+a type --delay 20 " + diagtest::Quoted(name) + " key Return";
+      action = "key ctrl+a type --delay 20 " + diagtest::Quoted(name) + "; xdotool key Return";
     const leda::string before = uidata_cpp.config_file.Name();
     {
       FilePanelAnswers panel({action});

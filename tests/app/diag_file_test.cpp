@@ -46,11 +46,11 @@ TEST(LoadEnvironmentFile, CheckerDecidesOnlyWhenAsked) {
   FreshKernelSettings();
   ScratchDir dir;
   const std::string overlap = dir.File("overlap.dat");
-  WriteText(overlap, "kolvarinthe version 2 scene ascii\n"
+  WriteText(overlap, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                      "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                      "flattop 4 5 5 15 5 15 15 5 15 5 0\nend\n");
   const std::string apart = dir.File("apart.dat");
-  WriteText(apart, "kolvarinthe version 2 scene ascii\n"
+  WriteText(apart, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                    "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                    "flattop 4 20 0 30 0 30 10 20 10 5 0\nend\n");
   MessageLog messages;

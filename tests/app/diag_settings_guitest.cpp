@@ -474,7 +474,7 @@ TEST_F(AdvancedDialog, EightChecksInOrderThenControlSetGetsTheQuadtree) {
           SetAndPress({{0, "a\"b"}, {1, "c<d"}, {2, "e|f"}}, kOk)(p);
         },
         SetAndPress({{0, file}}, kOk),
-        SetAndPress({{1, "/"}}, kOk),
+        SetAndPress({{1, "./"}}, kOk),
         SetAndPress({{2, "/tmp/"}}, kOk),
         SetAndPress({{0, missing}}, kOk),
         SetAndPress({{0, dir.Path() + "/"}, {1, file}}, kOk),

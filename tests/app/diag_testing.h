@@ -17,7 +17,8 @@ namespace diagtest {
 
 // Answers each file panel that opens while the object lives, in turn, with
 // the next of the given xdotool actions (e.g. "key Return", "key Escape",
-// or "key ctrl+a type --delay 30 'name' key Return"), and counts them.  A
+// or "key ctrl+a type 'name'; xdotool key Return": type takes every word
+// after it, so the key goes to a second xdotool), and counts them.  A
 // file panel is a modal window that is not the open framework dialog.
 class FilePanelAnswers {
  public:
