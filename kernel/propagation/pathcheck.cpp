@@ -862,6 +862,13 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   return s;
 }
 
+double SearchReach(const TDList* path) {
+  if (!searchoptions.prefilter || !receiver || !RxIndexReady(receiver) || !path->last) return -1.0;
+  const TDTracecontrol& t = tracecontrol;
+  const GroundKind ground = (t.reflectionground || t.vdiffground) ? GROUND_ANY : GROUND_NONE;
+  return ReflectionReach(path, P(path->last), t.reflection || t.vdiff, ground);
+}
+
 double FresnelStartRate(double z1, double z2, double length, double s) {
   const double h = std::fmin(z1, z2);
   if (!(h > 0.0)) return 0.0;  // an end on the ground has no clearance

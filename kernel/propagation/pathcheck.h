@@ -110,6 +110,12 @@ int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground);
 // last reflection or a last corner under a shadow-boundary width and the
 // height tests of an outdoor path from above the tops.
 int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind);
+// With the prefilter on and the receivers indexed, the plan distance from
+// the image of the last point of `path`, a reflection after reflections
+// alone, beyond which no later point of any continuation of the path (a
+// reflection or a corner, then a receiver) can pass the height and length
+// tests of its outdoor check; -1 when there is no such bound.
+double SearchReach(const TDList* path);
 // Plan distances, cumulative distances, reflection points and the plan
 // tests of the path.
 int CalculateDistances(TDList* path, PathMode mode = PATH_OUTDOOR);

@@ -197,6 +197,36 @@ TEST(ReceiverIndex, SectorsHoldEveryReceiverTheShadowTestAccepts) {
   receiver = ReceiverDestroy(receiver);
 }
 
+namespace {
+
+// The paths that CheckRayPathAll hands on for the receivers rx after
+// `path`, without (0) and with (1) the prefilter: receiver index times two,
+// plus one for a ground variant (a path of more points than the direct
+// one); and the checks made.
+struct PrefilterChecks {
+  std::vector<int> paths[2];
+  uint64_t checks[2];
+};
+
+PrefilterChecks CheckEveryReceiver(TDList* path, const std::vector<TDVector3>& rx, int direct, int ground) {
+  MakeReceivers(rx);
+  RxIndexBuild(receiver);
+  EXPECT_TRUE(RxIndexReady(receiver));
+  PrefilterChecks c;
+  for (int on : {0, 1}) {
+    searchoptions.prefilter = on;
+    Recorded().clear();
+    const uint64_t c0 = searchcounts.candidates;
+    CheckRayPathAll(path, direct, ground ? GROUND_ANY : GROUND_NONE);
+    c.checks[on] = searchcounts.candidates - c0;
+    for (const RecordedPath& r : Recorded())
+      c.paths[on].push_back(r.rx * 2 + (r.types.size() > size_t(path->count + 1)));
+  }
+  return c;
+}
+
+}  // namespace
+
 // After a corner that the ray passes from above only receivers within its
 // reach can keep the ray below the corner's top (the direct variant: plan
 // distance below s (T - b) / (a - T); the ground variant: s (T + b) / (a - T);
@@ -229,23 +259,11 @@ TEST(ReceiverIndex, CornerReachKeepsEveryPathOfTheHeightTest) {
           const double phi = kPi / 2 + 1.5 * kPi * u(rng);
           rx.push_back({50 + reach * (1 + e) * std::cos(phi), 50 + reach * (1 + e) * std::sin(phi), b});
         }
-    MakeReceivers(rx);
-    RxIndexBuild(receiver);
-    ASSERT_TRUE(RxIndexReady(receiver));
-    std::vector<int> got[2];
-    uint64_t checks[2];
-    for (int on : {0, 1}) {
-      searchoptions.prefilter = on;
-      Recorded().clear();
-      const uint64_t c0 = searchcounts.candidates;
-      CheckRayPathAll(path.list(), direct, ground ? GROUND_ANY : GROUND_NONE);
-      checks[on] = searchcounts.candidates - c0;
-      for (const RecordedPath& r : Recorded()) got[on].push_back(r.rx * 2 + (r.types.size() > 3));
-    }
-    ASSERT_EQ(got[1], got[0]) << "trial " << trial << " transmitter at " << a << " m";
-    accepted += int(got[0].size());
-    for (int g : got[0]) placed += g / 2 >= 200;
-    narrowed += checks[1] < checks[0];
+    const PrefilterChecks c = CheckEveryReceiver(path.list(), rx, direct, ground);
+    ASSERT_EQ(c.paths[1], c.paths[0]) << "trial " << trial << " transmitter at " << a << " m";
+    accepted += int(c.paths[0].size());
+    for (const int g : c.paths[0]) placed += g / 2 >= 200;
+    narrowed += c.checks[1] < c.checks[0];
   }
   std::printf("%d paths, %d of them to receivers placed at the bounds; %d of 60 checks narrowed\n", accepted, placed,
               narrowed);
@@ -297,26 +315,15 @@ TEST(ReceiverIndex, ReflectionReachKeepsEveryPathOfTheHeightTest) {
             if (!(reach > s && reach < 1e4)) continue;
             const double k = reach * (1 + e) / s;
             // just inside the wall's end: the reflection point falls on the wall
-            rx.push_back({m->image.x + k * dx - 1e-9 * (f->x2 - f->x1), m->image.y + k * dy - 1e-9 * (f->y2 - f->y1), b});
+            rx.push_back({m->image.x + k * dx - 1e-9 * (f->x2 - f->x1),
+                          m->image.y + k * dy - 1e-9 * (f->y2 - f->y1), b});
           }
     }
-    MakeReceivers(rx);
-    RxIndexBuild(receiver);
-    ASSERT_TRUE(RxIndexReady(receiver));
-    std::vector<int> got[2];
-    uint64_t checks[2];
-    for (int on : {0, 1}) {
-      searchoptions.prefilter = on;
-      Recorded().clear();
-      const uint64_t c0 = searchcounts.candidates;
-      CheckRayPathAll(path.list(), direct, ground ? GROUND_ANY : GROUND_NONE);
-      checks[on] = searchcounts.candidates - c0;
-      for (const RecordedPath& r : Recorded()) got[on].push_back(r.rx * 2 + (r.types.size() > size_t(3 + two)));
-    }
-    ASSERT_EQ(got[1], got[0]) << "trial " << trial << " transmitter at " << a << " m";
-    accepted += int(got[0].size());
-    for (int g : got[0]) placed += g / 2 >= 300;
-    narrowed += checks[1] < checks[0];
+    const PrefilterChecks c = CheckEveryReceiver(path.list(), rx, direct, ground);
+    ASSERT_EQ(c.paths[1], c.paths[0]) << "trial " << trial << " transmitter at " << a << " m";
+    accepted += int(c.paths[0].size());
+    for (const int g : c.paths[0]) placed += g / 2 >= 300;
+    narrowed += c.checks[1] < c.checks[0];
   }
   std::printf("%d paths, %d of them to receivers placed at the bounds; %d of 80 checks narrowed\n", accepted, placed,
               narrowed);
