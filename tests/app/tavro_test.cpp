@@ -138,7 +138,8 @@ TEST_F(TavroTest, BatchRunStaysInTheForegroundAndSucceedsOnlyWhenAllRan) {
       {{"-r", "-s", "a<b"}, 1, false, "Script file name is not valid."},
       {{"-r", "-s", "bad.rts"}, 1, false,
        "Script file <bad.rts> has not the appropriate format, line 2."},
-      {{"-r", "-s", "runs.rts"}, 1, false, "Script command <run path> is not available yet."},
+      // A run refused by its own check says why on the terminal.
+      {{"-r", "-s", "runs.rts"}, 1, false, "No environment specified."},
       // The options before a bad one have run.
       {{"-r", "-s", "ok.rts", "-X"}, 1, true, kBadOption},
   };
