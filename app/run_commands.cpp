@@ -7,9 +7,11 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "kernel/propagation/compute.h"
+#include "kernel/base/token.h"
 #include "kernel/propagation/dop.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
+#include "kernel/scene/file_write.h"
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
@@ -62,6 +64,55 @@ constexpr RunKind kDop{RUNFLAG_DOP | RUNFLAG_DOPRECORDS, KIND_DOP, &Qel_Uidata::
                        "No receiver area or region specified."};
 constexpr RunKind kFresnel{RUNFLAG_FRESNEL, KIND_FRESNEL, &Qel_Uidata::fresnel_file, nullptr};
 
+// The result file of one run, written by the kernel's writers into a
+// token slot of the file handles.  It goes to a temporary file beside its
+// name and takes the name only when complete: a stop signal or a fatal
+// exit removes it, and a failed write ends the program at once (with the
+// file and the reason) instead of computing on into a lost file.
+class ResultFile {
+ public:
+  ResultFile(const Qel_Filename& file, int kind, int form)
+      : handle(file.Name(), kind, form, nullptr) {}
+  ~ResultFile() {
+    if (open) ResultFileDiscard(handle.index);
+    handle.FreeIndex();
+  }
+  ResultFile(const ResultFile&) = delete;
+  ResultFile& operator=(const ResultFile&) = delete;
+
+  // Creates the file and writes its header; false after "Cannot write
+  // file <name>.".
+  bool Open() {
+    const leda::string name = handle.name.Name();
+    handle.AllocIndex();
+    if (!ResultFileOpen(handle.index, name.cstring())) {
+      handle.FreeIndex();
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + name + ".");
+      return false;
+    }
+    open = true;
+    WriteHeader(handle.type, handle.format, handle.index);
+    return true;
+  }
+  // The closing tokens, and the file in its place: 1, or 0 when it could
+  // not be completed (the old file of that name stays).
+  int Close() {
+    open = false;
+    if (handle.format != HEADER_BINARY) {
+      const int keep = TokenGetCurrentOut();
+      TokenSetCurrentOut(handle.index);
+      PutToken(1, TOKEN_NEWLINE);
+      PutToken(1, TOKEN_END);
+      TokenSetCurrentOut(keep);
+    }
+    return ResultFileClose(handle.index);
+  }
+
+ private:
+  Qel_File handle;  // name, kind, form and slot
+  bool open = false;
+};
+
 bool IsAreaKind() { return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION; }
 
 // The pattern every file-writing run follows.  The file is the result only
@@ -90,8 +141,8 @@ int GenerateFile(int mode, const RunKind& kind) {
   ReceiverSet(0);
   env.TxSetList();
   const int form = kind.area_message ? uidata.fileformat : HEADER_ASCII;
-  Qel_File file((uidata_cpp.*kind.file).Name(), kind.file_kind, form, nullptr);
-  if (!file.OpenToWrite()) {
+  ResultFile file(uidata_cpp.*kind.file, kind.file_kind, form);
+  if (!file.Open()) {
     GenerateError();
     return 0;
   }

@@ -6,12 +6,15 @@
 // path, a multi-line-of-sight bit per sample and transmitter, a DOP record
 // per sample.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -319,6 +322,91 @@ TEST(TownScript, MunichCity) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::set<int> types = CheckResults(f.path, f.path / "munich.dat", 1, 1, 11, 11);
   EXPECT_TRUE(types.count(RPP_REFLECTION) && types.count(RPP_VDIFFRACTION)) << "reflections and diffractions";
+}
+
+// Starts tavro -r -s script in the folder, standard output to the null
+// device; `prepare` runs in the child before the program starts.
+pid_t Start(const Folder& f, const std::string& script, void (*prepare)(), const fs::path& err) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(f.path.c_str()) != 0) _exit(127);
+    const int o = open("/dev/null", O_WRONLY);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    unsetenv("DISPLAY");
+    if (prepare) prepare();
+    execl(KOLV_TAVRO_PROGRAM, KOLV_TAVRO_PROGRAM, "-r", "-s", script.c_str(), nullptr);
+    _exit(127);
+  }
+  return pid;
+}
+
+// A run of the town long enough to be stopped while it writes its paths
+// (a receiver every 0.2 m, two reflections and two diffractions).
+void LongTownRun(const Folder& f) {
+  f.Write("long.cnf", "kolvarinthe version 2 configuration ascii\n"
+                      "los on\nground los on\nreflection on\nmaxreflections 2\n"
+                      "diffraction vertical on\nmaxvdiffractions 2\nmaxinteractions 4\n"
+                      "transmitter simple point 27 22 height 15\n" + kIso + "end\n"
+                      "receiver grid size 426 326 xmin -5 xmax 80 ymin -5 ymax 60 height 1.5\n" + kIsoRx +
+                      "end\n");
+  f.Write("long.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"long.cnf\"\n"
+                                "run path\nend\n");
+}
+
+// SIGTERM or SIGINT in the middle of a run: the process dies of the signal
+// (a shell reports 128 + signal), the temporary result file is gone and the
+// result of an earlier run stays as it was.
+TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Folder f;
+    LongTownRun(f);
+    f.Write("qz.pth", "earlier run\n");
+    const pid_t pid = Start(f, "long.rts", nullptr, f.path / ".err");
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      for (const std::string& e : Entries(f.path)) writing = writing || e.rfind("qz.pth.", 0) == 0;
+      if (!writing) usleep(5000);
+    }
+    EXPECT_TRUE(writing) << "the run never wrote its file";
+    kill(pid, sig);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == sig) << "status " << ws;
+    fs::remove(f.path / ".err");
+    EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "long.cnf", "long.rts", "qz.pth"}));
+    EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
+  }
+}
+
+// A full disk (a file-size limit here: writes then fail with EFBIG, as they
+// fail with ENOSPC on a full disk) ends the run at the first failed write
+// with one message naming the file and the reason; nothing is published.
+TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
+  Folder f;
+  LongTownRun(f);
+  const fs::path err = f.path.string() + ".err";
+  const pid_t pid = Start(f, "long.rts",
+                          [] {
+                            signal(SIGXFSZ, SIG_IGN);
+                            struct rlimit limit;
+                            limit.rlim_cur = limit.rlim_max = 100000;
+                            setrlimit(RLIMIT_FSIZE, &limit);
+                          },
+                          err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 255);
+  const std::string text = Slurp(err);
+  EXPECT_EQ(text.substr(std::min(text.size(), text.find("cannot write"))),
+            "cannot write qz.pth: File too large\n"
+            "ZU FATAL reason: program to exit with system failure.\n")
+      << text;
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "long.cnf", "long.rts"}));
+  fs::remove(err);
 }
 
 }  // namespace
