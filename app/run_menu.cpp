@@ -1,5 +1,6 @@
 #include "app/run_menu.h"
 
+#include "app/Qel_PanelLock.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/run_commands.h"
@@ -8,22 +9,6 @@
 namespace {
 
 constexpr int kWatchCursor = 150;
-
-// The main window's panel locked for the scope's life.
-class PanelLock {
- public:
-  PanelLock() : w(uidata_cpp.main_window) {
-    if (w) w->disable_panel(true);
-  }
-  ~PanelLock() {
-    if (w) w->enable_panel();
-  }
-  PanelLock(const PanelLock&) = delete;
-  PanelLock& operator=(const PanelLock&) = delete;
-
- private:
-  leda::window* w;
-};
 
 class Watch {
  public:
@@ -36,29 +21,29 @@ class Watch {
 }  // namespace
 
 void DiagGenerateRayPaths(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   GenerateRayPaths(1);
 }
 
 void DiagGenerateField(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   GenerateField(1);
 }
 
 void DiagGeneratePower(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   Watch watch;
   GeneratePower(1);
 }
 
 void DiagFieldToPower(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   Watch watch;
   FieldToPower(1);
 }
 
 void DiagGenerateMcv(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   if (GenerateCheck(1)) GenerateMcv(1);
 }
 
@@ -69,7 +54,7 @@ int FresnelClearanceApply(int button, int zone) {
 }
 
 void DiagFresnelClearance(int) {
-  PanelLock lock;
+  Qel_PanelLock lock;
   if (!GenerateCheck(1)) return;
   int zone = uidata_cpp.fresnel_zone;
   leda::panel p("Generate Fresnel Clearance");
