@@ -32,6 +32,7 @@
 #include "kernel/scene/rpp.h"
 #include "testsupport/munich_city.h"
 #include "tests/app/framework/app_test_util.h"
+#include "tests/app/tavro_testing.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -41,13 +42,6 @@ namespace {
 const fs::path kSource = KOLV_SOURCE_DIR;
 const std::string kScript = "kolvarinthe version 2 script ascii\n";
 const std::vector<std::string> kTownFiles = {"qz.dop", "qz.em", "qz.frs", "qz.mcv", "qz.pth", "qz.vol"};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A result file without its comment line (the program's version line,
 // where a date would stand).
@@ -75,10 +69,8 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return v;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using tavrotest::Outcome;
+using tavrotest::Slurp;
 
 // A working folder of the test's own, with the examples reachable as
 // examples/ (as from the repository's top folder).
@@ -98,29 +90,7 @@ class Folder {
   void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
 
   // tavro -r -s script in this folder, without a display.
-  Outcome Run(const std::string& script) const {
-    const fs::path out = path / ".stdout", err = path / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(path.c_str()) != 0) _exit(127);
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(o, 1);
-      dup2(e, 2);
-      unsetenv("DISPLAY");
-      execl(KOLV_TAVRO_PROGRAM, KOLV_TAVRO_PROGRAM, "-r", "-s", script.c_str(), nullptr);
-      _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    Outcome r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
+  Outcome Run(const std::string& script) const { return tavrotest::Run(path, {"-r", "-s", script}); }
 
   fs::path path;
 };
