@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -288,9 +289,28 @@ TEST_F(RunTest, FailedEnvironmentLoadRefusesLaterRuns) {
   ASSERT_EQ(GenerateField(2), 1);
   fs::rename("qz.em", "town.em");
   Write("bad.dat", "kolvarinthe version 2 scene ascii\nnumber 1\nflattop { number 3 point 0 0 }\nend\n");
-  for (const char* file : {"none.dat", "bad.dat"}) {
+  // two buildings that overlap fail the check when the store asks for it
+  Write("overlap.dat", "kolvarinthe version 2 scene ascii\nnumber 2\n"
+                       "flattop { number 4 point 0 0 point 10 0 point 10 10 point 0 10 height 5 material 0 }\n"
+                       "flattop { number 4 point 5 5 point 15 5 point 15 15 point 5 15 height 5 material 0 }\n"
+                       "end\n");
+  struct Case {
+    const char* file;
+    bool check;
+    bool message;  // "Error while reading environment file."
+  };
+  for (const Case& c : {Case{"none.dat", false, true}, Case{"bad.dat", false, true},
+                        Case{"overlap.dat", true, false}}) {
+    const char* file = c.file;
     SCOPED_TRACE(file);
-    Script(std::string("load environment \"") + file + "\"\n");
+    uidata_cpp.check_env = c.check;
+    {
+      MessageLog boxes;
+      Script(std::string("load environment \"") + file + "\"\n");
+      EXPECT_EQ(std::count(boxes.Texts().begin(), boxes.Texts().end(), "Error while reading environment file."),
+                c.message ? 1 : 0);
+    }
+    uidata_cpp.check_env = false;
     const Qel_Env* env = Qel_EnvOf(uidata_cpp);
     ASSERT_NE(env, nullptr);
     EXPECT_FALSE(env->HaveEntities());
