@@ -1,6 +1,6 @@
 #include "app/run_menu.h"
 
-#include "app/Qel_PanelLock.h"
+#include "app/diag_lock.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/run_commands.h"
@@ -21,29 +21,29 @@ class Watch {
 }  // namespace
 
 void DiagGenerateRayPaths(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   GenerateRayPaths(1);
 }
 
 void DiagGenerateField(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   GenerateField(1);
 }
 
 void DiagGeneratePower(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   Watch watch;
   GeneratePower(1);
 }
 
 void DiagFieldToPower(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   Watch watch;
   FieldToPower(1);
 }
 
 void DiagGenerateMcv(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   if (GenerateCheck(1)) GenerateMcv(1);
 }
 
@@ -54,7 +54,7 @@ int FresnelClearanceApply(int button, int zone) {
 }
 
 void DiagFresnelClearance(int) {
-  Qel_PanelLock lock;
+  DiagPanelLock lock;
   if (!GenerateCheck(1)) return;
   int zone = uidata_cpp.fresnel_zone;
   leda::panel p("Generate Fresnel Clearance");
