@@ -137,3 +137,4 @@ BENCHMARK(BM_DopDrawCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_McvDrawCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -40,12 +40,7 @@ Qel_Dop::~Qel_Dop() {
 const char* Qel_Dop::TypeName(int t) { return t >= 0 && t < 3 ? kTypeNames[t] : ""; }
 const char* Qel_Dop::MethodName(int m) { return m >= 0 && m < 4 ? kMethodNames[m] : ""; }
 
-int Qel_Dop::ReadFile() {
-  rp = this;
-  const int r = OpenAndRead();
-  rp = nullptr;
-  return r;
-}
+int Qel_Dop::ReadFile() { return OpenAndReadAs(this, rp); }
 
 const Qel_GridWinTexts& Qel_Dop::Texts() const { return kTexts; }
 

@@ -50,12 +50,7 @@ void Qel_Fresnel::FreeValues() {
   count = 0;
 }
 
-int Qel_Fresnel::ReadFile() {
-  rp = this;
-  const int r = OpenAndRead();
-  rp = nullptr;
-  return r;
-}
+int Qel_Fresnel::ReadFile() { return OpenAndReadAs(this, rp); }
 
 const Qel_GridWinTexts& Qel_Fresnel::Texts() const { return kTexts; }
 

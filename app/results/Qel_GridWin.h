@@ -76,6 +76,15 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   // Runs OpenAndRead with the class's object pointer set to this object
   // (and cleared again): its result.
   virtual int ReadFile() = 0;
+  // OpenAndRead with `slot` (a class's reader's object pointer) set to
+  // `self` around it.
+  template <typename W>
+  static int OpenAndReadAs(W* self, W*& slot) {
+    slot = self;
+    const int r = self->OpenAndRead();
+    slot = nullptr;
+    return r;
+  }
   virtual const Qel_GridWinTexts& Texts() const = 0;
   // The sample grid, null before the file was read.
   virtual const Qel_Grid* Grid() const = 0;

@@ -35,12 +35,7 @@ Qel_Mcv::ScreenShot Qel_Mcv::SetScreenShot(ScreenShot grab) {
   return old;
 }
 
-int Qel_Mcv::ReadFile() {
-  rp = this;
-  const int r = OpenAndRead();
-  rp = nullptr;
-  return r;
-}
+int Qel_Mcv::ReadFile() { return OpenAndReadAs(this, rp); }
 
 const Qel_GridWinTexts& Qel_Mcv::Texts() const { return kTexts; }
 

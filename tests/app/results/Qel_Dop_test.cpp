@@ -68,6 +68,15 @@ class DopCoverage : public ::testing::Test {
     Spit(dir / name, text);
     return dir / name;
   }
+  // The read fails with the file handle's message alone.
+  void ExpectReadError(const std::string& text) {
+    Answers log;
+    testing::internal::CaptureStderr();
+    Dop d(Write(text));
+    EXPECT_FALSE(d.Display());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Error while reading file " + dir / "qz.dop" + "."});
+  }
   TempDir dir;
 };
 
@@ -191,14 +200,7 @@ TEST_F(DopCoverage, NonFiniteValuesAreRefused) {
       AsciiFixture({1, 1e39, 2, 3, 4, 5}),
       AsciiFixture({1, 2, 3, 4, 5, -1e39}),
   };
-  for (const std::string& text : texts) {
-    Answers log;
-    testing::internal::CaptureStderr();
-    Dop d(Write(text));
-    EXPECT_FALSE(d.Display());
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Error while reading file " + dir / "qz.dop" + "."});
-  }
+  for (const std::string& text : texts) ExpectReadError(text);
 }
 
 // Below 256 transmitters a binary record is a float and four bytes (8
@@ -217,11 +219,7 @@ TEST_F(DopCoverage, RecordSizeBy255And256Transmitters) {
     Dop d(Write(b.s));
     ASSERT_EQ(d.ReadFile(), 1) << n;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Value(i), i + 1) << n;
-    Answers log;
-    testing::internal::CaptureStderr();
-    Dop cut(Write(b.s.substr(0, b.s.size() - 1)));
-    EXPECT_FALSE(cut.Display()) << n;
-    testing::internal::GetCapturedStderr();
+    ExpectReadError(b.s.substr(0, b.s.size() - 1));
   }
 }
 
@@ -241,14 +239,7 @@ TEST_F(DopCoverage, CountsTheFileCannotHold) {
   huge.Text(std::string(kHead) + "dop bin \n").U32(0).B(1).B(1).I32(INT32_MAX);
   while (huge.s.size() < 100) huge.B(0);
   Bytes grid = BinaryHeader(1, 1, 1, 40000, 40000);
-  for (const std::string& text : {huge.s, grid.s}) {
-    Answers log;
-    testing::internal::CaptureStderr();
-    Dop d(Write(text));
-    EXPECT_FALSE(d.Display());
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Error while reading file " + dir / "qz.dop" + "."});
-  }
+  for (const std::string& text : {huge.s, grid.s}) ExpectReadError(text);
 }
 
 // The stamp is asked about in the ASCII form only; "no" gives no window
