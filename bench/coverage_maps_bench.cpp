@@ -51,7 +51,8 @@ const std::string& File(bool dop) {
   static std::string names[2];
   std::string& name = names[dop];
   if (!name.empty()) return name;
-  QZInit(ERR_SINK_STDERR, 4);
+  static bool ready = (QZInit(ERR_SINK_STDERR, 4), true);
+  (void)ready;
   if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   ErrorMessageSetHandler(Quiet);
   name = "/tmp/kolv_maps_bench_" + std::to_string(getpid()) + (dop ? ".dop" : ".mcv");
