@@ -40,8 +40,11 @@ leda::window* Main() {
   return main_window;
 }
 
+// Hands the environment just read to the aggregate (as a load command
+// does) and redraws the main window fitted to it.
 void Redraw(benchmark::State& st, const std::string& label) {
   leda::window* w = Main();
+  uidata_cpp.AdoptEnv(new Qel_Env(pcity));
   uidata_cpp.SetWindowCoordinates();
   leda::test::pump();
   for (auto _ : st) {
@@ -49,6 +52,7 @@ void Redraw(benchmark::State& st, const std::string& label) {
     leda::test::pump();  // copied to the screen and drawn by the server
   }
   st.SetLabel(label);
+  uidata_cpp.AdoptEnv(new Qel_Env(nullptr));
 }
 
 void BM_RedrawTown(benchmark::State& st) {
