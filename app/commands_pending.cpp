@@ -17,28 +17,6 @@ void DiagGenerateMcv(int) { NotAvailable(); }
 void DiagFresnelClearance(int) { NotAvailable(); }
 void DiagScript(int) { NotAvailable(); }
 
-// File commands, the external editor, the interaction and settings dialogs
-void DiagLoadEnvironment(int) { NotAvailable(); }
-void DiagLoadConfiguration(int) { NotAvailable(); }
-void DiagLoadMaterial(int) { NotAvailable(); }
-void DiagStoreConfiguration(int) { NotAvailable(); }
-void DiagStoreRx(int) { NotAvailable(); }
-void DiagStoreTx(int) { NotAvailable(); }
-void ConfigurationTextEditor(int) { NotAvailable(); }
-void EnvironmentTextEditor(int) { NotAvailable(); }
-void MaterialTextEditor(int) { NotAvailable(); }
-void ScriptTextEditor(int) { NotAvailable(); }
-void ScriptLogfileEditor(int) { NotAvailable(); }
-void DiagInteraction(int) { NotAvailable(); }
-void DiagPreferences(int) { NotAvailable(); }
-void DiagTolerances(int) { NotAvailable(); }
-void DiagThresholds(int) { NotAvailable(); }
-void DiagColorsEnv(int) { NotAvailable(); }
-void DiagColorsRayPaths(int) { NotAvailable(); }
-void DiagColorsLegend(int) { NotAvailable(); }
-void DiagPostscript(int) { NotAvailable(); }
-void DiagAdvanced(int) { NotAvailable(); }
-
 // Selection, receiver placement and transmitter placement
 void DiagSelectTx(int) { NotAvailable(); }
 void DiagSelectRx(int) { NotAvailable(); }

@@ -13,28 +13,6 @@ void DiagGenerateMcv(int);
 void DiagFresnelClearance(int);
 void DiagScript(int);
 
-// File commands, the external editor, the interaction and settings dialogs
-void DiagLoadEnvironment(int);
-void DiagLoadConfiguration(int);
-void DiagLoadMaterial(int);
-void DiagStoreConfiguration(int);
-void DiagStoreRx(int);
-void DiagStoreTx(int);
-void ConfigurationTextEditor(int);
-void EnvironmentTextEditor(int);
-void MaterialTextEditor(int);
-void ScriptTextEditor(int);
-void ScriptLogfileEditor(int);
-void DiagInteraction(int);
-void DiagPreferences(int);
-void DiagTolerances(int);
-void DiagThresholds(int);
-void DiagColorsEnv(int);
-void DiagColorsRayPaths(int);
-void DiagColorsLegend(int);
-void DiagPostscript(int);
-void DiagAdvanced(int);
-
 // Selection, receiver placement and transmitter placement
 void DiagSelectTx(int);
 void DiagSelectRx(int);

@@ -2,6 +2,8 @@
 
 #include "app/Qel_About.h"
 #include "app/commands_pending.h"
+#include "app/diag_file.h"
+#include "app/diag_settings.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/Qel_Win.h"
 #include "app/main_window.h"
