@@ -44,6 +44,7 @@
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
+#include "testsupport/peak_memory.h"
 
 namespace {
 
@@ -97,12 +98,6 @@ double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
 }
 
 // The transmitter at the site `txz` m high, receivers every `spacing` m

@@ -6,7 +6,6 @@
 // ray-path records (to a scratch file).  Reports wall time per run, the
 // process's peak resident memory after it, and the paths or samples seen.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,16 +22,11 @@
 #include "kernel/scene/ui.h"
 #include "kernel/base/token.h"
 #include "testsupport/town_run.h"
+#include "testsupport/peak_memory.h"
 
 namespace {
 
 constexpr int kSide = 100;
-
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-}
 
 bool Town() {
   static int loaded = -1;

@@ -175,6 +175,19 @@ void Qel_Transmitter_Area::Write() const {
 
 // ---- result-file headers
 
+// The voltage file keeps an area transmitter's rectangle.
+Qel_Transmitter_Point* TxReadRecord(int index) {
+  const bool area = NextToken() == TK_AREA;
+  PopToken();
+  Qel_Transmitter_Point* t = area ? new Qel_Transmitter_Area(index, 0, 0, 10, 10, 20)
+                                  : new Qel_Transmitter_Point(index, 0, 0, 20);
+  if (!t->Read()) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
 // Records before and after the wanted one go through one scratch
 // transmitter; the first record that fails ends the read, so a count that
 // promises more records than the file holds costs one failed read.
@@ -190,16 +203,7 @@ Qel_Transmitter_Point* TxReadIndex(int n) {
       ErrorMessage(MESSAGE_ACKNOWLEDGE, "Index exceeds list size in file.");
       return nullptr;
     }
-    // the voltage file keeps an area transmitter's rectangle
-    const bool area = NextToken() == TK_AREA;
-    PopToken();
-    Qel_Transmitter_Point* t = area ? new Qel_Transmitter_Area(i, 0, 0, 10, 10, 20)
-                                    : new Qel_Transmitter_Point(i, 0, 0, 20);
-    if (!t->Read()) {
-      delete t;
-      return nullptr;
-    }
-    return t;
+    return TxReadRecord(i);
   }
   if (code != TK_LIST) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Unknown transmitter type found in file.");

@@ -133,6 +133,11 @@ class Qel_Transmitter_Area : public Qel_Transmitter_Point {
 // (n not the simple section's index, or not below n), "Unknown transmitter
 // type found in file.", or the first record or value that fails.
 Qel_Transmitter_Point* TxReadIndex(int n);
+// One transmitter record of a result-file header (ASCII): a new
+// Qel_Transmitter_Area of that index when the record begins with `area`,
+// else a new point transmitter (the caller owns it); null when the record
+// fails.
+Qel_Transmitter_Point* TxReadRecord(int index);
 
 // "emitter simple point x y height h end" and a line end, for inspection.
 std::ostream& operator<<(std::ostream& out, const Qel_Transmitter_Point& t);

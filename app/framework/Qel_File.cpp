@@ -194,7 +194,7 @@ int Qel_File::OpenOut() {
   tmp_path = tmp;
   target_path = target;
   TokenSetOut(index, f, full.cstring());
-  WriteHeader(type, format, index);
+  if (format != PLAIN_TEXT) WriteHeader(type, format, index);
   return 1;
 }
 
@@ -205,6 +205,11 @@ int Qel_File::OpenAndWrite() {
 }
 
 int Qel_File::OpenToWrite() { return OpenOut(); }
+
+FILE* Qel_File::Stream() const {
+  if (index < 0) return nullptr;
+  return state == 1 ? TokenGetIn(index) : state == -1 ? TokenGetOut(index) : nullptr;
+}
 
 int Qel_File::Close() {
   if (state == 1) return FileCloseIn();
@@ -234,7 +239,9 @@ int Qel_File::FileCloseOut() {
   int keep = TokenGetCurrentOut();
   if (f) {
     TokenSetCurrentOut(index);
-    if (IsBinaryFileFormatOut()) {
+    if (format == PLAIN_TEXT) {
+      // the writer's text ends the file
+    } else if (IsBinaryFileFormatOut()) {
       PutBits();
     } else {
       PutToken(1, TOKEN_NEWLINE);

@@ -16,6 +16,7 @@
 // was closed without error.  A write that fails at any point leaves the old
 // file as it was and is reported as failure.
 #pragma once
+#include <cstdio>
 #include <iosfwd>
 
 #include "app/framework/Qel_Filename.h"
@@ -25,6 +26,10 @@ class Qel_File {
  public:
   using Reader = int (*)();
   using Writer = void (*)();
+  // Form of a file written as plain text: no token-file header and no
+  // closing tokens; its writer prints to the output stream (Stream())
+  // itself.  The safe replacement applies all the same.
+  static constexpr int PLAIN_TEXT = 3;
   // Slots of the token library usable through handles (reading and writing
   // together).
   static constexpr int SLOTS = 4;
@@ -86,6 +91,9 @@ class Qel_File {
   void AllocIndex();
   // Gives back the slot held; returns its number, -1 when none was held.
   int FreeIndex();
+
+  // The stream of the open file (null while closed).
+  FILE* Stream() const;
 
   // Name
   // Takes the parse of `s` when it is valid and returns true; an invalid

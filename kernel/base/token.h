@@ -239,6 +239,10 @@ double GetDouble();
 // number set, and 0 returned.
 double GetFiniteDouble();
 float GetFloat();
+// GetFloat, except that a value beyond the range of a float (an infinity
+// or a NaN in either form) is reported as an unexpected value, the error
+// number set, and 0 returned.
+float GetFiniteFloat();
 void SkipReal();
 void SkipDouble();
 void SkipFloat();

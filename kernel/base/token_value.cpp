@@ -457,6 +457,13 @@ float GetFloat() {
   return static_cast<float>(v);
 }
 
+float GetFiniteFloat() {
+  float v = GetFloat();
+  if (TokenErrorPeek() || std::isfinite(v)) return v;
+  UnExpectedValue();
+  return 0;
+}
+
 void SkipReal() {
   if (Binary(In("SkipReal"))) SkipBytes("SkipReal", 8);
   else SkipRealToken();

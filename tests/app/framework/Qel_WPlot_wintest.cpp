@@ -16,6 +16,7 @@
 using wintest::ClickButton;
 using wintest::DarkIn;
 using wintest::DialogScript;
+using wintest::Grab;
 
 namespace {
 
@@ -61,14 +62,6 @@ class PlotWin : public Qel_Win, public Qel_WPlot {
   bool polar;
   leda::list<leda::point> data, line;
 };
-
-void Grab(const leda::window& w, const std::string& path) {
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
-  ASSERT_TRUE(guitest::WritePpm(path, rgb, width, height));
-}
 
 }  // namespace
 

@@ -65,6 +65,15 @@ inline int DarkIn(const leda::window& w, double x0, double y0, double x1, double
   return PixelsIn(w, x0, y0, x1, y1, [](int r, int, int) { return r < 100; });
 }
 
+// The window's frame as the screen shows it, written as a PPM file.
+inline void Grab(const leda::window& w, const std::string& path) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
+  ASSERT_TRUE(guitest::WritePpm(path, rgb, width, height));
+}
+
 inline void ClickButton(const leda::window& p, int index) {
   int x, y;
   ASSERT_TRUE(leda::test::button_center(p, index, x, y)) << "button " << index;

@@ -381,6 +381,33 @@ TEST_F(Values, HugeRealsNarrowToInfiniteFloats) {
   EXPECT_EQ(GetFloat(), 0.0f);
 }
 
+// The finite readers refuse what the plain ones narrow to an infinity or
+// pass through: each refusal is an unexpected value (error 9) and reads 0.
+TEST_F(Values, FiniteReadersRefuseInfinitiesAndNaNs) {
+  struct Case {
+    const char* text;
+    bool float_ok, double_ok;
+  } cases[] = {{"1e39", false, true},  {"-1e39", false, true}, {"1e999", false, false},
+               {"+inf", false, false}, {"-nan", false, false}, {"3.4e38", true, true},
+               {"-2.5", true, true}};
+  for (const Case& c : cases) {
+    for (int single = 0; single < 2; ++single) {
+      In(std::string(c.text) + "\n", "f.dat");
+      testing::internal::CaptureStderr();
+      const double v = single ? double(GetFiniteFloat()) : GetFiniteDouble();
+      const std::string err = testing::internal::GetCapturedStderr();
+      const bool ok = single ? c.float_ok : c.double_ok;
+      EXPECT_EQ(TokenError(), ok ? 0 : 9) << c.text << (single ? " float" : " double");
+      if (ok) {
+        EXPECT_EQ(v, single ? double(float(std::strtod(c.text, nullptr))) : std::strtod(c.text, nullptr));
+      } else {
+        EXPECT_EQ(v, 0) << c.text;
+        EXPECT_NE(err.find("Unexpected value"), std::string::npos) << err;
+      }
+    }
+  }
+}
+
 TEST_F(Values, VectorKeepsComponentsReadBeforeAFailure) {
   In("1 2 x\n");
   TDVector3 v{9, 9, 9};

@@ -1,0 +1,64 @@
+#include "app/results/result_export.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "app/framework/Qel_File.h"
+#include "app/framework/message.h"
+
+namespace {
+
+// The directory a new file of that name would be created in.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Whether writing `output` would overwrite the file `input` reads from (a
+// second name, a link), or cannot take place at all.
+bool Refused(const std::string& output, const std::string& input) {
+  struct stat out, in;
+  if (stat(output.c_str(), &out) == 0) {
+    if (S_ISDIR(out.st_mode)) return true;
+    if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+      return true;
+  }
+  return access(DirectoryOf(output).c_str(), W_OK | X_OK) != 0;
+}
+
+}  // namespace
+
+bool ResultOutputRefused(const leda::string& output, const Qel_File& input) {
+  const Qel_Filename parsed(output);
+  if (!output.empty() && parsed.IsValid() &&
+      !Refused(parsed.Name().std(), input.name.Name().std()))
+    return false;
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file <" + output + ">.");
+  return true;
+}
+
+bool ResultExport(int format, const leda::string& output, const Qel_File& input,
+                  int (*read)(void*), void (*write)(void*, FILE*), void* object) {
+  if (ResultOutputRefused(output, input)) return false;
+  Qel_File out(output, 0, Qel_File::PLAIN_TEXT, nullptr);
+  if (!read(object)) return false;
+  if (format != 1) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Format not supported.");
+    return false;
+  }
+  if (!out.OpenToWrite()) return false;
+  write(object, out.Stream());
+  return out.Close() == 1;
+}
+
+leda::string ResultExportDate() {
+  const time_t now = time(nullptr);
+  char buf[64];
+  const char* text = ctime_r(&now, buf);
+  return leda::string("# file creation date: ") + (text ? text : "\n");
+}

@@ -1,0 +1,125 @@
+// Power coverage window benchmark: a voltage file of a 1000 x 1000 receiver
+// grid (one sample in five inside a building) read as the power-sum map and
+// as the interpolated map, and the map's cells drawn through the legend
+// into a drawable that only counts them (the window system's own cost is
+// left out).  Reports wall time per read or drawing, the process's peak
+// resident memory after it, and the samples.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "app/results/Qel_Cov.h"
+#include "kernel/base/err.h"
+#include "kernel/scene/qzinit.h"
+#include "platform/leda/drawable.h"
+#include "testsupport/peak_memory.h"
+
+namespace {
+
+constexpr int kSide = 1000;
+
+int Quiet(int, const leda::string&) { return 1; }
+
+// The file once per process, removed at exit.
+const std::string& VoltageFile() {
+  static std::string name;
+  if (!name.empty()) return name;
+  QZInit(ERR_SINK_STDERR, 4);
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
+  ErrorMessageSetHandler(Quiet);
+  name = "/tmp/kolv_coverage_bench_" + std::to_string(getpid()) + ".vol";
+  FILE* f = fopen(name.c_str(), "w");
+  fprintf(f,
+          "kolvarinthe version 2 voltage ascii\n"
+          "transmitter simple index 0 point 500 500 height 20 "
+          "antenna isotropic vertical frequency 900 power 1 end\n"
+          "receiver grid size %d %d xmin 0 xmax 999 ymin 0 ymax 999 height 1.5 "
+          "antenna isotropic vertical frequency 900 end end\n",
+          kSide, kSide);
+  for (int iy = 0; iy < kSide; ++iy)
+    for (int ix = 0; ix < kSide; ++ix) {
+      const double d2 = (ix - 500.0) * (ix - 500.0) + (iy - 500.0) * (iy - 500.0) + 1;
+      if ((ix / 20 + iy / 20) % 5 == 0)
+        fputs("0.000000e+00 0.000000e+00 -1.000000e+00\n", f);
+      else
+        fprintf(f, "%.6e %.6e %.6e\n", 1e-4 / d2, 0.0, 1e-8 / d2);
+    }
+  fputs("end\n", f);
+  fclose(f);
+  atexit([] { unlink(name.c_str()); });
+  return name;
+}
+
+struct Cov : Qel_Cov {
+  Cov(const std::string& file, int map_kind)
+      : Qel_Cov(file.c_str(), 0, map_kind, -80, -50, 6, false, true) {}
+  using Qel_Cov::DrawCells;
+  using Qel_Cov::LegendApply;
+  using Qel_Cov::ReadFile;
+};
+
+// Counts primitives and draws nothing.
+class CountingDrawable : public leda::drawable {
+ public:
+  CountingDrawable() { init(-1, 1000, -1); }
+  long fills = 0;
+
+ protected:
+  double dev_width() const override { return 1000; }
+  double dev_height() const override { return 1000; }
+  void dev_begin(unsigned) override {}
+  void dev_end() override {}
+  void dev_line(const std::vector<double>&, const std::vector<double>&, bool) override {}
+  void dev_fill(const std::vector<double>&, const std::vector<double>&) override { ++fills; }
+  void dev_rect(double, double, double, double, bool) override { ++fills; }
+  void dev_circle(double, double, double, bool) override {}
+  void dev_text(double, double, const std::string&, bool, unsigned, bool) override {}
+  double dev_text_width(const std::string&) override { return 1; }
+  double dev_text_height() override { return 1; }
+  void dev_pixmap(double, double, const leda::pixmap&) override {}
+  void dev_erase(unsigned) override {}
+};
+
+void BM_CoverageRead(benchmark::State& state) {
+  const std::string& file = VoltageFile();
+  const int kind = int(state.range(0));
+  int n = 0;
+  for (auto _ : state) {
+    Cov c(file, kind);
+    if (!c.ReadFile()) {
+      state.SkipWithError("voltage file not read");
+      return;
+    }
+    n = c.Number();
+  }
+  state.counters["samples"] = n;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_CoverageRead)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_CoverageDrawCells(benchmark::State& state) {
+  Cov c(VoltageFile(), 5);
+  if (!c.ReadFile()) {
+    state.SkipWithError("voltage file not read");
+    return;
+  }
+  c.LegendApply(false);
+  long fills = 0;
+  for (auto _ : state) {
+    CountingDrawable d;
+    c.DrawCells(d);
+    fills = d.fills;
+  }
+  state.counters["cells"] = double(fills);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_CoverageDrawCells)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

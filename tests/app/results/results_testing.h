@@ -1,0 +1,53 @@
+// Helpers of the result-window tests: voltage files made from their
+// sections, and a power window whose reader can be run without a window.
+#pragma once
+#include <string>
+
+#include "app/results/Qel_Cov.h"
+#include "app/framework/Qel_Uidata.h"
+
+namespace results_test {
+
+inline const char kHead[] = "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 voltage ascii\n";
+inline const char kTx[] =
+    "transmitter simple index 2 point 5 5 height 20 "
+    "antenna isotropic vertical frequency 900 power 1 end\n";
+// A 4 x 3 grid over (0, 0)-(30, 20): spacing 10 by 10.
+inline const char kGrid43[] =
+    "receiver grid size 4 3 xmin 0 xmax 30 ymin 0 ymax 20 height 1.5\n"
+    "antenna isotropic vertical frequency 900 end end\n";
+
+// Sample lines of (0, 0, power sum) from a list of power sums.
+inline std::string Sums(std::initializer_list<double> sums) {
+  std::string s;
+  char buf[64];
+  for (double p : sums) {
+    snprintf(buf, sizeof buf, "0 0 %.17g\n", p);
+    s += buf;
+  }
+  return s;
+}
+
+inline std::string VoltageFile(const std::string& tx, const std::string& rx,
+                               const std::string& samples) {
+  return std::string(kHead) + tx + rx + samples + "end\n";
+}
+
+// The kind-5 fixture: power sums by row from iy = 0.
+inline std::string Fixture43() {
+  return VoltageFile(kTx, kGrid43,
+                     Sums({-1, 1e-12, 0, 1e-8, -1, 1e-9, 1e-10, 1e-11, -1, -1, -1, -1}));
+}
+
+// The power window with the settings the fixtures assume: cut-off
+// -240 dBm, thresholds -80 and -50 dBm, wall loss 6 dB.
+struct Cov : Qel_Cov {
+  Cov(const std::string& file, int map_kind, bool thresholds = false, unsigned stamp = 0)
+      : Qel_Cov(file.c_str(), stamp, map_kind, -80, -50, 6, thresholds, true) {}
+  using Qel_Cov::LegendApply;
+  using Qel_Cov::ReadFile;
+  using Qel_Cov::print_setup;
+  using Qel_Cov::ReadStamp;
+};
+
+}  // namespace results_test
