@@ -131,6 +131,10 @@ TEST_F(DopLayout, PatternSearchEndsAtTheBestCorner) {
   int it = 0, ev = 0;
   EXPECT_EQ(Run(1, &it, &ev), 1);
   EXPECT_EQ(Moving(), leda::point(600, -200));
+  // the point transmitters stay
+  auto tx = env->Transmitters().begin();
+  EXPECT_EQ((*tx)->Point(), leda::point(kFixed[0][0], kFixed[0][1]));
+  EXPECT_EQ((*++tx)->Point(), leda::point(kFixed[1][0], kFixed[1][1]));
   EXPECT_GT(ev, 1);
   std::printf("  pattern search: %d iterations, %d evaluations\n", it, ev);
 
@@ -148,6 +152,22 @@ TEST_F(DopLayout, PatternSearchEndsAtTheBestCorner) {
   EXPECT_EQ(uidata.antennarole, 1);
   EXPECT_EQ(emitter, nullptr);
   EXPECT_EQ(receiver, nullptr);
+}
+
+// The default tolerance 0.01 is coarse against DOP costs, which vary by
+// about 0.035 over the rectangle: both methods stop early, and succeed.
+TEST_F(DopLayout, DefaultToleranceStopsEarly) {
+  for (int optimizer : {0, 1}) {
+    SCOPED_TRACE(optimizer);
+    env->TxResetAreas(leda::vector(650, -150));
+    uidata_cpp.dop_optimizer = optimizer;
+    int it = 0, ev = 0;
+    EXPECT_EQ(Run(1, &it, &ev), 1);
+    EXPECT_LT(ev, 30);
+    const leda::point p = Moving();
+    std::printf("  default tolerance, %s: %d evaluations, cost %.5f\n",
+                optimizer ? "pattern search" : "Nelder-Mead", ev, ClosedCost(p.xcoord(), p.ycoord()));
+  }
 }
 
 TEST_F(DopLayout, NelderMeadConvergesInsideTheRectangle) {
