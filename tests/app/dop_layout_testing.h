@@ -113,7 +113,19 @@ class DopLayoutScene {
   void Restore() {
     control = saved_control;
     tracecontrol = saved_trace;
-    uidata = saved_ui;
+    // the point arrays of uidata are the kernel's and were replaced during
+    // the test: free the current ones, keep none of the saved pointers
+    UiIPointsDestroy();
+    UiOPointsDestroy();
+    TDUidata kept = saved_ui;
+    kept.inpoints = nullptr;
+    kept.ninpoints = 0;
+    kept.outpoints = nullptr;
+    kept.outtypes = nullptr;
+    kept.noutpoints = 0;
+    kept.gridheights = nullptr;
+    kept.regionmask = nullptr;
+    uidata = kept;
     uidata_cpp.dop_file = saved_dop_file;
     Qel_EnvAttach(uidata_cpp);
     CityClear();
