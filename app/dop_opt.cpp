@@ -79,6 +79,13 @@ bool RxAreaToUidata() {
   return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION;
 }
 
+// The same, telling the refusal in `mode` when it is neither.
+bool RxAreaReady(int mode) {
+  if (RxAreaToUidata()) return true;
+  Tell(mode, kNoRxArea);
+  return false;
+}
+
 // A new kernel receiver set from the set-up.  The set-up writes its own
 // antenna first: the transmitters handed over just before have left a
 // transmitting antenna in uidata.
@@ -105,10 +112,7 @@ void ReleaseSets() {
 // format of uidata; 1 when it ran.
 int RunDopCoverage(int mode) {
   if (!RunCheck(mode)) return 0;
-  if (!RxAreaToUidata()) {
-    Tell(mode, kNoRxArea);
-    return 0;
-  }
+  if (!RxAreaReady(mode)) return 0;
   uidata_cpp.Draw(uidata_cpp.main_window);
   uidata.runflags = kRunCoverage;
   ControlSet();
@@ -169,10 +173,7 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
     Tell(mode, kNoAreas);
     return 0;
   }
-  if (!RxAreaToUidata()) {
-    Tell(mode, kNoRxArea);
-    return 0;
-  }
+  if (!RxAreaReady(mode)) return 0;
   uidata_cpp.Draw(uidata_cpp.main_window);
   uidata.runflags = kRunSearch;
   ControlSet();
@@ -248,10 +249,7 @@ leda::string DopOptResultText(int r, int iterations, int evaluations) {
 void DiagGenerateDop(int) {
   PanelLock lock;
   if (!RunCheck(1)) return;
-  if (!RxAreaToUidata()) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoRxArea);
-    return;
-  }
+  if (!RxAreaReady(1)) return;
   ControlGet();
   int type = uidata.doptype, method = uidata.dopmethod;
   bool delta = uidata.dopdelta != 0;
@@ -291,10 +289,7 @@ void DiagGenerateDopOpt(int) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoAreas);
     return;
   }
-  if (!RxAreaToUidata()) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoRxArea);
-    return;
-  }
+  if (!RxAreaReady(1)) return;
   Qel_Uidata& s = uidata_cpp;
   int type, method, worst, optimizer, maxit, maxev;
   bool randomize, smooth, delta;

@@ -266,6 +266,22 @@ TEST_F(DopLayout, RefusalsInBothModes) {
   }
 }
 
+// A final file that cannot be written: the file handle's message, the
+// kernel's sets released, the minimiser's result still returned.
+TEST_F(DopLayout, UnwritableFinalFileKeepsTheResult) {
+  uidata_cpp.dop_file = Qel_Filename((tmp / "missing/opt.dop").c_str());
+  uidata_cpp.dop_optimizer = 1;
+  MessageLog boxes;
+  int it = 0, ev = 0;
+  EXPECT_EQ(Run(1, &it, &ev), 1);
+  EXPECT_GT(ev, 1);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0].rfind("Cannot write file ", 0), 0u) << boxes.Texts()[0];
+  EXPECT_EQ(emitter, nullptr);
+  EXPECT_EQ(receiver, nullptr);
+  EXPECT_NE(Moving(), leda::point(650, -150));  // the best point is applied all the same
+}
+
 // No receiver sees three transmitters: every candidate costs the penalty
 // times the receivers, and Nelder-Mead stops at once.
 TEST_F(DopLayout, NoDopAnywhereConvergesAtOnce) {
