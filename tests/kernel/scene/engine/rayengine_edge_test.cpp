@@ -477,6 +477,9 @@ TEST_F(Engine, HistoryAndMeterPrintWithADecimalPoint) {
     GTEST_SKIP() << "no locale with a decimal comma available";
   }
   auto child = [name] {
+    // A forked child's CPU times start again at zero: mark the meter here so
+    // that the step below is not measured from the parent's last mark.
+    PrintTime(0, "");
     TDMacro* m = NewScene();
     AddSphere(m->head, {0.5, 0, 0}, 2);
     PrepPlaneTraversal(m);
