@@ -11,10 +11,11 @@
 
 #include "app/Qel_Dfmpr.h"
 #include "app/Qel_NelderMead.h"
+#include "app/diag_dialog.h"
+#include "app/diag_lock.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/compute.h"
@@ -40,6 +41,7 @@ constexpr double kMsdStep = 5, kMsdComponent = 0.01, kMsdExpansion = 1.8, kMsdRe
 
 const char* const kNoAreas = "No areas to optimize Tx locations specified.";
 const char* const kNoRxArea = "No receiver area or region specified.";
+const char* const kDeltaTdop = "Setting DOP delta and TDOP makes no sense.";
 
 // A refusal or a result: a message box in mode 1, the log at level 3 in
 // mode 2, in two lines when one would be cut.
@@ -128,22 +130,6 @@ int RunDopCoverage(int mode) {
   DopClear();
   return 1;
 }
-
-// The main window's panel locked for the life of a command.
-class PanelLock {
- public:
-  PanelLock() : w(uidata_cpp.main_window) {
-    if (w) w->disable_panel();
-  }
-  ~PanelLock() {
-    if (w) w->enable_panel();
-  }
-  PanelLock(const PanelLock&) = delete;
-  PanelLock& operator=(const PanelLock&) = delete;
-
- private:
-  leda::window* w;
-};
 
 leda::list<leda::string> Choices(std::initializer_list<const char*> names) {
   leda::list<leda::string> l;
@@ -247,7 +233,7 @@ leda::string DopOptResultText(int r, int iterations, int evaluations) {
 // ---- dialogs
 
 void DiagGenerateDop(int) {
-  PanelLock lock;
+  DiagPanelLock lock;
   if (!RunCheck(1)) return;
   if (!RxAreaReady(1)) return;
   ControlGet();
@@ -259,31 +245,30 @@ void DiagGenerateDop(int) {
   p.choice_item("DOP type: ", type, Choices({"GDOP", "PDOP", "TDOP"}));
   p.choice_item("DOP method: ", method, Choices({"Min3D", "All3D", "Min2D", "All2D"}));
   p.bool_item("DOP delta: ", delta);
-  Qel_DialogButtons(p, true);
-  Qel_DialogScope scope(&p);
-  for (;;) {
-    const int r = Qel_DialogOpen(p, uidata_cpp.main_window);
-    if (r == 2) {
-      type = uidata.doptype;
-      method = uidata.dopmethod;
-      delta = uidata.dopdelta != 0;
-      continue;
-    }
-    if (r != 0) return;
-    if (delta && type == kTdop) {
-      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Setting DOP delta and TDOP makes no sense.");
-      continue;
-    }
-    uidata.doptype = type;
-    uidata.dopmethod = method;
-    uidata.dopdelta = delta ? 1 : 0;
-    RunDopCoverage(1);
-    return;
-  }
+  bool run = false;
+  DiagRunPanel(
+      p,
+      [&] {
+        if (delta && type == kTdop) {
+          ErrorMessage(MESSAGE_ACKNOWLEDGE, kDeltaTdop);
+          return false;
+        }
+        uidata.doptype = type;
+        uidata.dopmethod = method;
+        uidata.dopdelta = delta ? 1 : 0;
+        run = true;
+        return true;
+      },
+      [&] {
+        type = uidata.doptype;
+        method = uidata.dopmethod;
+        delta = uidata.dopdelta != 0;
+      });
+  if (run) RunDopCoverage(1);
 }
 
 void DiagGenerateDopOpt(int) {
-  PanelLock lock;
+  DiagPanelLock lock;
   if (!RunCheck(1)) return;
   if (Env()->TxNumberOfAreas() == 0) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoAreas);
@@ -326,48 +311,46 @@ void DiagGenerateDopOpt(int) {
   p.bool_item("DOP delta: ", delta);
   p.int_item("Max. Iterations: ", maxit);
   p.int_item("Max. Evaluations: ", maxev);
-  Qel_DialogButtons(p, true);
-  Qel_DialogScope scope(&p);
-  for (;;) {
-    const int r = Qel_DialogOpen(p, s.main_window);
-    if (r == 2) {
-      load();
-      continue;
-    }
-    if (r != 0) return;
-    // values that are no numbers fail their checks as well
-    const char* refusal = nullptr;
-    if (delta && type == kTdop)
-      refusal = "Setting DOP delta and TDOP makes no sense.";
-    else if (!(weight >= 0 && weight <= 1))
-      refusal = "Invalid weight specified.";
-    else if (!(penalty >= 0))
-      refusal = "Invalid penalty specified.";
-    else if (!(tol > 0))
-      refusal = "Invalid tolerance specified.";
-    else if (maxit < 0)
-      refusal = "Invalid number of iterations specified.";
-    else if (maxev < 0)
-      refusal = "Invalid number of evaluations specified.";
-    if (refusal) {
-      ErrorMessage(MESSAGE_ACKNOWLEDGE, refusal);
-      continue;
-    }
-    break;
-  }
-  s.dop_evaluations = maxev;
-  s.dop_weight = weight;
-  s.dop_nodop = nodop;
-  s.dop_maximum = worst != 0;
-  s.dop_penalty = penalty;
-  s.dop_optimizer = optimizer;
-  s.dop_random = randomize;
-  s.dop_tolerance = tol;
-  s.dop_iterations = maxit;
-  s.dop_smooth = smooth;
-  uidata.doptype = type;
-  uidata.dopmethod = method;
-  uidata.dopdelta = delta ? 1 : 0;
+  bool run = false;
+  DiagRunPanel(
+      p,
+      [&] {
+        // values that are no numbers fail their checks as well
+        const char* refusal = nullptr;
+        if (delta && type == kTdop)
+          refusal = kDeltaTdop;
+        else if (!(weight >= 0 && weight <= 1))
+          refusal = "Invalid weight specified.";
+        else if (!(penalty >= 0))
+          refusal = "Invalid penalty specified.";
+        else if (!(tol > 0))
+          refusal = "Invalid tolerance specified.";
+        else if (maxit < 0)
+          refusal = "Invalid number of iterations specified.";
+        else if (maxev < 0)
+          refusal = "Invalid number of evaluations specified.";
+        if (refusal) {
+          ErrorMessage(MESSAGE_ACKNOWLEDGE, refusal);
+          return false;
+        }
+        s.dop_evaluations = maxev;
+        s.dop_weight = weight;
+        s.dop_nodop = nodop;
+        s.dop_maximum = worst != 0;
+        s.dop_penalty = penalty;
+        s.dop_optimizer = optimizer;
+        s.dop_random = randomize;
+        s.dop_tolerance = tol;
+        s.dop_iterations = maxit;
+        s.dop_smooth = smooth;
+        uidata.doptype = type;
+        uidata.dopmethod = method;
+        uidata.dopdelta = delta ? 1 : 0;
+        run = true;
+        return true;
+      },
+      load);
+  if (!run) return;
 
   s.CursorPush(kWatchCursor);
   int iterations = 0, evaluations = 0;
