@@ -76,8 +76,7 @@ bool RunCheck(int mode) {
 // The receiver set-up into uidata; whether the kernel will see an area
 // grid or a region.
 bool RxAreaToUidata() {
-  const Qel_Env* env = Env();
-  if (env && env->Receiver()) env->Receiver()->SetUidata();
+  if (const Qel_Env* env = Env()) env->RxSetUidata();
   return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION;
 }
 

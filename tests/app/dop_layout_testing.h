@@ -139,7 +139,7 @@ class DopLayoutScene {
 
   // The kernel control of the search, as GenerateDopOpt sets it.
   void SearchControl() {
-    env->Receiver()->SetUidata();
+    env->RxSetUidata();
     uidata.runflags = 0x60000;
     ControlSet();
   }
