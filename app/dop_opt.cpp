@@ -13,6 +13,7 @@
 #include "app/Qel_NelderMead.h"
 #include "app/diag_dialog.h"
 #include "app/diag_lock.h"
+#include "app/run_commands.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kWatchCursor = 150;
 constexpr int kRunSearch = RUNFLAG_DOP | RUNFLAG_DOPSTATS;
 constexpr int kRunFinal = RUNFLAG_DOP | RUNFLAG_DOPSTATS | RUNFLAG_DOPRECORDS;
-constexpr int kRunCoverage = RUNFLAG_DOP | RUNFLAG_DOPRECORDS;
 constexpr int kTdop = 2;
 constexpr int kLogLine = 79;  // the longest message the error log keeps
 
@@ -63,16 +63,6 @@ void Tell(int mode, const leda::string& text) {
 
 Qel_Env* Env() { return Qel_EnvOf(uidata_cpp); }
 
-// An environment, a transmitter and a receiver set-up with samples.
-bool RunCheck(int mode) {
-  const Qel_Env* env = Env();
-  if (!env) {
-    Tell(mode, "No environment specified.");
-    return false;
-  }
-  return env->CanSimulate(mode == 1 ? 1 : 2);
-}
-
 // The receiver set-up into uidata; whether the kernel will see an area
 // grid or a region.
 bool RxAreaToUidata() {
@@ -93,41 +83,6 @@ bool RxAreaReady(int mode) {
 void ReceiversToKernel() {
   RxAreaToUidata();
   ReceiverSet(0);
-}
-
-void ComputeUnderWatch() {
-  uidata_cpp.CursorPush(kWatchCursor);
-  if (uidata.runflags & RUNFLAG_FRESNEL)
-    ComputeFresnel();
-  else
-    Compute();
-  uidata_cpp.CursorPop();
-}
-
-void ReleaseSets() {
-  receiver = ReceiverDestroy(receiver);
-  emitter = EmitterDestroy(emitter);
-}
-
-// The DOP coverage run into the store's DOP file, in the result-file
-// format of uidata; 1 when it ran.
-int RunDopCoverage(int mode) {
-  if (!RunCheck(mode)) return 0;
-  if (!RxAreaReady(mode)) return 0;
-  uidata_cpp.Draw(uidata_cpp.main_window);
-  uidata.runflags = kRunCoverage;
-  ControlSet();
-  ReceiverSet(0);
-  Env()->TxSetList();
-  Qel_File out(uidata_cpp.dop_file.Name(), KIND_DOP, uidata.fileformat, nullptr);
-  if (!out.OpenToWrite()) {
-    ReleaseSets();
-    return 0;
-  }
-  DopClear();
-  ComputeUnderWatch();
-  DopClear();
-  return 1;
 }
 
 leda::list<leda::string> Choices(std::initializer_list<const char*> names) {
@@ -151,7 +106,7 @@ double dop_cost_function(const leda::vector& v) {
 }
 
 int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
-  if (!RunCheck(mode)) return 0;
+  if (!GenerateCheck(mode)) return 0;
   Qel_Env* env = Env();
   const int n = 2 * env->TxNumberOfAreas();
   if (n == 0) {
@@ -206,9 +161,9 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
     ControlSet();
     Qel_File out(uidata_cpp.dop_file.Name(), KIND_DOP, HEADER_ASCII, nullptr);
     if (out.OpenToWrite())
-      ComputeUnderWatch();
+      DoCompute();
     else
-      ReleaseSets();
+      GenerateError();
   }
   const int it = int(opt->Iterations()), ev = int(opt->Evaluations());
   if (iterations) *iterations = it;
@@ -233,7 +188,7 @@ leda::string DopOptResultText(int r, int iterations, int evaluations) {
 
 void DiagGenerateDop(int) {
   DiagPanelLock lock;
-  if (!RunCheck(1)) return;
+  if (!GenerateCheck(1)) return;
   if (!RxAreaReady(1)) return;
   ControlGet();
   int type = uidata.doptype, method = uidata.dopmethod;
@@ -263,12 +218,12 @@ void DiagGenerateDop(int) {
         method = uidata.dopmethod;
         delta = uidata.dopdelta != 0;
       });
-  if (run) RunDopCoverage(1);
+  if (run) GenerateDop(1);
 }
 
 void DiagGenerateDopOpt(int) {
   DiagPanelLock lock;
-  if (!RunCheck(1)) return;
+  if (!GenerateCheck(1)) return;
   if (Env()->TxNumberOfAreas() == 0) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoAreas);
     return;

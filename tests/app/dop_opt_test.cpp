@@ -4,6 +4,7 @@
 // checked against the DOP computed here from the plan directions alone,
 // the final file against the same formula at the positions it records.
 #include "app/dop_opt.h"
+#include "app/Qel_Script.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,26 @@ TEST_F(DopLayout, ScriptModeWritesItsResultToTheLog) {
             std::string::npos)
       << log;
   EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// A script's `run dop optimize` runs in mode 2: the final file, the result
+// in the log, no box, no failed run.
+TEST_F(DopLayout, ScriptCommandRunsTheOptimisation) {
+  uidata_cpp.dop_optimizer = 1;
+  const std::string name = tmp / "opt.rts";
+  Spit(name, "kolvarinthe version 2 script ascii\nrun dop optimize\nend\n");
+  MessageLog boxes;
+  const int failed = Qel_Script::failed_runs;
+  testing::internal::CaptureStderr();
+  {
+    Qel_Script script(name.c_str());
+    EXPECT_TRUE(script.Execute());
+  }
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Qel_Script::failed_runs, failed);
+  EXPECT_NE(log.find("DOP optimization succeeded. ("), std::string::npos) << log;
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(ReadDopFile(uidata_cpp.dop_file.Name().cstring()).values.size(), 9u);
 }
 
 TEST_F(DopLayout, RefusalsInBothModes) {
