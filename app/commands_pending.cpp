@@ -33,10 +33,6 @@ void DiagRxParameter(int) { NotAvailable(); }
 void DiagRxPoint(int) { NotAvailable(); }
 void DiagRxArea(int) { NotAvailable(); }
 
-// DOP coverage and DOP-optimised transmitter placement
-void DiagGenerateDop(int) { NotAvailable(); }
-void DiagGenerateDopOpt(int) { NotAvailable(); }
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int) { NotAvailable(); }
 void DiagDirectionOfArrivalRxPhi(int) { NotAvailable(); }

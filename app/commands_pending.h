@@ -29,10 +29,6 @@ void DiagRxParameter(int);
 void DiagRxPoint(int);
 void DiagRxArea(int);
 
-// DOP coverage and DOP-optimised transmitter placement
-void DiagGenerateDop(int);
-void DiagGenerateDopOpt(int);
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int);
 void DiagDirectionOfArrivalRxPhi(int);

@@ -4,6 +4,7 @@
 #include "app/Qel_Script.h"
 #include "app/commands_pending.h"
 #include "app/diag_file.h"
+#include "app/dop_opt.h"
 #include "app/diag_settings.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/Qel_Win.h"
