@@ -7,6 +7,7 @@
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "app/results/result_read.h"
 #include "kernel/base/token.h"
@@ -16,7 +17,7 @@
 namespace {
 
 Qel_Fresnel* rp = nullptr;
-Qel_Fresnel::AskIndex ask_index = nullptr;
+Qel_Fresnel::AskIndex ask_index = DiagAskForIndex;
 
 const Qel_GridWinTexts kTexts = {"Fresnel Clearance: ", "Fresnel Clearance Coverage Information"};
 

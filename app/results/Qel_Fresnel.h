@@ -44,8 +44,8 @@ class Qel_Fresnel : public Qel_GridWin {
   static constexpr int kMaxSamples = 1 << 24;
 
   // The question for the transmitter index when the window was opened
-  // without one: the answer for `label`, negative when cancelled.  Without
-  // one installed the question counts as cancelled.
+  // without one (DiagAskForIndex unless replaced): the answer for `label`,
+  // negative when cancelled.  Null counts as cancelled.
   using AskIndex = int (*)(const leda::string& label);
   static AskIndex SetAskIndex(AskIndex ask);
 

@@ -5,6 +5,7 @@
 
 #include "app/framework/Qel_Legend.h"
 #include "app/framework/message.h"
+#include "app/framework/screenshot.h"
 #include "app/results/coverage_read.h"
 #include "app/results/result_read.h"
 #include "kernel/base/token.h"
@@ -13,7 +14,9 @@
 namespace {
 
 Qel_Mcv* rp = nullptr;
-Qel_Mcv::ScreenShot screenshot = nullptr;
+// the next numbered PPM grab, never over an existing file
+void Grab(leda::window* w) { WindowScreenShot(w, true); }
+Qel_Mcv::ScreenShot screenshot = Grab;
 
 const Qel_GridWinTexts kTexts = {"LOS M-Coverage: ", "LOS M-Coverage Information"};
 

@@ -38,7 +38,8 @@ class Qel_Mcv : public Qel_GridWin {
   static int ClassWidth(int transmitters);
 
   // The grab of the result window that "Cancel" in the Update panel
-  // writes (the next numbered PPM screenshot); none until installed.
+  // writes: the next numbered PPM screenshot (WindowScreenShot) unless
+  // replaced; null writes none.
   using ScreenShot = void (*)(leda::window* w);
   static ScreenShot SetScreenShot(ScreenShot grab);
 

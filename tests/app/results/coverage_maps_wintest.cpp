@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/framework/Qel_Win.h"
+#include "app/framework/screenshot.h"
 #include "app/results/Qel_Dop.h"
 #include "app/results/Qel_Fresnel.h"
 #include "app/results/Qel_Mcv.h"
@@ -193,4 +196,30 @@ TEST_F(MapPanels, DopAndFresnelPanels) {
   EXPECT_TRUE(fresnel.Done());
   EXPECT_EQ(f->ThresholdHigh(), 0.8);
   EXPECT_EQ(grabs, 0);
+}
+
+// The grab that "Cancel" writes is the next numbered PPM file in the
+// working folder; an existing file of that number is passed over, never
+// replaced.
+TEST_F(MapPanels, McvCancelWritesTheNextGrabFile) {
+  Mcv* m = Open<Mcv>(Fixture("qz.mcv", coverage_test::McvFixture()).c_str(), 0x5eedu, 1, 2,
+                     false, true);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  auto grab = [](int i) {
+    char name[32];
+    snprintf(name, sizeof name, "grab%03d.ppm", i);
+    return std::string(name);
+  };
+  const int next = ScreenShotCounter();
+  Spit(dir.path + "/" + grab(next), "an older grab\n");
+  DialogScript script({[&](leda::window& p) { ClickButton(p, kCancel); }});
+  Qel_Win::Button1(m->Id());
+  EXPECT_TRUE(script.Done());
+  const std::string written = guitest::ReadFile(dir.path + "/" + grab(next + 1));
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(guitest::ReadFile(dir.path + "/" + grab(next)), "an older grab\n");
+  EXPECT_EQ(written.rfind("P6", 0), 0u);
+  EXPECT_EQ(m->ThresholdLow(), 1);
 }
