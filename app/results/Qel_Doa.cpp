@@ -74,7 +74,8 @@ int Qel_Doa::Read() {
   maximum = field.maximum;
   if (!ok) return 0;
   paths.reserve(field.paths.size());
-  for (const ResultFieldPath& p : field.paths) paths.emplace_back(Angle(p), p.power, p.line_of_sight);
+  for (const ResultFieldPath& p : field.paths)
+    paths.emplace_back(Angle(p), p.power, p.line_of_sight);
   field.paths.clear();
   field.paths.shrink_to_fit();
   // with no path the frame spans the cut-off up to 0 dBm
@@ -118,12 +119,6 @@ leda::string Qel_Doa::PanelTitle() const {
 }
 
 leda::string Qel_Doa::Information() const {
-  leda::string s = PanelTitle() + "..\\n";
-  s = s + "------------------------------------------\\n";
-  s = s + leda::string("\\tt Index of Tx..: %d\\n", tx_index);
-  s = s + leda::string("\\tt Index of Rx..: %d\\n", rx_index);
-  s = s + "\\tt Maximum Value: " + ResultExtreme(maximum) + " [dBm]\\n";
-  s = s + "\\tt Minimum Value: " + ResultExtreme(minimum) + " [dBm]\\n";
-  s = s + leda::string("\\tt Ray-Paths....: %d\\n", int(paths.size()));
-  return s;
+  return ResultPathsInformation(PanelTitle() + "..", tx_index, rx_index, maximum, minimum,
+                               paths.size());
 }

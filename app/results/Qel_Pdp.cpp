@@ -101,14 +101,8 @@ void Qel_Pdp::Draw(leda::ps_file* f) const {
 }
 
 leda::string Qel_Pdp::Information() const {
-  leda::string s = "Power Delay Profile Information...\\n";
-  s = s + "------------------------------------------\\n";
-  s = s + leda::string("\\tt Index of Tx..: %d\\n", tx_index);
-  s = s + leda::string("\\tt Index of Rx..: %d\\n", rx_index);
-  s = s + "\\tt Maximum Value: " + ResultExtreme(maximum) + " [dBm]\\n";
-  s = s + "\\tt Minimum Value: " + ResultExtreme(minimum) + " [dBm]\\n";
-  s = s + leda::string("\\tt Ray-Paths....: %d\\n", int(paths.size()));
-  return s;
+  return ResultPathsInformation("Power Delay Profile Information...", tx_index, rx_index,
+                               maximum, minimum, paths.size());
 }
 
 bool Qel_Pdp::WriteCustom(int form, const leda::string& output) {

@@ -79,6 +79,18 @@ void MarkLineOfSight(std::vector<ResultFieldPath>& paths, const std::vector<doub
 
 }  // namespace
 
+leda::string ResultPathsInformation(const leda::string& heading, int txindex, int rxindex,
+                                    double maximum, double minimum, size_t paths) {
+  leda::string s = heading + "\\n";
+  s = s + "------------------------------------------\\n";
+  s = s + leda::string("\\tt Index of Tx..: %d\\n", txindex);
+  s = s + leda::string("\\tt Index of Rx..: %d\\n", rxindex);
+  s = s + "\\tt Maximum Value: " + ResultExtreme(maximum) + " [dBm]\\n";
+  s = s + "\\tt Minimum Value: " + ResultExtreme(minimum) + " [dBm]\\n";
+  s = s + leda::string("\\tt Ray-Paths....: %d\\n", int(paths));
+  return s;
+}
+
 double ResultLosTolerance(double length, double extent, int precision) {
   if (precision < 0) return 1e-7;
   return std::max(1e-7, 2 * std::pow(10.0, -precision) * (std::fabs(length) + extent));

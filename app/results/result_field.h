@@ -14,7 +14,10 @@
 // loaded environment when the file's stamp is its CRC, otherwise after the
 // conversion's question (yes: the grid height for every sample).
 #pragma once
+#include <cstddef>
 #include <vector>
+
+#include "platform/leda/string.h"
 
 class Qel_Receiver;
 class Qel_Transmitter_Point;
@@ -56,6 +59,11 @@ struct ResultFieldRead {
 // Reads the open field file into `r` (the handle's reader body): 1, or 0
 // after the reason was shown or left for the file handle.
 int ResultFieldReadBody(const ResultFieldTexts& texts, ResultFieldRead& r);
+
+// The Update panel's lines of both windows: the heading, a rule, the
+// indices, the extremes ("none" while there is no path) and the count.
+leda::string ResultPathsInformation(const leda::string& heading, int txindex, int rxindex,
+                                    double maximum, double minimum, size_t paths);
 
 // Line-of-sight tolerance (m) for a path of length `length` when the
 // largest coordinate magnitude of transmitter and receiver is `extent`

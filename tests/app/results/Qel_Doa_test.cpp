@@ -35,20 +35,7 @@ struct Doa : Qel_Doa {
   using Qel_Doa::ReadFile;
 };
 
-class DirectionOfArrival : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AppKernelUp();
-    tolerance.minpower = -240;
-    TokenSetPrecision(6);
-    dir.Make();
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    Spit(dir / name, text);
-    return dir / name;
-  }
-  TempDir dir;
-};
+using DirectionOfArrival = field_test::FieldFileTest;
 
 TEST_F(DirectionOfArrival, FixtureFrameAndPanel) {
   Doa w(Write("qz.fld", Fixture()), true, true);

@@ -36,20 +36,7 @@ struct Pdp : Qel_Pdp {
   using Qel_Pdp::ReadFile;
 };
 
-class DelayProfile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AppKernelUp();
-    tolerance.minpower = -240;
-    TokenSetPrecision(6);
-    dir.Make();
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    Spit(dir / name, text);
-    return dir / name;
-  }
-  TempDir dir;
-};
+using DelayProfile = field_test::FieldFileTest;
 
 // Q = |E|^2 lambda^2 / (4 pi eta) / 2 for the isotropic antenna.
 double IsotropicDbm(double e) {

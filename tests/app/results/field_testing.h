@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "kernel/base/token.h"
+#include "kernel/scene/control.h"
+#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/framework_testing.h"
+
 namespace field_test {
 
 constexpr double kC = 299792458;
@@ -43,5 +50,22 @@ inline std::string File(const std::string& stamp, const std::string& tx, const s
 }
 
 inline std::string Fixture() { return File("", kTx, kRx, Records()); }
+
+// The kernel with the cut-off -240 dBm and reals of 6 digits, and a
+// scratch folder for the files.
+class FieldFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppKernelUp();
+    tolerance.minpower = -240;
+    TokenSetPrecision(6);
+    dir.Make();
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    Spit(dir / name, text);
+    return dir / name;
+  }
+  TempDir dir;
+};
 
 }  // namespace field_test
