@@ -16,6 +16,7 @@
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/framework/recording_drawable.h"
+#include "platform/leda/ps_file.h"
 #include "tests/app/results/field_testing.h"
 
 namespace {
@@ -170,6 +171,35 @@ TEST_F(DirectionOfArrival, NoPathShowsNone) {
   ASSERT_EQ(w.ReadFile(), 1);
   EXPECT_NE(w.Information().std().find("Maximum Value: none [dBm]"), std::string::npos);
   EXPECT_NE(w.Information().std().find("Minimum Value: none [dBm]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The page spans the whole frame (xmax 10): its right part is not cut off.
+struct PageDoa : Doa {
+  using Doa::Doa;
+  using Qel_Doa::PostScript;
+  using Qel_Doa::print_setup;
+  void Draw(leda::ps_file* f) const override {
+    x0 = f->xmin();
+    x1 = f->xmax();
+  }
+  using Qel_Doa::Draw;
+  mutable double x0 = 0, x1 = 0;
+};
+
+TEST_F(DirectionOfArrival, PrintAreaCoversTheFrame) {
+  PageDoa w(Write("qz.fld", Fixture()), true, true);
+  ASSERT_EQ(w.ReadFile(), 1);
+  w.print_setup.file_name = (dir / "doa.ps").c_str();
+  MessageLog log;
+  ASSERT_TRUE(w.PostScript());
+  EXPECT_TRUE(log.Texts().empty());
+  const double left = w.Plot().LayoutX(), width = w.Plot().LayoutWidth();
+  EXPECT_LE(w.x0, left + 1e-12);
+  EXPECT_GE(w.x1, left + width - 1e-12);
 }
 
 }  // namespace
