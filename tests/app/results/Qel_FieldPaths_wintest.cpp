@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/framework/Qel_Win.h"
 #include "app/results/Qel_Doa.h"
@@ -107,5 +108,44 @@ TEST_F(FieldPathsWindow, PagesInColourAndGrey) {
   auto* doa = new Doa(Write("qz.fld", field_test::Fixture()), true, true);
   ASSERT_TRUE(doa->Display());
   Pages(doa, "doa_rx_azimuth");
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The Update panels by scripted input: their titles and lines ("none" for
+// an empty diagram), then Cancel.
+TEST_F(FieldPathsWindow, UpdatePanels) {
+  MessageLog messages;
+  constexpr int kCancel = 4;
+  auto* empty = new Doa(Write("none.fld", field_test::File("", field_test::kTx,
+                                                           field_test::kRx, "")),
+                        false, false);
+  ASSERT_TRUE(empty->Display());
+  auto* pdp = new Pdp(Write("qz.fld", field_test::Fixture()));
+  ASSERT_TRUE(pdp->Display());
+  wintest::DialogScript script({
+      [&](leda::window& panel) {
+        EXPECT_EQ(panel.label(), "Direction of Arrival Information (Tx Elevation)");
+        EXPECT_EQ(leda::test::text_lines(panel, 0),
+                  (std::vector<std::string>{
+                      "rm:Direction of Arrival Information (Tx Elevation)..",
+                      "rm:------------------------------------------", "tt:Index of Tx..: 0",
+                      "tt:Index of Rx..: 0", "tt:Maximum Value: none [dBm]",
+                      "tt:Minimum Value: none [dBm]", "tt:Ray-Paths....: 0"}));
+        wintest::ClickButton(panel, kCancel);
+      },
+      [&](leda::window& panel) {
+        EXPECT_EQ(panel.label(), "Power Delay Profile Information");
+        EXPECT_EQ(leda::test::text_lines(panel, 0),
+                  (std::vector<std::string>{
+                      "rm:Power Delay Profile Information...",
+                      "rm:------------------------------------------", "tt:Index of Tx..: 0",
+                      "tt:Index of Rx..: 0", "tt:Maximum Value: -79.3111 [dBm]",
+                      "tt:Minimum Value: -99.3111 [dBm]", "tt:Ray-Paths....: 3"}));
+        wintest::ClickButton(panel, kCancel);
+      },
+  });
+  Qel_Win::Button1(empty->Id());
+  Qel_Win::Button1(pdp->Id());
+  EXPECT_TRUE(script.Done());
   EXPECT_TRUE(messages.Texts().empty());
 }
