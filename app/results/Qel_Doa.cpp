@@ -1,0 +1,124 @@
+#include "app/results/Qel_Doa.h"
+
+#include <cfloat>
+
+#include "app/domain/Qel_Receiver.h"
+#include "app/domain/Qel_Transmitter.h"
+#include "app/results/result_read.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/qz_token.h"
+#include "platform/leda/list.h"
+#include "platform/leda/point.h"
+#include "platform/leda/ps_file.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+Qel_Doa* rp = nullptr;
+
+const ResultFieldTexts kTexts = {"Binary format for field file is not supported.",
+                                 "No transmitter in field file found.",
+                                 "No receiver in field file found.", false};
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+}  // namespace
+
+int Qel_Doa_Read() { return rp ? rp->Read() : 0; }
+
+Qel_Doa::Qel_Doa(const leda::string& file, bool receiver_side, int rxindex, int txindex, int ask,
+                 bool azimuth)
+    : Qel_PlotWin(file, KIND_FIELD, Qel_Doa_Read, "Direction of Arrival"),
+      minimum(DBL_MAX),
+      maximum(-DBL_MAX),
+      rx_index(rxindex),
+      tx_index(txindex),
+      azimuth_flag(azimuth),
+      side_flag(receiver_side) {
+  field.txindex = txindex;
+  field.rxindex = rxindex;
+  field.all_samples = true;
+  field.ask = ask;
+  x_ticks = 5;
+  full_circle = azimuth;
+}
+
+Qel_Doa::~Qel_Doa() {
+  delete field.transmitter;
+  delete field.receiver;
+  if (rp == this) rp = nullptr;
+}
+
+int Qel_Doa::ReadFile() {
+  rp = this;
+  const int r = OpenAndRead();
+  rp = nullptr;
+  return r;
+}
+
+double Qel_Doa::Angle(const ResultFieldPath& p) const {
+  if (side_flag) return azimuth_flag ? p.rxphi : kHalfPi - p.rxtheta;
+  return azimuth_flag ? p.txphi : kHalfPi - p.txtheta;
+}
+
+leda::string Qel_Doa::Variant() const {
+  return leda::string("(%s %s)", side_flag ? "Rx" : "Tx", azimuth_flag ? "Azimuth" : "Elevation");
+}
+
+int Qel_Doa::Read() {
+  paths.clear();
+  const int ok = ResultFieldReadBody(kTexts, field);
+  format = HEADER_ASCII;
+  minimum = field.minimum;
+  maximum = field.maximum;
+  if (!ok) return 0;
+  paths.reserve(field.paths.size());
+  for (const ResultFieldPath& p : field.paths)
+    paths.emplace_back(Angle(p), p.power, p.line_of_sight);
+  field.paths.clear();
+  field.paths.shrink_to_fit();
+  // with no path the frame spans the cut-off up to 0 dBm
+  if (paths.empty())
+    Setup(2 * kPi, tolerance.minpower, 0);
+  else
+    Setup(2 * kPi, minimum, maximum);
+  title = leda::string("Direction of Arrival %s: Tx = %d, Rx = %d", Variant().cstring(), tx_index,
+                       rx_index);
+  return 1;
+}
+
+void Qel_Doa::Draw(leda::drawable& d) const {
+  // line-of-sight paths in front, the one read last first
+  leda::list<leda::point> pts;
+  for (const Qel_Doa_item& p : paths) {
+    const leda::point q(p.angle + kPi, p.power);
+    if (p.line_of_sight)
+      pts.push(q);
+    else
+      pts.append(q);
+  }
+  DrawPolarAxes(d);
+  DrawPolarImpulses(d, pts);
+}
+
+void Qel_Doa::Draw(leda::window* w) const {
+  if (!w) return;
+  w->clear(leda::white);
+  Draw(static_cast<leda::drawable&>(*w));
+}
+
+void Qel_Doa::Draw(leda::ps_file* f) const {
+  if (!f) return;
+  f->draw_box(f->xmin(), f->ymin(), f->xmax(), f->ymax(), leda::white);
+  Draw(static_cast<leda::drawable&>(*f));
+}
+
+leda::string Qel_Doa::PanelTitle() const {
+  return "Direction of Arrival Information " + Variant();
+}
+
+leda::string Qel_Doa::Information() const {
+  return ResultPathsInformation(PanelTitle() + "..", tx_index, rx_index, maximum, minimum,
+                               paths.size());
+}

@@ -1,0 +1,151 @@
+// The direction-of-arrival and delay-profile windows on the screen: the
+// four diagrams of the fixture and its delay profile, an empty diagram, and
+// the PostScript pages (the 1 km profile included) in colour and grey,
+// compared with reference images of our own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/framework/Qel_Win.h"
+#include "app/results/Qel_Doa.h"
+#include "app/results/Qel_Pdp.h"
+#include "platform/leda/ps_file.h"
+#include "tests/app/results/field_testing.h"
+#include "tests/app/results/results_window_testing.h"
+
+using wintest::Grab;
+
+namespace {
+
+struct Doa : Qel_Doa {
+  Doa(const std::string& file, bool rx_side, bool azimuth, int rx = 0)
+      : Qel_Doa(file.c_str(), rx_side, rx, 0, 0, azimuth) {}
+  using Qel_Doa::PostScript;
+  using Qel_Doa::print_setup;
+};
+
+struct Pdp : Qel_Pdp {
+  explicit Pdp(const std::string& file) : Qel_Pdp(file.c_str(), 0, 0, 0) {}
+  using Qel_Pdp::PostScript;
+  using Qel_Pdp::print_setup;
+};
+
+void Render(const std::string& ps, const std::string& png) {
+  ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" +
+                        png + "' '" + ps + "' >/dev/null 2>&1"),
+            0);
+}
+
+class FieldPathsWindow : public results_test::WindowTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir.path + "/" + name;
+    Spit(path, text);
+    return path;
+  }
+  template <class W>
+  void Show(W* w, const std::string& name, const char* label) {
+    ASSERT_TRUE(w->Display());
+    leda::test::pump();
+    leda::window* win = w->Window();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->label(), label);
+    EXPECT_EQ(win->width(), 500);
+    Grab(*win, dir.path + "/" + name + ".ppm");
+    guitest::ExpectMatchesReference(dir.path + "/" + name + ".ppm", name + ".png", 60);
+  }
+  template <class W>
+  void Pages(W* w, const std::string& base) {
+    for (int mode : {0, 1}) {
+      const std::string name = base + (mode ? "_ps_grey" : "_ps_colour");
+      w->print_setup.mode = mode;
+      w->print_setup.file_name = (dir.path + "/" + name + ".ps").c_str();
+      ASSERT_TRUE(w->PostScript()) << name;
+      Render(dir.path + "/" + name + ".ps", dir.path + "/" + name + ".png");
+      guitest::ExpectMatchesReference(dir.path + "/" + name + ".png", name + ".png", 60);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(FieldPathsWindow, DiagramsOfTheFixture) {
+  MessageLog messages;
+  const std::string fld = Write("qz.fld", field_test::Fixture());
+  struct Case {
+    bool rx_side, azimuth;
+    const char* name;
+  } cases[] = {{true, true, "doa_rx_azimuth"},
+               {true, false, "doa_rx_elevation"},
+               {false, true, "doa_tx_azimuth"},
+               {false, false, "doa_tx_elevation"}};
+  for (const Case& k : cases) Show(new Doa(fld, k.rx_side, k.azimuth), k.name, "Direction of Arrival");
+  Show(new Pdp(fld), "pdp_fixture", "Power Delay Profile");
+  Show(new Doa(Write("none.fld", field_test::File("", field_test::kTx, field_test::kRx, "")), true,
+               true),
+       "doa_none", "Direction of Arrival");
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(FieldPathsWindow, PagesInColourAndGrey) {
+  MessageLog messages;
+  const char tx[] =
+      "transmitter simple index 0 point 0 0 height 30 "
+      "antenna isotropic vertical frequency 900 power 1 end end\n";
+  const char rx[] =
+      "receiver list number 1 point 1000 0 height 1.5 "
+      "antenna isotropic vertical frequency 900 end end\n";
+  const double d = std::hypot(1000.0, 28.5), c = field_test::kC;
+  auto* km = new Pdp(Write("km.fld", field_test::File(
+                                         "", tx, rx,
+                                         field_test::Record(0, 0, 1e-3, d / c, 0, 1, 0, 2) +
+                                             field_test::Record(0, 0, 1e-4, (d + 0.0898) / c, 0,
+                                                                1, 0, 2))));
+  ASSERT_TRUE(km->Display());
+  Pages(km, "pdp_1km");
+  auto* doa = new Doa(Write("qz.fld", field_test::Fixture()), true, true);
+  ASSERT_TRUE(doa->Display());
+  Pages(doa, "doa_rx_azimuth");
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The Update panels by scripted input: their titles and lines ("none" for
+// an empty diagram), then Cancel.
+TEST_F(FieldPathsWindow, UpdatePanels) {
+  MessageLog messages;
+  constexpr int kCancel = 4;
+  auto* empty = new Doa(Write("none.fld", field_test::File("", field_test::kTx,
+                                                           field_test::kRx, "")),
+                        false, false);
+  ASSERT_TRUE(empty->Display());
+  auto* pdp = new Pdp(Write("qz.fld", field_test::Fixture()));
+  ASSERT_TRUE(pdp->Display());
+  wintest::DialogScript script({
+      [&](leda::window& panel) {
+        EXPECT_EQ(panel.label(), "Direction of Arrival Information (Tx Elevation)");
+        EXPECT_EQ(leda::test::text_lines(panel, 0),
+                  (std::vector<std::string>{
+                      "rm:Direction of Arrival Information (Tx Elevation)..",
+                      "rm:------------------------------------------", "tt:Index of Tx..: 0",
+                      "tt:Index of Rx..: 0", "tt:Maximum Value: none [dBm]",
+                      "tt:Minimum Value: none [dBm]", "tt:Ray-Paths....: 0"}));
+        wintest::ClickButton(panel, kCancel);
+      },
+      [&](leda::window& panel) {
+        EXPECT_EQ(panel.label(), "Power Delay Profile Information");
+        EXPECT_EQ(leda::test::text_lines(panel, 0),
+                  (std::vector<std::string>{
+                      "rm:Power Delay Profile Information...",
+                      "rm:------------------------------------------", "tt:Index of Tx..: 0",
+                      "tt:Index of Rx..: 0", "tt:Maximum Value: -79.3111 [dBm]",
+                      "tt:Minimum Value: -99.3111 [dBm]", "tt:Ray-Paths....: 3"}));
+        wintest::ClickButton(panel, kCancel);
+      },
+  });
+  Qel_Win::Button1(empty->Id());
+  Qel_Win::Button1(pdp->Id());
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(messages.Texts().empty());
+}
