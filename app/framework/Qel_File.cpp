@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
@@ -161,11 +162,12 @@ int Qel_File::OpenAndRead() {
   return result;
 }
 
-int Qel_File::OpenOut() {
-  if (state != 0) ZuErrorHandler(ERR_FATAL, "in Qel_File::OpenAndWrite(): file open?");
-  leda::string full = name.Name();
-  std::string target = full.std();
-  // A symbolic link stays: the file it points to is replaced.
+// Where a write of `name` goes (a symbolic link stays: the file it points
+// to is replaced) and a fresh temporary beside it, opened for writing;
+// null when the name is invalid, names a directory or the temporary
+// cannot be made (nothing is left behind then).
+FILE* Qel_File::CreateTemporary(std::string& target, std::string& tmp) const {
+  target = name.Name().std();
   struct stat st;
   if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = realpath(target.c_str(), nullptr)) {
@@ -173,19 +175,37 @@ int Qel_File::OpenOut() {
       free(real);
     }
   }
-  // The slot is taken first, so that running out of slots (a fatal
-  // error) leaves no temporary file behind.
-  AllocIndex();
-  std::string tmp;
   int fd = -1;
   bool is_dir = stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (name.IsValid() && !name.IsDirectory() && !is_dir) fd = CreateBeside(target, tmp);
   FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!f && fd >= 0) {
+    close(fd);
+    unlink(tmp.c_str());
+  }
+  return f;
+}
+
+// Flushes, syncs and closes the temporary and renames it over the target;
+// on any failure the temporary is removed and the target stays as it was.
+bool Qel_File::Commit(FILE* f, const std::string& tmp, const std::string& target) {
+  bool ok = !ferror(f) && fflush(f) == 0;
+  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
+  if (fclose(f) != 0) ok = false;
+  if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+int Qel_File::OpenOut() {
+  if (state != 0) ZuErrorHandler(ERR_FATAL, "in Qel_File::OpenAndWrite(): file open?");
+  leda::string full = name.Name();
+  // The slot is taken first, so that running out of slots (a fatal
+  // error) leaves no temporary file behind.
+  AllocIndex();
+  std::string target, tmp;
+  FILE* f = CreateTemporary(target, tmp);
   if (!f) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(tmp.c_str());
-    }
     FreeIndex();
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + full + ".");
     return 0;
@@ -209,6 +229,23 @@ int Qel_File::OpenToWrite() { return OpenOut(); }
 FILE* Qel_File::Stream() const {
   if (index < 0) return nullptr;
   return state == 1 ? TokenGetIn(index) : state == -1 ? TokenGetOut(index) : nullptr;
+}
+
+int Qel_File::WriteText(const std::string& text) {
+  if (state != 0) ZuErrorHandler(ERR_FATAL, "in Qel_File::WriteText(): file open?");
+  std::string target, tmp;
+  FILE* f = CreateTemporary(target, tmp);
+  if (!f) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + name.Name() + ".");
+    return 0;
+  }
+  fwrite(text.data(), 1, text.size(), f);
+  if (!Commit(f, tmp, target)) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                 leda::string("An error occured while closing file %s.", name.Name().cstring()));
+    return 0;
+  }
+  return 1;
 }
 
 int Qel_File::Close() {
@@ -247,12 +284,8 @@ int Qel_File::FileCloseOut() {
       PutToken(1, TOKEN_NEWLINE);
       PutToken(1, TOKEN_END);
     }
-    ok = !ferror(f) && fflush(f) == 0;
-    if (ok && fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
-    if (fclose(f) != 0) ok = false;
-    if (ok && rename(tmp_path.cstring(), target_path.cstring()) != 0) ok = false;
+    ok = Commit(f, tmp_path.std(), target_path.std());
     if (!ok) {
-      unlink(tmp_path.cstring());
       ErrorMessage(MESSAGE_ACKNOWLEDGE,
                    leda::string("An error occured while closing file %s.", name.Name().cstring()));
     }

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdio>
 #include <iosfwd>
+#include <string>
 
 #include "app/framework/Qel_Filename.h"
 #include "platform/leda/string.h"
@@ -78,6 +79,11 @@ class Qel_File {
   // token output for the caller until Close or the destructor finishes it.
   // 1, or 0 after "Cannot write file <name>.".
   int OpenToWrite();
+  // Writes `text` as the whole file, without header or closing tokens (a
+  // plain text export), through a temporary renamed over the target.  1 on
+  // success; 0 after "Cannot write file <name>." or "An error occured while
+  // closing file <name>.", the old file untouched.
+  int WriteText(const std::string& text);
   // Finishes an open file (FileCloseIn or FileCloseOut); 1 when nothing
   // failed, 0 when a written file could not be completed (it then replaced
   // nothing).
@@ -114,6 +120,8 @@ class Qel_File {
  private:
   // Creates the temporary file and binds it to a slot; 0 when it fails.
   int OpenOut();
+  FILE* CreateTemporary(std::string& target, std::string& tmp) const;
+  static bool Commit(FILE* f, const std::string& tmp, const std::string& target);
 
   // While writing: the temporary file and the path it replaces.
   leda::string tmp_path;
