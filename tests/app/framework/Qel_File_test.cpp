@@ -232,6 +232,23 @@ TEST_F(FileHandle, OpenToWriteReplacesTheOldFileOnlyWhenFinished) {
   EXPECT_EQ(Slurp(p), "* Kolvarinthe v3.5.1 token file\nkolvarinthe version 2 scene ascii \n3 \nend \n");
 }
 
+// A plain text export: the text alone, no header and no closing tokens,
+// replacing the old file through a temporary that does not stay behind; a
+// target that cannot be written keeps what was there.
+TEST_F(FileHandle, WriteTextReplacesTheFileWithTheTextAlone) {
+  std::string p = Path("perfil.dat");
+  Spit(p, "an old profile, longer than the new one\n");
+  Qel_File f(p.c_str(), 0, nullptr, nullptr);
+  EXPECT_EQ(f.WriteText("0 1 2\n"), 1);
+  EXPECT_EQ(Slurp(p), "0 1 2\n");
+  EXPECT_EQ(Listing(dir_.path), std::vector<std::string>{"perfil.dat"});
+  EXPECT_TRUE(shown.empty());
+  Qel_File dir(dir_.path.c_str(), 0, nullptr, nullptr);
+  EXPECT_EQ(dir.WriteText("x"), 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"1:Cannot write file " + dir_.path + "."});
+  EXPECT_EQ(Listing(dir_.path), std::vector<std::string>{"perfil.dat"});
+}
+
 TEST_F(FileHandle, ClosingOneOutputKeepsTheOtherCurrent) {
   std::string a = Path("a.fld"), b = Path("b.fld");
   Qel_File fa(a.c_str(), KIND_SCENE, 1, nullptr), fb(b.c_str(), KIND_SCENE, 1, nullptr);
