@@ -41,7 +41,7 @@ leda::string Qel_PlotWin::PostScriptName() const {
 bool Qel_PlotWin::PostScript() {
   bool done = false;
   const double x0 = LayoutX(), y0 = LayoutY();
-  if (leda::ps_file* f = print_setup.PreWork(x0, y0, x0 + LayoutWidth() - 1, y0)) {
+  if (leda::ps_file* f = print_setup.PreWork(x0, y0, x0 + LayoutWidth(), y0)) {
     Draw(f);
     done = true;
   }

@@ -31,6 +31,8 @@ namespace {
 using results_test::Cov;
 using results_test::Fixture43;
 using results_test::kGrid43;
+using results_test::Entries;
+using results_test::kDateLine;
 using results_test::kTx;
 using results_test::Sums;
 using results_test::VoltageFile;
@@ -351,21 +353,6 @@ TEST_F(PowerCoverage, PrintWritesThePageButNeverOverTheVoltageFile) {
 }
 
 // ---- the column export
-
-const std::regex kDateLine("# file creation date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                           "\\d\\d:\\d\\d:\\d\\d \\d{4}\n");
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
-        names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST_F(PowerCoverage, ExportOfTheInterpolatedMap) {
   Cov c(Write("qz.vol", Fixture43()), 5);

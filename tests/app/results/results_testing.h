@@ -1,7 +1,12 @@
 // Helpers of the result-window tests: voltage files made from their
 // sections, and a power window whose reader can be run without a window.
 #pragma once
+#include <dirent.h>
+
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/results/Qel_Cov.h"
 #include "app/framework/Qel_Uidata.h"
@@ -37,6 +42,22 @@ inline std::string VoltageFile(const std::string& tx, const std::string& rx,
 inline std::string Fixture43() {
   return VoltageFile(kTx, kGrid43,
                      Sums({-1, 1e-12, 0, 1e-8, -1, 1e-9, 1e-10, 1e-11, -1, -1, -1, -1}));
+}
+
+// The date line of a column export.
+inline const std::regex kDateLine("# file creation date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
+                                  "\\d\\d:\\d\\d:\\d\\d \\d{4}\n");
+
+// The names in a directory, sorted ("." and ".." left out).
+inline std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The power window with the settings the fixtures assume: cut-off
