@@ -431,8 +431,7 @@ TEST_F(PowerCoverage, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
-// As root (who writes everywhere) the export runs in a child process
-// that has given up root for an ordinary user.
+// As root (who writes everywhere) the export runs as an ordinary user.
 TEST_F(PowerCoverage, ExportToAnUnwritableDirectory) {
   const std::string vol = Write("qz.vol", Fixture43());
   const std::string locked = dir / "locked";
@@ -449,16 +448,7 @@ TEST_F(PowerCoverage, ExportToAnUnwritableDirectory) {
            Slurp(locked + "/map.txt") == "kept\n" &&
            Entries(locked) == std::vector<std::string>{"map.txt"};
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(run());
-    return;
-  }
-  EXPECT_EXIT(
-      {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        _exit(run() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  results_test::ExpectAsOrdinaryUser(run);
 }
 
 }  // namespace

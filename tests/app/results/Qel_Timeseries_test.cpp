@@ -369,8 +369,7 @@ TEST_F(Timeseries, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
-// As root (who writes everywhere) the export runs in a child process
-// that has given up root for an ordinary user.
+// As root (who writes everywhere) the export runs as an ordinary user.
 TEST_F(Timeseries, ExportToAnUnwritableDirectory) {
   const std::string vol = Write("qz.vol", Fixture());
   const std::string locked = dir / "locked";
@@ -387,16 +386,7 @@ TEST_F(Timeseries, ExportToAnUnwritableDirectory) {
            Slurp(locked + "/ts.txt") == "kept\n" &&
            Entries(locked) == std::vector<std::string>{"ts.txt"};
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(run());
-    return;
-  }
-  EXPECT_EXIT(
-      {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        _exit(run() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  results_test::ExpectAsOrdinaryUser(run);
 }
 
 TEST(TimeseriesItem, CompareOrdersByDistanceThenTheValues) {

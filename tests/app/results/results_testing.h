@@ -2,8 +2,11 @@
 // sections, and a power window whose reader can be run without a window.
 #pragma once
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -58,6 +61,22 @@ inline std::vector<std::string> Entries(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Runs a check that needs a directory it cannot write to: as root (who
+// writes everywhere) in a child process that has given up root for an
+// ordinary user.
+inline void ExpectAsOrdinaryUser(const std::function<bool()>& run) {
+  if (geteuid() != 0) {
+    EXPECT_TRUE(run());
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(run() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // The power window with the settings the fixtures assume: cut-off
