@@ -144,6 +144,18 @@ void Qel_Env::RxCreateList() {
   RxSet(r);
 }
 
+int Qel_Env::RxGetClosest(const leda::point& p) const {
+  return receiver ? receiver->GetClosest(p) : -1;
+}
+
+void Qel_Env::RxAdd() {
+  if (auto* list = dynamic_cast<Qel_Receiver_List*>(receiver)) list->AddList(uidata);
+}
+
+void Qel_Env::RxSetUidata() const {
+  if (receiver) receiver->SetUidata();
+}
+
 void Qel_Env::RxSet(Qel_Receiver* r) {
   delete receiver;
   receiver = r;
@@ -302,6 +314,29 @@ void Qel_Env::TxGetPositions(double* out) const {
     *out++ = p.xcoord();
     *out++ = p.ycoord();
   }
+}
+
+// The farthest sample in space, not in the plane: a transmitter high above
+// near samples has its widest zone along the slanted path, and a radius
+// taken from the plane distance leaves obstacles near that path out of the
+// Fresnel scene.  Every sample is looked at, since the samples of a list or
+// a relative area differ in height.
+double Qel_Env::MaxFresnelRadius() const {
+  double r = -DBL_MAX;
+  if (!receiver) return r;
+  const int n = receiver->Number();
+  for (const Qel_Transmitter* t : transmitters) {
+    double at[3];
+    t->Position(at);
+    double d = -DBL_MAX;
+    for (int i = 0; i < n; ++i) {
+      const double e = receiver->Distance(i, at);
+      if (e != DBL_MAX) d = std::max(d, e);
+    }
+    if (d < 0) continue;  // no sample (a region with none inside)
+    r = std::max(r, std::sqrt(t->antenna->Wavelength() * d * 0.25));
+  }
+  return r;
 }
 
 bool Qel_Env::TerrainRead(const leda::string& name) {

@@ -68,6 +68,14 @@ class Qel_Env : public Qel_EnvLink {
   int RxNumber() const;
   int RxType() const;
   void RxDraw(leda::window* w) const override;
+  // The sample nearest to the point; -1 without a set-up.
+  int RxGetClosest(const leda::point& p) const;
+  // Appends the input points of `uidata` to a point-list set-up (nothing
+  // for another kind or without one).
+  void RxAdd();
+  // The set-up into the kernel settings record for ReceiverSet; nothing
+  // without one.
+  void RxSetUidata() const;
   // A point list from a polyline picked in the main window, at the store's
   // receiver height; a cancelled pick changes nothing.
   void RxCreateList();
@@ -114,6 +122,13 @@ class Qel_Env : public Qel_EnvLink {
   // "Error while reading terrain file.".
   bool TerrainRead(const leda::string& name);
   void TerrainDraw(leda::window* w) const;
+
+  // Fresnel clearance
+  // The largest first-zone radius at mid-path, sqrt(lambda d / 4), over
+  // every transmitter and the farthest sample from it in space (d the 3-D
+  // distance); -DBL_MAX without a transmitter or a sample.  The run widens
+  // the Fresnel scene to higher zones itself.
+  double MaxFresnelRadius() const;
 
   // The main window: background, entities as outlines, terrain, receivers
   // and transmitters.

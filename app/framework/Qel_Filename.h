@@ -94,6 +94,11 @@ namespace leda {
 // leaves the name unchanged and answers false. The directory is never empty,
 // so a name without one comes back inside the current directory, not "/".
 bool FileNameGet(Qel_Filename& name, bool load, const string& label);
+// The same panel, starting at `start`, answering the chosen path as the
+// panel gives it (directory + "/" + file), whatever characters it holds:
+// for callers that hand the file to another program rather than keep its
+// name.  False when cancelled (`path` unchanged).
+bool FileNameGet(const Qel_Filename& start, bool load, const string& label, string& path);
 
 // The corners (min x, min y) and (max x, max y) of two points.
 point LowerLeft(const point& p, const point& q);

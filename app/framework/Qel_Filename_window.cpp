@@ -5,14 +5,21 @@
 
 namespace leda {
 
-bool FileNameGet(Qel_Filename& name, bool load, const string& label) {
-  string dir = name.Path();
-  string file = name.BaseName() + name.Extension();
+bool FileNameGet(const Qel_Filename& start, bool load, const string& label, string& path) {
+  string dir = start.Path();
+  string file = start.BaseName() + start.Extension();
   file_panel panel(dir, file);
   panel.set_load_mode(load);
   panel.set_title(label);
   if (!panel.open()) return false;
-  name = Qel_Filename(dir + "/" + file);
+  path = dir + "/" + file;
+  return true;
+}
+
+bool FileNameGet(Qel_Filename& name, bool load, const string& label) {
+  string path;
+  if (!FileNameGet(name, load, label, path)) return false;
+  name = Qel_Filename(path);
   return true;
 }
 

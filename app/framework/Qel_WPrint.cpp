@@ -100,12 +100,12 @@ void Qel_WPrint::PostWork() {
   uidata_cpp.CursorPop();
 }
 
-void Qel_WPrint::UiDialog(leda::window* parent) {
+void Qel_WPrint::UiDialog(leda::window* parent, const char* title) {
   double w = width, h = height, s = font_scaling;
   bool box = bounding_box;
   int m = mode;
-  leda::panel p("Print Setup");
-  Qel_DialogHead(p, "Print Setup");
+  leda::panel p(title);
+  Qel_DialogHead(p, title);
   p.real_item("Width [cm]: ", w);
   p.real_item("Height [cm]: ", h);
   p.real_item("Font scaling: ", s);

@@ -39,8 +39,9 @@ class Qel_WPrint {
   // Footer, file closed (a failed write is reported), busy cursor popped.
   void PostWork();
 
-  // The "Print Setup" dialog over the parent window.
-  void UiDialog(leda::window* parent);
+  // The "Print Setup" dialog (or the same under another title) over the
+  // parent window; Ok stores the page values, Cancel keeps them.
+  void UiDialog(leda::window* parent, const char* title = "Print Setup");
 
   // Queries
   leda::ps_file* File() const { return file; }

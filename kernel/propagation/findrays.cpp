@@ -17,6 +17,7 @@
 #include "kernel/propagation/pathcheck.h"
 #include "kernel/propagation/rpp.h"
 #include "kernel/propagation/rxindex.h"
+#include "kernel/propagation/segment.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -490,10 +491,18 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
       m->normal1 = {s->normal.x, s->normal.y, 0.0};
       TDItem* mi = InsertAfter(path, item, m);
       CheckRayPathAll(path, tracecontrol.reflection, GroundIf(tracecontrol.reflectionground));
-      if ((R > 1 || (dr && D > 0)) && FacetVisibility(city, m)) {
-        GatherDPoints(m);
-        if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
-        ReleaseDPoints(m);
+      if (R > 1 || (dr && D > 0)) {
+        // no later point of a path lies farther from the image than the
+        // path's reach (SearchReach): the sweep need not look beyond it
+        const double reach = SearchReach(path);
+        SweepSetReach(reach >= 0.0 ? reach : HUGE_VAL);
+        const int seen = FacetVisibility(city, m);
+        SweepSetReach(HUGE_VAL);
+        if (seen) {
+          GatherDPoints(m);
+          if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
+          ReleaseDPoints(m);
+        }
       }
       Unlink(path, mi);
       RayPathPointDestroy(m);

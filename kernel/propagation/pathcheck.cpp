@@ -72,11 +72,12 @@ int LengthStatus(const TDRayPathPoint* o) {
   return 0;
 }
 
-// Whether the plan direction a leaving the corner point r lies within the
+// Whether the plan direction from the corner point r to o lies within the
 // shadow-boundary width; always so when the filter is off.
-bool ShadowPass(TDRayPathPoint* r, double a) {
+bool ShadowPass(TDRayPathPoint* r, const TDRayPathPoint* o) {
   const double w = tracecontrol.shadowboundary;
   if (w == 0.0) return true;
+  const double a = std::atan2(o->y - r->y, o->x - r->x);
   if (r->type == RPP_VDIFFRACTION) {
     RayPathPointReflAngle(r);
     if (AngleInInterval(w, r->reflangle1, a)) return true;
@@ -84,8 +85,6 @@ bool ShadowPass(TDRayPathPoint* r, double a) {
   }
   return AngleInInterval(w, r->inangle, a) != 0;
 }
-
-double PlanAngle(const TDRayPathPoint* a, const TDRayPathPoint* b) { return std::atan2(b->y - a->y, b->x - a->x); }
 
 bool Coincide(double x0, double y0, double x1, double y1) {
   return std::fabs(x0 - x1) <= kEps && std::fabs(y0 - y1) <= kEps;
@@ -267,7 +266,7 @@ int CalculateDistances(TDList* path, PathMode mode) {
       case RPP_RECEIVER:
       case RPP_TRANSMITTER:
         if (IsCorner(r->type)) {
-          if (!ShadowPass(r, PlanAngle(r, o))) return PATH_SHADOW;
+          if (!ShadowPass(r, o)) return PATH_SHADOW;
           const TDVector2 v{o->x - r->x, o->y - r->y};
           if (r->corner && !RayGoesNotInside(r->corner->prev, r, r->corner->next, &v)) return PATH_INTO_BUILDING;
         } else if (r->type == RPP_REFLECTION) {
@@ -301,7 +300,7 @@ int CalculateDistances(TDList* path, PathMode mode) {
           if (!ReflectionPoint(P(xi), P(xi->succ))) return PATH_OFF_FACET;
           if (xi == oi) break;
         }
-        if (at == RPP_VDIFFRACTION && r->type == RPP_VDIFFRACTION && !ShadowPass(r, PlanAngle(r, o)))
+        if (at == RPP_VDIFFRACTION && r->type == RPP_VDIFFRACTION && !ShadowPass(r, o))
           return PATH_SHADOW;
         for (TDItem* xi = it; xi != last; xi = xi->succ) {
           SetPlan(P(xi), P(xi->succ));
@@ -727,6 +726,76 @@ int CheckRayPath(TDList* path, int direct, GroundKind groundkind) {
 
 namespace {
 
+// The plan distance from the corner c, the last point of the candidate
+// `path` before its receiver, beyond which no receiver can pass the height
+// and length tests of an outdoor check, or -1 when there is no such bound.
+// On the unfolded ray from the first point (height a) to a receiver
+// (height b) at plan distance r from the corner, the ray's height at the
+// corner is a + s (b - a) / (s + r), s the corner's cumulative plan
+// distance; the direct variant needs it below the corner's top T, which
+// from a first point above the top holds only for r < s (T - b) / (a - T),
+// the ground variant (the receiver unfolded to -b) only for
+// r < s (T + b) / (a - T); the path-length limit asks r <= limit - s.
+// The bound is taken over the receivers' heights and widened far beyond
+// rounding.  s is known before the receiver only when no point before the
+// corner is a reflection (whose place the corner's own place fixes only
+// once the distances are calculated): otherwise no bound.
+double CornerReach(const TDList* path, const TDRayPathPoint* c, int direct, GroundKind groundkind) {
+  if (check_mode != PATH_OUTDOOR || (!direct && !groundkind)) return -1.0;
+  double s = 0.0;
+  for (const TDItem* it = path->first; it->succ && P(it) != c; it = it->succ) {
+    if (P(it)->type == RPP_REFLECTION) return -1.0;
+    s += PlanDistance(P(it), P(it->succ));
+  }
+  const double a = P(path->first)->z, top = c->z;
+  double zlo, zhi;
+  RxIndexHeights(&zlo, &zhi);
+  double reach = HUGE_VAL;
+  if (a - top >= 1e-3) {
+    const double r = std::fmax(direct ? s * (top - zlo) : -HUGE_VAL, groundkind ? s * (top + zhi) : -HUGE_VAL);
+    reach = std::fmax(r / (a - top), 0.0);
+  }
+  if (tracecontrol.maxpathlength < DBL_MAX) reach = std::fmin(reach, std::fmax(tracecontrol.maxpathlength - s, 0.0));
+  if (!std::isfinite(reach)) return -1.0;
+  return reach * (1.0 + 1e-9) + 1e-6;
+}
+
+// The plan distance from the image of `last`, the last of the reflections
+// that make up the candidate `path` between its first point and its
+// receiver, beyond which no receiver can pass the height and length tests
+// of an outdoor check, or -1 when there is no such bound.  Unfolded, the
+// path runs straight from that image (height a) to the receiver (height
+// b), L long in plan, and reaches reflection i after s_i, the plan distance
+// from its own image to its point on the facet, at most the distance to
+// the farther facet end.  Its height there, a + s_i (b - a) / L, must stay
+// below the wall's top T_i; from a first point above the top that holds
+// only for L < s_i (a - b) / (a - T_i) (the ground variant, the receiver
+// unfolded to -b: L < s_i (a + b) / (a - T_i)); the path-length limit asks
+// L <= limit.  Taken over the receivers' heights, widened beyond rounding.
+double ReflectionReach(const TDList* path, const TDRayPathPoint* last, int direct, GroundKind groundkind) {
+  if (check_mode != PATH_OUTDOOR || (!direct && !groundkind)) return -1.0;
+  const double a = P(path->first)->z;
+  double zlo, zhi;
+  RxIndexHeights(&zlo, &zhi);
+  double reach = tracecontrol.maxpathlength < DBL_MAX ? tracecontrol.maxpathlength : HUGE_VAL;
+  for (const TDItem* it = path->first->succ;; it = it->succ) {
+    const TDRayPathPoint* x = P(it);
+    if (x->type != RPP_REFLECTION || !x->facet) return -1.0;
+    const TDFacet* f = x->facet;
+    const double top = f->h;
+    if (a - top >= 1e-3) {
+      const double s = std::fmax(std::hypot(f->x1 - x->image.x, f->y1 - x->image.y),
+                                 std::hypot(f->x2 - x->image.x, f->y2 - x->image.y)) +
+                       1e-6;  // the point may lie 1e-7 beyond an end
+      const double l = std::fmax(direct ? s * (a - zlo) : -HUGE_VAL, groundkind ? s * (a + zhi) : -HUGE_VAL);
+      reach = std::fmin(reach, std::fmax(l / (a - top), 0.0));
+    }
+    if (x == last) break;
+  }
+  if (!std::isfinite(reach)) return -1.0;
+  return reach * (1.0 + 1e-9) + 1e-6;
+}
+
 // Every free receiver through the set's iterator, a copy of each position.
 int CheckRayPathEachReceiver(TDList* path, int direct, GroundKind groundkind) {
   TDRayPathPoint* point = RayPathPointCreate();
@@ -757,7 +826,7 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   ListAppend(path, it);
   int s = 0;
   auto check = [&](int k) {
-    RayPathPointSetAntenna(point, RxIndexPosition(k), RPP_RECEIVER);
+    RxIndexPoint(k, point);
     s |= CheckRayPath(path, direct, groundkind);
   };
   // After a reflection only receivers in the wedge from its image through
@@ -767,7 +836,7 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   int n = -1;
   if (before->type == RPP_REFLECTION && before->facet) {
     const TDVector2 image{before->image.x, before->image.y};
-    n = RxIndexWedge(&image, before->facet, &candidates);
+    n = RxIndexWedge(&image, before->facet, &candidates, ReflectionReach(path, before, direct, groundkind));
   } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
     // After a corner only receivers in the sectors of its shadow-boundary
     // test (ShadowPass) can pass.
@@ -775,6 +844,12 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
     const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
     const TDVector2 apex{before->x, before->y};
     n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
+  } else if (before->type == RPP_VDIFFRACTION) {
+    // After a corner that the ray passes from above, only receivers near
+    // enough for the ray to stay below its top (CornerReach).
+    const double reach = CornerReach(path, before, direct, groundkind);
+    const TDVector2 centre{before->x, before->y};
+    if (reach >= 0.0) n = RxIndexDisk(&centre, reach, &candidates);
   }
   if (n >= 0) {
     for (int i = 0; i < n; ++i) check(candidates[i]);
@@ -785,6 +860,13 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   ItemDestroy(it);
   RayPathPointDestroy(point);
   return s;
+}
+
+double SearchReach(const TDList* path) {
+  if (!searchoptions.prefilter || !receiver || !RxIndexReady(receiver) || !path->last) return -1.0;
+  const TDTracecontrol& t = tracecontrol;
+  const GroundKind ground = (t.reflectionground || t.vdiffground) ? GROUND_ANY : GROUND_NONE;
+  return ReflectionReach(path, P(path->last), t.reflection || t.vdiff, ground);
 }
 
 double FresnelStartRate(double z1, double z2, double length, double s) {

@@ -66,6 +66,10 @@ struct TDSearchOptions {
   // rxindex), one whose last interaction is a corner under a
   // shadow-boundary width only against those in the sectors around its
   // boundaries, in the same order; the others would fail its plan tests.
+  // From a first point above the walls' tops (or the corner's top) only
+  // receivers within the plan distance that keeps the ray below them (and
+  // within the path-length limit) are checked; the others would fail the
+  // height tests.
   // 0: every receiver through the set's iterator.
   int prefilter;
 };
@@ -103,8 +107,15 @@ int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground);
 // CheckRayPath once per free receiver appended to the path, in iteration
 // order; with searchoptions.prefilter on and the receivers indexed for the search
 // (SearchBegin), only the receivers that can pass the plan tests after a
-// last reflection or a last corner under a shadow-boundary width.
+// last reflection or a last corner under a shadow-boundary width and the
+// height tests of an outdoor path from above the tops.
 int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind);
+// With the prefilter on and the receivers indexed, the plan distance from
+// the image of the last point of `path`, a reflection after reflections
+// alone, beyond which no later point of any continuation of the path (a
+// reflection or a corner, then a receiver) can pass the height and length
+// tests of its outdoor check; -1 when there is no such bound.
+double SearchReach(const TDList* path);
 // Plan distances, cumulative distances, reflection points and the plan
 // tests of the path.
 int CalculateDistances(TDList* path, PathMode mode = PATH_OUTDOOR);

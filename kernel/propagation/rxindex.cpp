@@ -6,7 +6,9 @@
 // checks fail the plan tests.  The wedge of one candidate holds a few
 // percent of the receivers, so a grid of ~2 receivers per cell, queried
 // row by row with the wedge clipped to the row, turns the checks into
-// checks of the receivers near the wedge.  Candidates come out in
+// checks of the receivers near the wedge.  The grid stores each cell's
+// receivers together with their plan positions, so that a query reads
+// memory in order.  Candidates come out in
 // iteration order (a bitmap over the positions, scanned from the lowest to
 // the highest set bit), because the order of the checks is the order of
 // the records.
@@ -29,14 +31,21 @@
 // such sector (w at most 1.5 rad, so convex) is widened by 1e-6 rad, far
 // above the rounding of atan2 and of the cross products here for receivers
 // more than 1 m from the apex; receivers within 1 m of it are all kept.
+//
+// A reach (a disk, alone or cutting a wedge) comes from the caller already
+// widened beyond the rounding of its own derivation; the disk tested here
+// is widened by kMargin more and its cells are chosen from its square
+// widened once more.
 #include "kernel/propagation/rxindex.h"
 
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "kernel/base/v2.h"
 #include "kernel/propagation/facette.h"
+#include "kernel/propagation/rpp.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/receiver.h"
@@ -52,16 +61,31 @@ constexpr double kAngleMargin = 1e-6;  // rad, around a sector's bounding direct
 constexpr double kApexBox = 1.0;     // m, half side of the square kept around a sector's apex
 constexpr double kMaxSector = 1.5;   // rad, largest half-width of a sector
 
+// A receiver as the cells hold it: its plan position beside its place in
+// iteration order, so that a query reads the cells in one sweep of memory.
+struct CellItem {
+  double x, y;
+  int k;
+};
+
+// What a receiver point of a path takes from a receiver's position.
+struct Place {
+  double x, y, z;
+  int index;
+};
+
 struct Index {
   const TDReceiver* set = nullptr;
   int number = 0;   // ReceiverNumber of the set when built
   int ninside = 0;  // its inside count when built
   std::vector<TDAposition> positions;  // free receivers, iteration order
+  std::vector<Place> places;           // what a check reads of them, the same order
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounding box
   int nx = 0, ny = 0;
   double cw = 1, ch = 1;          // cell width and height
   std::vector<int> cellstart;     // nx * ny + 1 offsets into cellitems
-  std::vector<int> cellitems;     // positions, ascending within a cell
+  std::vector<CellItem> cellitems;  // receivers by cell, ascending within a cell
+  double zlo = 0, zhi = 0;        // lowest and highest receiver
   std::vector<uint64_t> bits;     // candidate marks, clear between queries
   std::vector<int> out;           // the last query's answer
 };
@@ -147,9 +171,15 @@ void RxIndexBuild(TDReceiver* set) {
     ++x.cellstart[size_t(cell[size_t(k)]) + 1];
   }
   for (size_t c = 1; c < x.cellstart.size(); ++c) x.cellstart[c] += x.cellstart[c - 1];
-  x.cellitems.assign(size_t(n), 0);
+  x.cellitems.assign(size_t(n), CellItem{0, 0, 0});
   std::vector<int> fill(x.cellstart.begin(), x.cellstart.end() - 1);
-  for (int k = 0; k < n; ++k) x.cellitems[size_t(fill[size_t(cell[size_t(k)])]++)] = k;
+  for (int k = 0; k < n; ++k) {
+    const TDAposition& p = x.positions[size_t(k)];
+    x.cellitems[size_t(fill[size_t(cell[size_t(k)])]++)] = {p.x, p.y, k};
+  }
+  for (const TDAposition& p : x.positions) x.places.push_back({p.x, p.y, p.z, p.index});
+  x.zlo = x.zhi = x.positions[0].z;
+  for (const TDAposition& p : x.positions) x.zlo = std::fmin(x.zlo, p.z), x.zhi = std::fmax(x.zhi, p.z);
   x.bits.assign(size_t(n) / 64 + 1, 0);
   x.out.reserve(size_t(n));
 }
@@ -165,12 +195,28 @@ int RxIndexCount() { return int(index_.positions.size()); }
 
 TDAposition* RxIndexPosition(int k) { return &index_.positions[size_t(k)]; }
 
+void RxIndexPoint(int k, TDRayPathPoint* point) {
+  const Place& p = index_.places[size_t(k)];
+  point->type = RPP_RECEIVER;
+  point->aposition = &index_.positions[size_t(k)];
+  point->index = p.index;
+  point->x = p.x;
+  point->y = p.y;
+  point->z = p.z;
+}
+
 namespace {
 
 // Marks the receivers that pass every `test` half-plane, visiting only the
 // cells over the convex region of the `cells` half-planes (a superset of
 // the test region, widened beyond rounding); widens [*lo, *hi] to them.
-void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncells, int* lo, int* hi) {
+// With `near` given, only receivers within its radius of its centre.
+struct Near {
+  double cx, cy, r;
+};
+
+void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncells, int* lo, int* hi,
+          const Near* near = nullptr) {
   TDVector2 poly[16] = {{x.x0 - kMargin, x.y0 - kMargin},
                  {x.x1 + kMargin, x.y0 - kMargin},
                  {x.x1 + kMargin, x.y1 + kMargin},
@@ -180,28 +226,50 @@ void Mark(Index& x, const Affine* test, int ntest, const Affine* cells, int ncel
     n = Clip(poly, n, cells[i]);
     if (n == 0) return;
   }
+  double r2 = HUGE_VAL;
+  if (near) {
+    // the cells of the disk's square (widened by the margin)
+    const double r = near->r + kMargin;
+    const Affine square[4] = {{1.0, 0.0, r - near->cx}, {-1.0, 0.0, r + near->cx},
+                              {0.0, 1.0, r - near->cy}, {0.0, -1.0, r + near->cy}};
+    for (const Affine& f : square) {
+      n = Clip(poly, n, f);
+      if (n == 0) return;
+    }
+    r2 = near->r * near->r;
+  }
   double ylo = poly[0].y, yhi = poly[0].y;
   for (int i = 1; i < n; ++i) ylo = std::fmin(ylo, poly[i].y), yhi = std::fmax(yhi, poly[i].y);
   const int r0 = Row(x, ylo - kMargin), r1 = Row(x, yhi + kMargin);
   for (int r = r0; r <= r1; ++r) {
-    // pop the region's part over this row
-    TDVector2 band[16];
-    for (int i = 0; i < n; ++i) band[i] = poly[i];
+    // the region's extent over this row: its vertices within the band and
+    // its edges' crossings of the band's sides (the convex polygon clipped
+    // to the band, without building it)
     const double yl = x.y0 + r * x.ch - kMargin, yh = x.y0 + (r + 1) * x.ch + kMargin;
-    int m = Clip(band, n, Affine{0.0, 1.0, -yl});
-    m = Clip(band, m, Affine{0.0, -1.0, yh});
-    if (m == 0) continue;
-    double xl = band[0].x, xh = band[0].x;
-    for (int i = 1; i < m; ++i) xl = std::fmin(xl, band[i].x), xh = std::fmax(xh, band[i].x);
+    double xl = HUGE_VAL, xh = -HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+      const TDVector2& p = poly[i];
+      const TDVector2& q = poly[(i + 1) % n];
+      if (p.y >= yl && p.y <= yh) xl = std::fmin(xl, p.x), xh = std::fmax(xh, p.x);
+      for (const double y : {yl, yh})
+        if ((p.y < y) != (q.y < y) && p.y != y && q.y != y) {
+          const double t = (p.y - y) / (p.y - q.y);
+          const double cx = p.x + t * (q.x - p.x);
+          xl = std::fmin(xl, cx), xh = std::fmax(xh, cx);
+        }
+    }
+    if (!(xl <= xh)) continue;
     const int c0 = Col(x, xl - kMargin), c1 = Col(x, xh + kMargin);
     // mark the receivers of its cells that lie in the region
     for (int c = r * x.nx + c0; c <= r * x.nx + c1; ++c)
       for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
-        const int k = x.cellitems[size_t(i)];
-        const TDVector2 p{x.positions[size_t(k)].x, x.positions[size_t(k)].y};
+        const CellItem& item = x.cellitems[size_t(i)];
+        const int k = item.k;
+        const TDVector2 p{item.x, item.y};
         bool in = true;
         for (int t = 0; t < ntest && in; ++t) in = test[t](p) >= 0.0;
         if (!in) continue;
+        if (near && !((p.x - near->cx) * (p.x - near->cx) + (p.y - near->cy) * (p.y - near->cy) <= r2)) continue;
         x.bits[size_t(k) >> 6] |= uint64_t(1) << (k & 63);
         if (k < *lo) *lo = k;
         if (k > *hi) *hi = k;
@@ -237,7 +305,7 @@ bool WithinRange(const Index& x, double px, double py) {
 
 }  // namespace
 
-int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
+int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out, double reach) {
   Index& x = index_;
   x.out.clear();
   *out = x.out.data();
@@ -269,7 +337,9 @@ int RxIndexWedge(const TDVector2* image, const TDFacet* f, const int** out) {
   region(kMargin, test);
   region(2.0 * kMargin, cells);
   int lo = int(x.positions.size()), hi = -1;
-  Mark(x, test, 3, cells, 3, &lo, &hi);
+  // a reach within the covered span narrows the region to its disk
+  const Near near{Ix, Iy, reach + kMargin};
+  Mark(x, test, 3, cells, 3, &lo, &hi, reach >= 0.0 && reach <= kMaxSpan ? &near : nullptr);
   return Collect(x, lo, hi, out);
 }
 
@@ -302,4 +372,40 @@ int RxIndexSectors(const TDVector2* apex, const double* centres, int ncentres, d
                          {0.0, 1.0, kApexBox - py}, {0.0, -1.0, kApexBox + py}};
   Mark(x, box, 4, box, 4, &lo, &hi);
   return Collect(x, lo, hi, out);
+}
+
+int RxIndexDisk(const TDVector2* centre, double radius, const int** out) {
+  Index& x = index_;
+  x.out.clear();
+  *out = x.out.data();
+  if (x.positions.empty()) return 0;
+  const double cx = centre->x, cy = centre->y;
+  if (!(radius >= 0.0 && radius <= kMaxSpan) || !WithinRange(x, cx, cy)) return -1;
+  const double r = radius + kMargin, r2 = r * r;
+  int lo = int(x.positions.size()), hi = -1;
+  const int r0 = Row(x, cy - r - kMargin), r1 = Row(x, cy + r + kMargin);
+  for (int row = r0; row <= r1; ++row) {
+    // the disk's widest part over the row (widened by the margin)
+    const double yl = x.y0 + row * x.ch - kMargin, yh = x.y0 + (row + 1) * x.ch + kMargin;
+    const double dy = cy < yl ? yl - cy : (cy > yh ? cy - yh : 0.0);
+    if (dy > r) continue;
+    const double hw = std::sqrt(r2 - dy * dy);
+    const int c0 = Col(x, cx - hw - kMargin), c1 = Col(x, cx + hw + kMargin);
+    for (int c = row * x.nx + c0; c <= row * x.nx + c1; ++c)
+      for (int i = x.cellstart[size_t(c)]; i < x.cellstart[size_t(c) + 1]; ++i) {
+        const CellItem& item = x.cellitems[size_t(i)];
+        const double ex = item.x - cx, ey = item.y - cy;
+        if (!(ex * ex + ey * ey <= r2)) continue;
+        const int k = item.k;
+        x.bits[size_t(k) >> 6] |= uint64_t(1) << (k & 63);
+        if (k < lo) lo = k;
+        if (k > hi) hi = k;
+      }
+  }
+  return Collect(x, lo, hi, out);
+}
+
+void RxIndexHeights(double* lo, double* hi) {
+  *lo = index_.zlo;
+  *hi = index_.zhi;
 }

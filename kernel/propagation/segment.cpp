@@ -464,6 +464,25 @@ void SweepPointInsert(TDSweepState* st, TDSweepPoint* point, TDSweepWall* wall, 
     SortSeqAppend(st->sweep_points, item);
 }
 
+namespace {
+
+double sweep_reach = HUGE_VAL;
+
+// Whether the cell side f lies within the reach of the apex (x, y), with a
+// margin of 1 m far above the rounding of the distance.
+bool WithinReach(const TDFacet* f, double x, double y) {
+  if (!(sweep_reach < HUGE_VAL)) return true;
+  const double dx = f->x2 - f->x1, dy = f->y2 - f->y1, l2 = dx * dx + dy * dy;
+  double t = l2 > 0.0 ? ((x - f->x1) * dx + (y - f->y1) * dy) / l2 : 0.0;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  const double ex = f->x1 + t * dx - x, ey = f->y1 + t * dy - y;
+  return !(std::sqrt(ex * ex + ey * ey) > sweep_reach + 1.0);
+}
+
+}  // namespace
+
+void SweepSetReach(double reach) { sweep_reach = reach; }
+
 int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSweepOps* ops) {
   st->city = city;
   st->point = point;
@@ -507,7 +526,7 @@ int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSw
     TDList* work = point->workfacets;
     while (!cone && work->first) {
       TDFacet* f = static_cast<TDFacet*>(work->first->data);
-      if (f->type == SWEEP_CELL_OPEN) cone = ConeCreate2(point, f);
+      if (f->type == SWEEP_CELL_OPEN && WithinReach(f, apex.x, apex.y)) cone = ConeCreate2(point, f);
       ListDestroyHead(work);
     }
   }

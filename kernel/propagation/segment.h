@@ -56,6 +56,11 @@ struct TDSweepOps {
 // list is released.  Returns 1, or 0 for an abandoned query (see
 // SweepWalkStep), whose point is left without facets.
 int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSweepOps* ops);
+// Open cell sides farther than `reach` (plan distance) from the apex of the
+// queries that follow are not swept through: their caller needs no wall
+// beyond it (walls of the cells swept are reported whole, in their order).
+// HUGE_VAL, the default, sweeps every cell the cones reach.
+void SweepSetReach(double reach);
 
 // Elements
 // The lists of active elements are chains without cycles, so a walk along

@@ -233,6 +233,12 @@ bool item_active(const window& p, item it) {
   return d->items[it].widgets[0]->active_r() != 0;
 }
 
+std::string item_label(const window& p, item it) {
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size())) return "";
+  return d->items[it].label;
+}
+
 std::string item_text(const window& p, item it) {
   const window_impl* d = p.impl();
   if (it < 0 || it >= static_cast<int>(d->items.size())) return "";

@@ -65,6 +65,8 @@ std::vector<std::string> text_lines(const window& p, item it);
 bool item_active(const window& p, item it);
 // The text an item's widget shows now.
 std::string item_text(const window& p, item it);
+// An item's label as the program gave it ("" for no such item).
+std::string item_label(const window& p, item it);
 
 // The pointer position shown at the right of a window's menu bar.
 std::string coordinates_text(const window& w);

@@ -14,6 +14,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "kernel/base/err.h"
@@ -24,15 +25,22 @@
 #include "kernel/scene/engine/pint.h"
 #include "kernel/scene/engine/plane.h"
 
+// A component so small that 1/c or o/c overflows for a finite origin (|c|
+// below about |o| / 1.8e308) counts as 0: along that axis the ray moves less than
+// |o| * length / 1.8e308 over its whole length, far below the 1e-7 the boxes
+// are widened by, while the plane distances pos/c - o/c would be inf - inf.
 void DirCalc(TDRNode* r) {
   const double c[3] = {r->d.x, r->d.y, r->d.z};
   const double o[3] = {r->o.x, r->o.y, r->o.z};
   r->zero = 0;
   for (int ax = 0; ax < 3; ++ax) {
-    if (c[ax] != 0) {
+    const double inv = c[ax] != 0 ? 1 / c[ax] : 0;
+    const double oinv = o[ax] * inv;
+    const bool overflows = std::isfinite(o[ax]) && !(std::isfinite(inv) && std::isfinite(oinv));
+    if (c[ax] != 0 && !overflows) {
       r->step[ax] = c[ax] > 0 ? 1 : -1;
-      r->inv[ax] = 1 / c[ax];
-      r->oinv[ax] = o[ax] * r->inv[ax];
+      r->inv[ax] = inv;
+      r->oinv[ax] = oinv;
     } else {
       r->step[ax] = 0;
       r->inv[ax] = 0;

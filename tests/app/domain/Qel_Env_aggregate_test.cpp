@@ -3,6 +3,7 @@
 // stand-in hooks, and a failed receiver read.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/window_hooks.h"
 #include "kernel/scene/emitter.h"
+#include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/domain/domain_env_testing.h"
 
@@ -25,6 +27,7 @@ class Aggregate : public ::testing::Test {
   void TearDown() override {
     Qel_WindowHooksInstall(old_hooks);
     if (emitter) emitter = EmitterDestroy(emitter);
+    if (receiver) receiver = ReceiverDestroy(receiver);
   }
   // Reads a receiver section whose keyword the caller has read.
   bool RxRead(Qel_Env& env, const std::string& text, int kind) {
@@ -180,6 +183,137 @@ TEST_F(Aggregate, HandOverInListOrder) {
   env.TxSetSelected(2);
   ASSERT_EQ(EmitterNumber(emitter), 1);
   EXPECT_EQ(EmitterAposition(emitter, 0)->x, 7);
+}
+
+// The radius is sqrt(lambda d / 4) at 900 MHz (lambda = c / 9e8), d the
+// straight distance in space to the farthest sample that takes part.
+TEST_F(Aggregate, MaxFresnelRadiusOverTheSpaceDistance) {
+  struct Case {
+    const char* name;
+    const char* receiver;  // section after its keyword
+    int kind;
+    double tx[3];
+    double radius;
+  } cases[] = {
+      {"1200 m away, level", "list 2 0 0 20 1200 0 20", TK_LIST, {0, 0, 20}, 9.9965},
+      // sqrt(10^2 + 17^2): the plane distance would give 0.9126 m
+      {"10 m away, 17 m lower", "list 1 10 0 3", TK_LIST, {0, 0, 20}, 1.2816},
+      {"area, far corner 10 m away", "grid 2 2 0 6 0 8 3", TK_GRID, {0, 0, 20}, 1.2816},
+      // only the middle node lies inside; the far corners do not count
+      {"region", "region 3 3 0 20 0 20 3 polygon 4 9 9 11 9 11 11 9 11", TK_REGION, {10, 0, 20},
+       1.2816},
+      {"route", "trajectory 1 2 0 0 3 10 0 3", TK_TRAJECTORY, {0, 0, 20}, 1.2816},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qel_Env env(nullptr);
+    EXPECT_EQ(env.MaxFresnelRadius(), -DBL_MAX);  // no set-up
+    ASSERT_TRUE(RxRead(env, c.receiver, c.kind));
+    EXPECT_EQ(env.MaxFresnelRadius(), -DBL_MAX);  // no transmitter
+    // the largest over the list: at 1800 MHz lambda and the radius squared
+    // halve
+    auto* fast = new Qel_Transmitter_Point(0, c.tx[0], c.tx[1], c.tx[2]);
+    fast->antenna->SetFrequency(1800e6);
+    env.TxAdd(fast);
+    EXPECT_NEAR(env.MaxFresnelRadius(), c.radius / std::sqrt(2.0), 5e-5);
+    env.TxAdd(c.tx[0], c.tx[1], c.tx[2]);
+    EXPECT_NEAR(env.MaxFresnelRadius(), c.radius, 5e-5);
+  }
+  Qel_Env env(nullptr);
+  env.TxAdd(0, 0, 20);
+  // a set-up without samples gives no radius
+  ASSERT_TRUE(RxRead(env, "list number 0", TK_LIST));
+  EXPECT_EQ(env.MaxFresnelRadius(), -DBL_MAX);
+}
+
+TEST_F(Aggregate, ReceiverQueriesAndHandOver) {
+  Qel_Env env(nullptr);
+  EXPECT_EQ(env.RxGetClosest(leda::point(0, 0)), -1);
+  env.RxSetUidata();  // nothing to hand over
+  env.RxAdd();
+  EXPECT_FALSE(env.HaveRx());
+
+  ASSERT_TRUE(RxRead(env, "list 2 1 2 3 40 50 6", TK_LIST));
+  EXPECT_EQ(env.RxGetClosest(leda::point(30, 30)), 1);
+  // picked points are appended, numbered on
+  double* in = UiIPointsCreate(2);
+  const double pts[6] = {7, 8, 9, -5, -5, 1};
+  std::copy(pts, pts + 6, in);
+  env.RxAdd();
+  ASSERT_EQ(env.RxNumber(), 4);
+  EXPECT_EQ(env.RxGetClosest(leda::point(-4, -4)), 3);
+
+  // the kernel builds its set from what the set-up handed over
+  env.RxSetUidata();
+  if (receiver) receiver = ReceiverDestroy(receiver);
+  ReceiverSet(0);
+  ASSERT_EQ(ReceiverNumber(receiver), 4);
+  const double want[4][3] = {{1, 2, 3}, {40, 50, 6}, {7, 8, 9}, {-5, -5, 1}};
+  for (int i = 0; i < 4; ++i) {
+    TDAposition p{};
+    ReceiverIndex(receiver, i, &p);
+    EXPECT_EQ(p.x, want[i][0]);
+    EXPECT_EQ(p.y, want[i][1]);
+    EXPECT_EQ(p.z, want[i][2]);
+  }
+
+  // another kind takes no points
+  ASSERT_TRUE(RxRead(env, "grid 3 3 0 20 0 20 3", TK_GRID));
+  env.RxAdd();
+  EXPECT_EQ(env.RxNumber(), 9);
+  EXPECT_EQ(env.RxGetClosest(leda::point(19, 1)), 2);
+  env.RxSetUidata();
+  receiver = ReceiverDestroy(receiver);
+  ReceiverSet(0);
+  EXPECT_EQ(ReceiverNumber(receiver), 9);
+}
+
+TEST_F(Aggregate, TerrainAndCopies) {
+  Qel_Env env(nullptr);
+  env.TxAdd(5, 5, 20);
+  const std::string good = TempFileWith(
+      "kolvarinthe version 2 terrain ascii\nterrain 0\n"
+      "grid size 3 3 xmin 0 xmax 20 ymin 0 ymax 10 height 1\n0 0 2 0 6 0 8 0\nend\n");
+  const std::string bad = TempFileWith(
+      "kolvarinthe version 2 terrain ascii\nterrain 0\n"
+      "grid size 3 3 xmin 0 xmax 20 ymin 0 ymax 10 height 1\n0 0 2 0 6 0 9 0\nend\n");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(env.TerrainRead(good.c_str()));
+  EXPECT_TRUE(env.HaveTerrain());
+  // the terrain's cells reach half a cell beyond its samples
+  EXPECT_EQ(env.LowerLeft(), leda::point(-5, -2.5));
+  EXPECT_EQ(env.UpperRight(), leda::point(25, 12.5));
+  {
+    MessageLog log;
+    EXPECT_FALSE(env.TerrainRead(bad.c_str()));
+    ASSERT_FALSE(log.Texts().empty());
+    EXPECT_EQ(log.Texts().back(), "Error while reading terrain file.");
+  }
+  testing::internal::GetCapturedStderr();
+  TokenError();
+  EXPECT_FALSE(env.HaveTerrain());
+  EXPECT_EQ(env.LowerLeft(), leda::point(5, 5));
+  remove(good.c_str());
+  remove(bad.c_str());
+
+  // a copy of the set-up is the caller's and outlives the original
+  ASSERT_TRUE(RxRead(env, "list 2 1 2 3 4 5 6", TK_LIST));
+  Qel_Receiver* copy = env.RxClone();
+  ASSERT_TRUE(RxRead(env, "list 1 7 8 9", TK_LIST));
+  EXPECT_EQ(copy->Number(), 2);
+  EXPECT_EQ(copy->Height(1), 6);
+  delete copy;
+}
+
+TEST_F(Aggregate, MaterialQueryRefusesGround) {
+  ASSERT_NE(LoadEnvironmentFile(ExamplePath("town.dat")), 0u);
+  Qel_Env town(pcity);
+  MessageLog log;
+  town.EntityMaterial(leda::point(10, 7));
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"Sorry, for non-plane ground not implemented."});
+  Qel_Env none(nullptr);
+  none.EntityMaterial(leda::point(10, 7));
+  EXPECT_EQ(log.Texts().size(), 1u);
 }
 
 // Picks through stand-in hooks.

@@ -85,11 +85,12 @@ TEST(Terrain, BadFilesFail) {
   struct Case {
     const char* text;
     const char* box;  // the message shown, or null
+    const char* err = nullptr;  // what the token library reports, or null
   } cases[] = {
       {"terrain 0\ngrid size 3 3 xmin 0 xmax 20 ymin 0 ymax 10 height 1\n0 0 2 0 6 0 8 0\n", nullptr},
       // the file format asks for indices below nx ny
       {"terrain 0\ngrid size 3 3 xmin 0 xmax 20 ymin 0 ymax 10 height 1\n0 0 2 0 6 0 8 0 9 1\nend\n",
-       nullptr},
+       nullptr, "Unexpected value"},
       {"terrain 0\ngrid size 3 3 xmin 0 xmax 20 ymin 0 ymax 10 height 1\n0 0 2 0 6 0 -1 1\nend\n",
        nullptr},
       // without its corners the fill has nothing to start from
@@ -104,6 +105,9 @@ TEST(Terrain, BadFilesFail) {
     EXPECT_FALSE(r.ok);
     if (c.box) {
       EXPECT_NE(std::find(r.boxes.begin(), r.boxes.end(), c.box), r.boxes.end());
+    }
+    if (c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
   }
   Qel_Terrain t;

@@ -13,8 +13,8 @@ add_executable(test_app_domain_gui ${domain_gui_srcs}
 target_link_libraries(test_app_domain_gui PRIVATE kolv_app_domain kolv_leda_gui_test GTest::gtest
                       GTest::gtest_main)
 target_compile_definitions(test_app_domain_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KOLV_GUI_DATA="${domain_dir}/../../platform/leda/data")
-foreach(group AntennaDialog ReceiverDialogs PowerDialog MaterialPanel)
+  KOLV_GUI_DATA="${domain_dir}/data")
+foreach(group AntennaDialog ReceiverDialogs PowerDialog MaterialPanel EnvDrawing)
   add_test(NAME domain_gui_${group}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
             $<TARGET_FILE:test_app_domain_gui> --gtest_filter=${group}*:${group}/*)

@@ -37,9 +37,11 @@ struct MainWindow {
   }
 };
 
-// Dark pixels (red below 100) of a window's frame within a rectangle of
-// its user coordinates; -1 when the window cannot be grabbed.
-inline int DarkIn(const leda::window& w, double x0, double y0, double x1, double y1) {
+// Pixels of a window's frame within a rectangle of its user coordinates
+// for which `pick` (given the pixel's red, green, blue) holds; -1 when the
+// window cannot be grabbed.
+template <class Pick>
+int PixelsIn(const leda::window& w, double x0, double y0, double x1, double y1, Pick pick) {
   std::vector<unsigned char> rgb;
   int width = 0, height = 0;
   leda::test::pump();
@@ -48,11 +50,19 @@ inline int DarkIn(const leda::window& w, double x0, double y0, double x1, double
   const int top = height - w.height();
   auto px = [&](double x) { return int((x - w.xmin()) * w.scale()); };
   auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
-  int dark = 0;
+  int count = 0;
   for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
-    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x)
-      if (rgb[(size_t(y) * width + x) * 3] < 100) ++dark;
-  return dark;
+    for (int x = std::max(0, px(x0)); x < std::min(width, px(x1)); ++x) {
+      const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
+      if (pick(c[0], c[1], c[2])) ++count;
+    }
+  return count;
+}
+
+// Dark pixels (red below 100) of a window's frame within a rectangle of
+// its user coordinates; -1 when the window cannot be grabbed.
+inline int DarkIn(const leda::window& w, double x0, double y0, double x1, double y1) {
+  return PixelsIn(w, x0, y0, x1, y1, [](int r, int, int) { return r < 100; });
 }
 
 // The window's frame as the screen shows it, written as a PPM file.

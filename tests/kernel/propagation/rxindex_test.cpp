@@ -6,7 +6,9 @@
 // caller.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -191,6 +193,144 @@ TEST(ReceiverIndex, SectorsHoldEveryReceiverTheShadowTestAccepts) {
   const double centres[2] = {0.0, 1.0};
   const int* cand = nullptr;
   for (double w : {0.0, 1.6, 20.0}) EXPECT_EQ(RxIndexSectors(&apex, centres, 2, w, &cand), -1) << w;
+  RxIndexDestroy();
+  receiver = ReceiverDestroy(receiver);
+}
+
+namespace {
+
+// The paths that CheckRayPathAll hands on for the receivers rx after
+// `path`, without (0) and with (1) the prefilter: receiver index times two,
+// plus one for a ground variant (a path of more points than the direct
+// one); and the checks made.
+struct PrefilterChecks {
+  std::vector<int> paths[2];
+  uint64_t checks[2];
+};
+
+PrefilterChecks CheckEveryReceiver(TDList* path, const std::vector<TDVector3>& rx, int direct, int ground) {
+  MakeReceivers(rx);
+  RxIndexBuild(receiver);
+  EXPECT_TRUE(RxIndexReady(receiver));
+  PrefilterChecks c;
+  for (int on : {0, 1}) {
+    searchoptions.prefilter = on;
+    Recorded().clear();
+    const uint64_t c0 = searchcounts.candidates;
+    CheckRayPathAll(path, direct, ground ? GROUND_ANY : GROUND_NONE);
+    c.checks[on] = searchcounts.candidates - c0;
+    for (const RecordedPath& r : Recorded())
+      c.paths[on].push_back(r.rx * 2 + (r.types.size() > size_t(path->count + 1)));
+  }
+  return c;
+}
+
+}  // namespace
+
+// After a corner that the ray passes from above only receivers within its
+// reach can keep the ray below the corner's top (the direct variant: plan
+// distance below s (T - b) / (a - T); the ground variant: s (T + b) / (a - T);
+// and within the path-length limit): the checks of every receiver with the
+// prefilter give the same paths as without it.  Transmitters above and
+// below the top, receivers of mixed heights scattered and placed at the
+// bounds to within 1e-9 of them.
+TEST(ReceiverIndex, CornerReachKeepsEveryPathOfTheHeightTest) {
+  PathRecording rec;
+  std::mt19937 rng(1505);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  LoneCorner k(50, 50, 20, 50, 60, 60, 50);  // the building fills x > 50, y > 50
+  int accepted = 0, placed = 0, narrowed = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const double a = trial % 6 == 0 ? 15.0 : 20.5 + 40 * u(rng);
+    const int direct = trial % 3 != 1, ground = trial % 3 != 0;
+    tracecontrol.maxpathlength = trial % 4 == 3 ? 80 + 100 * u(rng) : DBL_MAX;
+    const double in = kPi / 2 + 1.5 * kPi * u(rng);  // the transmitter in the open three quarters
+    const double d = 5 + 60 * u(rng);
+    const double s = d;
+    HandPath path;
+    path.Add(RPP_TRANSMITTER, 50 + d * std::cos(in), 50 + d * std::sin(in), a);
+    path.AddCorner(&k.c, in + kPi);
+    std::vector<TDVector3> rx;
+    for (int i = 0; i < 200; ++i) rx.push_back({-150 + 400 * u(rng), -150 + 400 * u(rng), 0.5 + 3 * u(rng)});
+    for (double b : {0.5, 3.5})
+      for (double reach : {s * (20 - b) / (a - 20), s * (20 + b) / (a - 20), tracecontrol.maxpathlength - s})
+        for (double e : {-1e-9, 0.0, 1e-9}) {
+          if (!(reach > 0 && reach < 1e4)) continue;
+          const double phi = kPi / 2 + 1.5 * kPi * u(rng);
+          rx.push_back({50 + reach * (1 + e) * std::cos(phi), 50 + reach * (1 + e) * std::sin(phi), b});
+        }
+    const PrefilterChecks c = CheckEveryReceiver(path.list(), rx, direct, ground);
+    ASSERT_EQ(c.paths[1], c.paths[0]) << "trial " << trial << " transmitter at " << a << " m";
+    accepted += int(c.paths[0].size());
+    for (const int g : c.paths[0]) placed += g / 2 >= 200;
+    narrowed += c.checks[1] < c.checks[0];
+  }
+  std::printf("%d paths, %d of them to receivers placed at the bounds; %d of 60 checks narrowed\n", accepted, placed,
+              narrowed);
+  // both sides of the bounds were reached and the prefilter left receivers
+  // out wherever the transmitter stood above the top
+  EXPECT_GT(accepted, 500);
+  EXPECT_GT(placed, 30);
+  EXPECT_GT(narrowed, 25);
+  tracecontrol.maxpathlength = DBL_MAX;
+  RxIndexDestroy();
+  receiver = ReceiverDestroy(receiver);
+}
+
+// After reflections from a transmitter above their walls' tops only
+// receivers within the reach of the last image keep the ray below every
+// top (the direct variant: plan distance from the image below
+// s (a - b) / (a - T), s the distance from a reflection's image to the
+// farther end of its wall; the ground variant with a + b; and within the
+// path-length limit): the checks of every receiver with the prefilter give
+// the same paths as without it.  One wall and a street of two facing
+// walls, transmitters above and below the tops, receivers of mixed heights
+// scattered and placed at the bounds of the last wall's ends.
+TEST(ReceiverIndex, ReflectionReachKeepsEveryPathOfTheHeightTest) {
+  PathRecording rec;
+  std::mt19937 rng(1506);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int accepted = 0, placed = 0, narrowed = 0;
+  for (int trial = 0; trial < 80; ++trial) {
+    const bool two = trial % 2 == 1;
+    const double len = 10 + 60 * u(rng), width = 8 + 30 * u(rng);
+    const double t1 = 5 + 25 * u(rng), t2 = 5 + 25 * u(rng);
+    const double a = trial % 8 == 0 ? 3.0 : std::fmax(t1, t2) + 0.5 + 40 * u(rng);
+    const int direct = trial % 3 != 1, ground = trial % 3 != 0;
+    tracecontrol.maxpathlength = trial % 5 == 4 ? 60 + 150 * u(rng) : DBL_MAX;
+    HandPath path;
+    path.Add(RPP_TRANSMITTER, len * u(rng), width * (0.1 + 0.8 * u(rng)), a);
+    // the street's south wall seen from the north, then its north wall seen from the south
+    TDRayPathPoint* m = path.AddReflection(len, 0, 0, 0, t1);
+    if (two) m = path.AddReflection(0, width, len, width, t2);
+    const double top = two ? t2 : t1;
+    std::vector<TDVector3> rx;
+    for (int i = 0; i < 300; ++i) rx.push_back({-100 + len + 200 * u(rng), -100 + 200 * u(rng), 0.5 + 3 * u(rng)});
+    const TDFacet* f = m->facet;
+    for (const TDVector2 end : {TDVector2{f->x1, f->y1}, TDVector2{f->x2, f->y2}}) {
+      const double dx = end.x - m->image.x, dy = end.y - m->image.y, s = std::hypot(dx, dy);
+      for (double b : {0.5, 3.5})
+        for (double reach : {s * (a - b) / (a - top), s * (a + b) / (a - top), tracecontrol.maxpathlength})
+          for (double e : {-1e-9, 0.0, 1e-9}) {
+            if (!(reach > s && reach < 1e4)) continue;
+            const double k = reach * (1 + e) / s;
+            // just inside the wall's end: the reflection point falls on the wall
+            rx.push_back({m->image.x + k * dx - 1e-9 * (f->x2 - f->x1),
+                          m->image.y + k * dy - 1e-9 * (f->y2 - f->y1), b});
+          }
+    }
+    const PrefilterChecks c = CheckEveryReceiver(path.list(), rx, direct, ground);
+    ASSERT_EQ(c.paths[1], c.paths[0]) << "trial " << trial << " transmitter at " << a << " m";
+    accepted += int(c.paths[0].size());
+    for (const int g : c.paths[0]) placed += g / 2 >= 300;
+    narrowed += c.checks[1] < c.checks[0];
+  }
+  std::printf("%d paths, %d of them to receivers placed at the bounds; %d of 80 checks narrowed\n", accepted, placed,
+              narrowed);
+  EXPECT_GT(accepted, 300);
+  EXPECT_GT(placed, 30);
+  EXPECT_GT(narrowed, 60);
+  tracecontrol.maxpathlength = DBL_MAX;
   RxIndexDestroy();
   receiver = ReceiverDestroy(receiver);
 }

@@ -1,6 +1,7 @@
 // Visibility queries against brute-force ray casting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -11,6 +12,7 @@
 #include "kernel/base/physics.h"
 #include "kernel/propagation/cone.h"
 #include "kernel/propagation/quadtree.h"
+#include "kernel/propagation/segment.h"
 #include "kernel/propagation/sweep.h"
 #include "visibility_testing.h"
 #include "watchdog_testing.h"
@@ -190,6 +192,67 @@ TEST(VisibilityOracle, RandomScenesIn2D) {
       EXPECT_EQ(t.failures, 0) << t.first;
     }
   }
+}
+
+// A reach leaves out only walls farther than it from the image: every
+// facet of the full query from a reflection's image with a point within
+// the reach comes again, the same and in the same order, and nothing comes
+// that the full query does not give; in 2-D and 3-D, small and large
+// leaves.
+TEST(VisibilityOracle, AReachKeepsEveryWallWithinIt) {
+  std::mt19937 rng(1218);
+  int kept = 0, left = 0;
+  for (int twod : {1, 0}) {
+    Search s(twod);
+    for (int leaf : {100, 4})
+      for (int scene = 0; scene < 2; scene++) {
+        WallCity c;
+        RandomCity(c, rng);
+        c.Build(leaf, 100);
+        TDRayPathPoint* tx = AntennaPoint(190, 210, 30.0);
+        FindVisibleWalls(c.city(), tx, 0);
+        const std::vector<TDFacet*> seen = Facets(tx);
+        for (size_t i = 0; i < seen.size(); i += 2) {
+          if (std::hypot(seen[i]->x2 - seen[i]->x1, seen[i]->y2 - seen[i]->y1) < 0.5) continue;
+          TDRayPathPoint* r = RayPathPointMirror(tx, seen[i], c.city()->segments);
+          FindVisibleWalls(c.city(), r, 0);
+          std::vector<TDFacet> all;
+          for (const TDFacet* f : Facets(r)) all.push_back(*f);
+          const double ix = r->image.x, iy = r->image.y;
+          for (double reach : {20.0, 80.0, 200.0}) {
+            SweepSetReach(reach);
+            FindVisibleWalls(c.city(), r, 0);
+            SweepSetReach(HUGE_VAL);
+            size_t j = 0;
+            std::vector<char> found(all.size(), 0);
+            for (const TDFacet* f : Facets(r)) {
+              while (j < all.size() && !(all[j].x1 == f->x1 && all[j].y1 == f->y1 && all[j].x2 == f->x2 &&
+                                         all[j].y2 == f->y2 && all[j].index == f->index && all[j].low1 == f->low1 &&
+                                         all[j].low2 == f->low2))
+                ++j;
+              ASSERT_LT(j, all.size()) << "a facet the full query does not give, or out of its order";
+              found[j++] = 1;
+            }
+            for (size_t k = 0; k < all.size(); ++k) {
+              const TDFacet& f = all[k];
+              const double dx = f.x2 - f.x1, dy = f.y2 - f.y1, l2 = dx * dx + dy * dy;
+              const double t = l2 > 0 ? std::clamp(((ix - f.x1) * dx + (iy - f.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+              const bool near = std::hypot(f.x1 + t * dx - ix, f.y1 + t * dy - iy) <= reach;
+              if (near) {
+                EXPECT_TRUE(found[k]) << "reach " << reach << ": facet " << k << " of wall " << f.index << " lost";
+              }
+              kept += found[k];
+              left += !found[k];
+            }
+          }
+          RayPathPointDestroy(r);
+        }
+        RayPathPointDestroy(tx);
+      }
+  }
+  std::printf("%d facets kept, %d left out beyond the reach\n", kept, left);
+  EXPECT_GT(kept, 1000);
+  EXPECT_GT(left, 1000);
 }
 
 namespace {

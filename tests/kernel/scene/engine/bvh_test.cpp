@@ -307,7 +307,7 @@ TEST_F(Bvh, FallbacksReachThePlaneWalk) {
       {"origin far away", ROUTE_RAY, nullptr, 1, 1, MakeRay({-3e6, 0, 5}, {1, 0, 0}, DBL_MAX), 0},
       {"origin not finite", ROUTE_RAY, nullptr, 1, 1, MakeRay({NAN, 0, 5}, {1, 0, 0}, 100), -1},
       {"direction component below 1e-300", ROUTE_RAY, nullptr, 1, 1,
-       MakeRay({0, 0, 5}, {1, 1e-310, 0}, 100), -1},
+       MakeRay({0, 0, 5}, {1, 1e-310, 0}, 100), 0},
       {"length NaN", ROUTE_RAY, nullptr, 1, 1, MakeRay({0, 0, 5}, {1, 0, 0}, NAN), -1},
       {"ellipsoid in the scene", ROUTE_KIND, ellipsoid, 1, 1, ahead, 0},
       {"sub-scene with a transform", ROUTE_TRANSFORM, transformed, 1, 1, ahead, 0},

@@ -540,6 +540,45 @@ TEST_F(Engine, NaNAndZeroRaysEndClear) {
   PostPlaneTraversal(f);
 }
 
+// A direction component so small that its reciprocal, or the origin over
+// it, overflows moves the ray by nothing measurable: the walk treats the
+// axis as still and meets the first wall ahead, as for a zero component
+// (the walk once crossed planes in a NaN order and missed the wall).
+TEST_F(Engine, TinyDirectionComponentsMeetTheFirstWall) {
+  TDMacro* m = NewScene();
+  TDObject* near = AddWall(m->head, 10, -500, 10, 500, 0, 10);
+  TDObject* far = AddWall(m->head, 20, -500, 20, 500, 0, 10);
+  PrepPlaneTraversal(m);
+  struct Case {
+    TDVector3 o, d;
+    TDObject* wall;
+    double distance;
+  } const cases[] = {
+      {{0, 0, 5}, {1, 1e-310, 0}, near, 10},      // 1/c overflows
+      {{0, 0, 5}, {1, -1e-310, 1e-320}, near, 10},
+      {{0, 300, 5}, {1, 1e-306, 0}, near, 10},    // 1/c finite, o/c overflows
+      {{0, -300, 5}, {1, 1e-306, -1e-307}, near, 10},
+      {{0, 300, 5}, {1, 1e-300, 0}, near, 10},    // both finite: a plain axis
+      {{30, 0, 5}, {-1, 1e-310, 0}, far, 10},
+      {{15, 0, 1e-300}, {1, 0, 1e-309}, far, 5},
+  };
+  for (int bvh : {0, 1}) {
+    control_rayo->bvh = bvh;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "origin " << c.o.x << " " << c.o.y << " " << c.o.z << ", direction "
+                                      << c.d.x << " " << c.d.y << " " << c.d.z << ", hierarchy " << bvh);
+      TDRay ray = MakeRay(c.o, c.d, 100);
+      TDHit hit{0, 0, nullptr};
+      EXPECT_EQ(TraceRay(m, &ray, &hit), 0);
+      EXPECT_EQ(hit.object, c.wall);
+      EXPECT_NEAR(hit.distance, c.distance, 1e-9);
+      EXPECT_EQ(TraceRayClear(m, &ray), 0);
+    }
+  }
+  control_rayo->bvh = 1;
+  PostPlaneTraversal(m);
+}
+
 TEST_F(Engine, RayNumbersNeverWrapToZero) {
   uint64_t a = RayNumberNext(), b = RayNumberNext();
   EXPECT_NE(a, 0u);

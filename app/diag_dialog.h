@@ -1,0 +1,32 @@
+// The loop every settings dialog of the Set menu runs: open the panel over
+// the main window; Ok asks `accept`, which checks the typed values (showing
+// the first failure) and stores them when all pass, and answers whether
+// the panel may close; Reset reloads the stored values and reopens;
+// Cancel and the window manager's close end it without storing.
+#pragma once
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
+#include "platform/leda/window.h"
+
+template <class Accept, class Reload>
+void DiagRunPanel(leda::window& panel, Accept accept, Reload reload) {
+  Qel_DialogButtons(panel, true);
+  Qel_DialogScope scope(&panel);
+  for (;;) {
+    const int button = Qel_DialogOpen(panel, uidata_cpp.main_window);
+    if (button == 0) {
+      if (accept()) return;
+    } else if (button == 2) {
+      reload();
+    } else {
+      return;
+    }
+  }
+}
+
+// A slider over lo..hi widened to hold `value`, so that a value from
+// elsewhere (a configuration file) is shown as it is and an Ok without
+// change keeps it.
+inline leda::item DiagSlider(leda::window& panel, const char* label, int& value, int lo, int hi) {
+  return panel.int_item(label, value, value < lo ? value : lo, value > hi ? value : hi);
+}

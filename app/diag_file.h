@@ -1,0 +1,47 @@
+// The File menu's commands: loading the environment, the configuration and
+// the material file, storing the configuration and the receiver and
+// transmitter lists, and handing the text files to the external editor.
+// Each command starts the file panel at the name the settings store holds
+// for its file; loads and stores make the chosen file the stored name, the
+// editor commands leave it as it was.  All are menu and key callbacks whose
+// argument is ignored.
+#pragma once
+#include "platform/leda/string.h"
+
+// Loading and storing
+void DiagLoadEnvironment(int);
+void DiagLoadConfiguration(int);
+void DiagLoadMaterial(int);
+void DiagStoreConfiguration(int);
+void DiagStoreRx(int);
+void DiagStoreTx(int);
+
+// The external editor on a chosen file
+void ConfigurationTextEditor(int);
+void EnvironmentTextEditor(int);
+void MaterialTextEditor(int);
+void ScriptTextEditor(int);
+void ScriptLogfileEditor(int);
+
+// Starts the shell command in the background (the command followed by
+// " &" through system()); returns at once and does not look at the result.
+void ExecuteProcess(const leda::string& command);
+// `text` as one POSIX shell word: in single quotes, each ' inside written
+// as '\'' (close, an escaped quote, reopen), so that the shell takes every
+// other character literally.
+leda::string ShellWord(const leda::string& text);
+
+// What reading an environment file into the kernel's record gave.
+enum EnvLoadResult : int {
+  ENV_LOADED = 0,
+  ENV_READ_FAILED = 1,   // the file could not be opened or read
+  ENV_CHECK_FAILED = 2,  // read, but the checker refused it
+};
+// Reads the named environment file into the kernel's record `pcity` through
+// a file handle of kind scene; with `check`, runs the environment checker
+// on it.  Loaded: the record carries the file's token CRC as its stamp and
+// its derived structures are built.  A failed read or check leaves the
+// record empty (CityClear).  The settings store and its aggregate are not
+// touched: the File menu and the script's `load environment` differ in
+// what they do with them afterwards.
+EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check);
