@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/domain/Qel_Check.h"
+#include "app/domain/Qel_Env.h"
+#include "app/domain/Qel_Material.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
+#include "app/run_commands.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/city.h"
@@ -27,16 +31,52 @@ void NotAvailable(const char* command) {
 
 const char* RunName(int code) {
   switch (code) {
-    case SCRIPT_RUN_PATH: return "run path";
-    case SCRIPT_RUN_FIELD: return "run field";
-    case SCRIPT_RUN_FRESNEL: return "run fresnel";
-    case SCRIPT_RUN_POWER: return "run power";
-    case SCRIPT_RUN_MCV: return "run mcv";
-    case SCRIPT_RUN_DOP: return "run dop";
     case SCRIPT_RUN_DOP_OPTIMIZE: return "run dop optimize";
     case SCRIPT_STORE_TIMESERIES: return "store timeseries";
     default: return "?";
   }
+}
+
+// A run's result does not stop the script; a run that wrote nothing counts.
+bool Counted(int written) {
+  if (!written) ++Qel_Script::failed_runs;
+  return true;
+}
+
+// An aggregate without an environment that keeps the receiver set-up and
+// the transmitters of `old` (when there is one).
+Qel_Env* WithoutEnvironment(const Qel_Env* old) {
+  Qel_Env* env = new Qel_Env(nullptr);
+  if (!old) return env;
+  if (old->HaveRx()) env->RxSet(old->RxClone());
+  for (const Qel_Transmitter* t : old->Transmitters()) env->TxAdd(t->Clone());
+  return env;
+}
+
+// The script's `load environment`: the file into the kernel's environment
+// record and a new aggregate on it.  A file that cannot be read (or fails
+// the check when the store asks for it) leaves the kernel environment
+// empty, and so the aggregate loses its environment too: the runs after it
+// are refused instead of computing an empty town.  True when loaded.
+bool LoadEnvironment(const leda::string& name) {
+  uidata_cpp.SetFileName(uidata_cpp.scene_file, name);
+  Qel_File file;
+  file.type = KIND_SCENE;
+  file.reader = ReadCityFile;
+  const bool read = file.OpenAndRead(name) != 0;
+  const bool passed = read && (!uidata_cpp.check_env || CheckCity(pcity));
+  if (passed) {
+    pcity->crc = file.crc;
+    CityUpdate(0);
+    uidata_cpp.AdoptEnv(new Qel_Env(pcity));
+  } else {
+    CityClear();
+    if (!read) ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+    uidata_cpp.AdoptEnv(WithoutEnvironment(Qel_EnvOf(uidata_cpp)));
+  }
+  uidata_cpp.SetWindowCoordinates();
+  uidata_cpp.Draw(uidata_cpp.main_window);
+  return passed;
 }
 
 }  // namespace
@@ -130,22 +170,9 @@ int Qel_Script::Run() {
 bool Qel_Script::RunItem(const Qel_Script_item& item) {
   const leda::string& arg = item.argument;
   switch (item.code) {
-    case SCRIPT_LOAD_ENVIRONMENT: {
-      uidata_cpp.SetFileName(uidata_cpp.scene_file, arg);
-      Qel_File file;
-      file.type = KIND_SCENE;
-      file.reader = ReadCityFile;
-      if (file.OpenAndRead(arg)) {
-        pcity->crc = file.crc;
-        CityUpdate(0);
-      } else {
-        CityClear();
-        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
-        ++failed_runs;
-      }
-      uidata_cpp.SetWindowCoordinates();
+    case SCRIPT_LOAD_ENVIRONMENT:
+      if (!LoadEnvironment(arg)) ++failed_runs;
       return true;
-    }
     case SCRIPT_LOAD_CONFIGURATION:
       uidata_cpp.SetFileName(uidata_cpp.config_file, arg);
       if (uidata_cpp.Read(arg)) return true;
@@ -153,13 +180,22 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
                    "Could not read configuration file <" + arg +
                        "> successfully; however, some settings might have changed.");
       return false;
-    case SCRIPT_LOAD_MATERIAL:
-      // No material reader yet: the question a missing file asks decides
-      // whether the script goes on.
+    case SCRIPT_LOAD_MATERIAL: {
       uidata_cpp.SetFileName(uidata_cpp.material_file, arg);
-      NotAvailable("load material");
+      Qel_File file;
+      file.type = KIND_MATERIAL;
+      file.reader = MaterialReadFile;
+      if (file.OpenAndRead(arg)) return true;
+      ++failed_runs;
       return ErrorMessage(MESSAGE_QUESTION, "Could not read material file <" + arg +
                                                 ">. Should I use default values?") != 0;
+    }
+    case SCRIPT_RUN_PATH: return Counted(GenerateRayPaths(2));
+    case SCRIPT_RUN_FIELD: return Counted(GenerateField(2));
+    case SCRIPT_RUN_FRESNEL: return Counted(GenerateFresnelClearance(2));
+    case SCRIPT_RUN_POWER: return Counted(GeneratePower(2));
+    case SCRIPT_RUN_MCV: return Counted(GenerateMcv(2));
+    case SCRIPT_RUN_DOP: return Counted(GenerateDop(2));
     case SCRIPT_RUN_SCRIPT: {
       if (level > MAX_LEVEL) {
         ErrorMessage(MESSAGE_ACKNOWLEDGE,

@@ -80,3 +80,10 @@ class Qel_Script : private Qel_File {
 
 // The reader callback of every script's file handle.
 int Qel_Script_Read();
+
+// The Run menu's script command (the argument is the menu value, unused):
+// the file panel "Script" on the store's script file name, then that
+// script at the next nesting level; a script that fails is named in a
+// message.  The panel is locked while it runs; a cancelled panel runs
+// nothing.  The run commands of the script run in mode 2.
+void DiagScript(int);

@@ -2,10 +2,8 @@
 // standard output and standard error, the environment scan, and batch
 // scripts run end to end.  Every run is started through execve with an
 // environment of the test's own, in a fresh working folder.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/app/tavro_testing.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -30,17 +30,7 @@ const std::string kUsage =
 const std::string kBadOption = "not a valid option or file name, exiting...";
 const std::string kScriptHeader = "kolvarinthe version 2 script ascii\n";
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tavrotest::Outcome;
 
 class TavroTest : public ::testing::Test {
  protected:
@@ -58,35 +48,9 @@ class TavroTest : public ::testing::Test {
   }
 
   // Runs the program in the test's folder with exactly `env` as its
-  // environment (ASan's options added).
+  // environment.
   Outcome Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    std::vector<char*> argv{const_cast<char*>(KOLV_TAVRO_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(o, 1);
-      dup2(e, 2);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    Outcome r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return tavrotest::Run(dir_, args, std::move(env));
   }
 
   fs::path dir_;
@@ -138,7 +102,8 @@ TEST_F(TavroTest, BatchRunStaysInTheForegroundAndSucceedsOnlyWhenAllRan) {
       {{"-r", "-s", "a<b"}, 1, false, "Script file name is not valid."},
       {{"-r", "-s", "bad.rts"}, 1, false,
        "Script file <bad.rts> has not the appropriate format, line 2."},
-      {{"-r", "-s", "runs.rts"}, 1, false, "Script command <run path> is not available yet."},
+      // A run refused by its own check says why on the terminal.
+      {{"-r", "-s", "runs.rts"}, 1, false, "No environment specified."},
       // The options before a bad one have run.
       {{"-r", "-s", "ok.rts", "-X"}, 1, true, kBadOption},
   };
@@ -157,6 +122,25 @@ TEST_F(TavroTest, BatchRunStaysInTheForegroundAndSucceedsOnlyWhenAllRan) {
     // The results are there when the program has returned.
     EXPECT_EQ(fs::exists(dir_ / "marker"), c.marker);
   }
+}
+
+// Two configuration files are read in their order: the second overrides
+// what both set, the first's other settings stay.
+TEST_F(TavroTest, TwoConfigurationFilesAreReadInOrder) {
+  const std::string cnf = "kolvarinthe version 2 configuration ascii\n";
+  const std::string rx = "antenna isotropic polarisation vertical frequency 900 end\n";
+  Write("a.cnf", cnf + "file name path \"a.pth\"\nfile name field \"a.em\"\n");
+  Write("b.cnf", cnf + "file name path \"b.pth\"\n");
+  Write("town.cnf", cnf + "los on\ntransmitter simple point 27 22 height 15\n"
+                          "antenna isotropic polarisation vertical frequency 900 power 1 end\nend\n"
+                          "receiver list number 1 point 50 20 height 1.5\n" + rx + "end\n");
+  Write("s.rts", kScriptHeader + "load environment \"" KOLV_SOURCE_DIR "/examples/town.dat\"\n"
+                                 "load configuration \"town.cnf\"\nrun path\nrun field\nend\n");
+  Outcome r = Run({"-c", "a.cnf", "-cx", "b.cnf", "-r", "-s", "s.rts"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "b.pth"));
+  EXPECT_FALSE(fs::exists(dir_ / "a.pth"));
+  EXPECT_TRUE(fs::exists(dir_ / "a.em"));
 }
 
 TEST_F(TavroTest, InteractiveStartSaysWhyItEnds) {

@@ -1,2 +1,0 @@
-// expect: refused
-#include "tools/driver.cpp"

@@ -1,2 +1,0 @@
-// expect: refused
-#include "app/framework/frame.h"

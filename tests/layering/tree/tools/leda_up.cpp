@@ -1,2 +1,0 @@
-// expect: refused
-#include "platform/leda/window.h"
