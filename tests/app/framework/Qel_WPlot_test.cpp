@@ -196,6 +196,7 @@ class ClipRecording : public RecordingDrawable {
     double x, y, w, h;  // device units
   };
   std::vector<Clip> clips;
+  bool Clipped() const { return clipping(); }
 
  protected:
   void dev_begin(unsigned rgb) override {
@@ -228,5 +229,5 @@ TEST(WPlot, LinesAreClippedToThePlotOnPaperToo) {
   EXPECT_NEAR(d.clips[0].w, 100 * s, 1e-6);
   EXPECT_NEAR(d.clips[0].h, p.Height() * s, 1e-6);
   // and switched off again afterwards
-  EXPECT_FALSE(d.clipping());
+  EXPECT_FALSE(d.Clipped());
 }
