@@ -2,7 +2,6 @@
 
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Voltage.h"
-#include "app/domain/env_handover.h"
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
@@ -121,7 +120,7 @@ int GenerateFile(int mode, const RunKind& kind) {
   if (!GenerateCheck(mode)) return 0;
   const Qel_Env& env = *Env();
   if (kind.area_message) {
-    EnvRxSetUidata(env);
+    env.RxSetUidata();
     if (!IsAreaKind()) {
       Say(mode, MESSAGE_ACKNOWLEDGE, kind.area_message);
       return 0;
@@ -132,12 +131,12 @@ int GenerateFile(int mode, const RunKind& kind) {
   // into uidata
   if (!kind.area_message) ControlGet();
   if (kind.flags == RUNFLAG_FRESNEL) {
-    uidata.maxfresnelradius = EnvMaxFresnelRadius(env);
+    uidata.maxfresnelradius = env.MaxFresnelRadius();
     uidata.fresnelzone = uidata_cpp.fresnel_zone;
   }
   uidata.runflags = kind.flags;
   ControlSet();
-  if (!kind.area_message) EnvRxSetUidata(env);
+  if (!kind.area_message) env.RxSetUidata();
   ReceiverSet(0);
   env.TxSetList();
   const int form = kind.area_message ? uidata.fileformat : HEADER_ASCII;
@@ -201,7 +200,7 @@ int GeneratePower(int mode) {
   uidata.runflags = RUNFLAG_POWER;
   Qel_Voltage power(uidata_cpp.voltage_file.Name(), env.RxClone(), tx, env.EntitiesCrc());
   ControlSet();
-  EnvRxSetUidata(env);
+  env.RxSetUidata();
   ReceiverSet(0);
   env.TxSetSelected(uidata_cpp.tx_selected);
   env.MaterialMakeArray();
