@@ -431,24 +431,14 @@ TEST_F(PowerCoverage, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
-// As root (who writes everywhere) the export runs as an ordinary user.
+// An export into a directory it may not write (as root, who writes
+// everywhere, run as an ordinary user).
 TEST_F(PowerCoverage, ExportToAnUnwritableDirectory) {
   const std::string vol = Write("qz.vol", Fixture43());
-  const std::string locked = dir / "locked";
-  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
-  Spit(locked + "/map.txt", "kept\n");
-  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  auto run = [&] {
+  results_test::ExpectLockedDirectoryRefused(dir.path, "map.txt", [&](const std::string& out) {
     Cov c(vol, 5);
-    MessageLog log;
-    const bool written = c.WriteCustom(1, (locked + "/map.txt").c_str());
-    return !written &&
-           log.Texts() == std::vector<std::string>{"Cannot write file <" + locked + "/map.txt>."} &&
-           Slurp(locked + "/map.txt") == "kept\n" &&
-           Entries(locked) == std::vector<std::string>{"map.txt"};
-  };
-  results_test::ExpectAsOrdinaryUser(run);
+    return c.WriteCustom(1, out.c_str());
+  });
 }
 
 }  // namespace

@@ -369,24 +369,14 @@ TEST_F(Timeseries, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
-// As root (who writes everywhere) the export runs as an ordinary user.
+// An export into a directory it may not write (as root, who writes
+// everywhere, run as an ordinary user).
 TEST_F(Timeseries, ExportToAnUnwritableDirectory) {
   const std::string vol = Write("qz.vol", Fixture());
-  const std::string locked = dir / "locked";
-  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
-  Spit(locked + "/ts.txt", "kept\n");
-  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  auto run = [&] {
+  results_test::ExpectLockedDirectoryRefused(dir.path, "ts.txt", [&](const std::string& out) {
     Series t(vol, 1);
-    MessageLog log;
-    const bool written = t.WriteCustom(1, (locked + "/ts.txt").c_str());
-    return !written &&
-           log.Texts() == std::vector<std::string>{"Cannot write file <" + locked + "/ts.txt>."} &&
-           Slurp(locked + "/ts.txt") == "kept\n" &&
-           Entries(locked) == std::vector<std::string>{"ts.txt"};
-  };
-  results_test::ExpectAsOrdinaryUser(run);
+    return t.WriteCustom(1, out.c_str());
+  });
 }
 
 TEST(TimeseriesItem, CompareOrdersByDistanceThenTheValues) {

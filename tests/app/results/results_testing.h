@@ -3,6 +3,7 @@
 #pragma once
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "app/results/Qel_Cov.h"
 #include "app/framework/Qel_Uidata.h"
+#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/framework_testing.h"
 
 namespace results_test {
 
@@ -77,6 +80,24 @@ inline void ExpectAsOrdinaryUser(const std::function<bool()>& run) {
         _exit(run() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// An export into a directory it may not write: refused with "Cannot write
+// file <name>.", the file of that name there kept, nothing added.
+// `write` exports into the name it is given.
+inline void ExpectLockedDirectoryRefused(const std::string& dir, const std::string& leaf,
+                                         const std::function<bool(const std::string&)>& write) {
+  const std::string locked = dir + "/locked", out = locked + "/" + leaf;
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  Spit(out, "kept\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ExpectAsOrdinaryUser([&] {
+    MessageLog log;
+    const bool written = write(out);
+    return !written && log.Texts() == std::vector<std::string>{"Cannot write file <" + out + ">."} &&
+           Slurp(out) == "kept\n" && Entries(locked) == std::vector<std::string>{leaf};
+  });
 }
 
 // The power window with the settings the fixtures assume: cut-off
