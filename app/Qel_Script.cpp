@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/dop_opt.h"
 #include "app/domain/Qel_Check.h"
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Material.h"
@@ -196,6 +197,7 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
     case SCRIPT_RUN_POWER: return Counted(GeneratePower(2));
     case SCRIPT_RUN_MCV: return Counted(GenerateMcv(2));
     case SCRIPT_RUN_DOP: return Counted(GenerateDop(2));
+    case SCRIPT_RUN_DOP_OPTIMIZE: return Counted(GenerateDopOpt(2, nullptr, nullptr));
     case SCRIPT_RUN_SCRIPT: {
       if (level > MAX_LEVEL) {
         ErrorMessage(MESSAGE_ACKNOWLEDGE,

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "app/Qel_Script.h"
+#include "app/main_window.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Uidata.h"
@@ -25,6 +27,7 @@
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
 
 namespace {
 
@@ -180,14 +183,11 @@ int main(int argc, char** argv, char** envp) {
   // interactive start refuses a bad line before anything else.
   if (!CheckCommandLine(argc, argv, false)) {
     CheckCommandLine(argc, argv, true);
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-      std::fprintf(stderr, "No display: set DISPLAY, or use -r for a run without windows.\n");
+    std::string why;
+    if (!leda::display_available(&why)) {
+      std::fprintf(stderr, "No display: %s; use -r for a run without windows.\n", why.c_str());
       return 1;
     }
-    std::fprintf(stderr,
-                 "The main window is not available yet: use -r for a run without windows.\n");
-    return 1;
   }
   ErrorFinish();
 
@@ -198,8 +198,11 @@ int main(int argc, char** argv, char** envp) {
   // A missing start-up configuration leaves the built-in defaults, and
   // says nothing.
   if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
-  ProcessCommandLine(argc, argv);
-  int status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+  int status = 0;
+  if (ProcessCommandLine(argc, argv))
+    MainDialog();  // an interactive run ends normally with Exit
+  else
+    status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
   UiDestroyAtExit();
   QZFinish();
   return status;

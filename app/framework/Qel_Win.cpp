@@ -1,6 +1,7 @@
 #include "app/framework/Qel_Win.h"
 
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/window_hooks.h"
 #include "platform/leda/window.h"
 
 int Qel_Win::winIdCnt = 0;
@@ -21,6 +22,12 @@ leda::list_item FindByWindow(const leda::window* w) {
   for (leda::list_item it = WL.first(); it; it = WL.succ(it))
     if (WL[it]->Window() == w) return it;
   return nullptr;
+}
+
+// The "About" button of a window given none: the About window of the
+// shell, when one is installed.
+void AboutFromHooks(int) {
+  if (void (*about)(leda::window*) = Qel_WindowHooksGet().about) about(nullptr);
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ void Qel_Win::Connect(leda::window* w, void (*about)(int), bool coordinates) {
   w->set_window_delete_handler(static_cast<void (*)(leda::window*)>(Qel_Win::Delete));
   w->set_redraw(WindowRedraw);
   w->set_redraw(WindowRectRedraw);
-  w->button("About", 0, about);
+  w->button("About", 0, about ? about : AboutFromHooks);
   w->button("Update", id, static_cast<void (*)(int)>(Qel_Win::Button1));
   w->button("Close", id, static_cast<void (*)(int)>(Qel_Win::Delete));
 }

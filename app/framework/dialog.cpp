@@ -1,5 +1,7 @@
 #include "app/framework/dialog.h"
 
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
 #include "platform/leda/window.h"
 
 namespace {
@@ -28,4 +30,23 @@ void Qel_DialogButtons(leda::window& p, bool reset) {
 
 int Qel_DialogOpen(leda::window& p, leda::window* parent) {
   return parent ? p.open(*parent) : p.open();
+}
+
+int DiagAskForIndex(const leda::string& label) {
+  int value = 0;
+  for (;;) {
+    leda::panel p("Index query");
+    Qel_DialogHead(p, "Index query");
+    p.int_item(label, value);
+    Qel_DialogButtons(p, true);
+    Qel_DialogScope scope(&p);
+    switch (Qel_DialogOpen(p, uidata_cpp.main_window)) {
+      case 0:
+        if (value >= 0) return value;
+        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Index must be positiv.");
+        break;
+      case 2: value = 0; break;
+      default: return -1;  // Cancel, or the panel closed
+    }
+  }
 }

@@ -3,6 +3,8 @@
 // it) find the panel the user is looking at.
 #pragma once
 
+#include "platform/leda/string.h"
+
 namespace leda {
 class window;
 }
@@ -29,3 +31,10 @@ class Qel_DialogScope {
 void Qel_DialogHead(leda::window& panel, const char* title);
 void Qel_DialogButtons(leda::window& panel, bool reset);
 int Qel_DialogOpen(leda::window& panel, leda::window* parent);
+
+// The "Index query" panel over the main window: an integer item labelled
+// `label`, starting at 0, with Ok, Cancel and Reset.  Ok with a negative
+// value says "Index must be positiv." and asks again; Reset puts 0 back
+// and asks again.  Answers the value, or -1 when the panel was cancelled
+// or closed.
+int DiagAskForIndex(const leda::string& label);

@@ -101,7 +101,7 @@ void Qel_GridWin::DrawAll(leda::drawable& d, Target* target) const {
   if (g) DrawCells(d);
   const bool clip = kScreen && g && ClipEnvironment();
   if (clip) g->SetClipRectangle(d);
-  uidata_cpp.EntitiesDraw(target, true, env_crc, OutlineOnly());
+  uidata_cpp.EntitiesDraw(target, true, env_crc, kScreen ? OutlineOnly() : OutlineOnlyOnPaper());
   if (clip) d.reset_clipping();
   DrawTransmitters(d);
   if (show_legend) legend.Draw(d);
@@ -138,13 +138,12 @@ leda::string Qel_GridWin::PostScriptName() const {
 }
 
 bool Qel_GridWin::PostScript() {
+  if (!window) return false;
   bool done = false;
-  if (window) {
-    if (leda::ps_file* f =
-            print_setup.PreWork(window->xmin(), window->ymin(), window->xmax(), window->ymax())) {
-      Draw(f);
-      done = true;
-    }
+  if (leda::ps_file* f =
+          print_setup.PreWork(window->xmin(), window->ymin(), window->xmax(), window->ymax())) {
+    Draw(f);
+    done = true;
   }
   print_setup.PostWork();
   return done;
@@ -165,8 +164,8 @@ void Qel_GridWin::Button1(leda::window* w) {
   p.text_item(Information());
   int low_int = int(low), high_int = int(high);
   if (IntThresholds()) {
-    p.int_item("Threshold Low: ", low_int);
-    p.int_item("Threshold High: ", high_int);
+    p.int_item("Threshold Low: ", low_int, 0, IntThresholdMax());
+    p.int_item("Threshold High: ", high_int, 0, IntThresholdMax());
   } else {
     p.real_item("Threshold Low: ", low);
     p.real_item("Threshold High: ", high);
@@ -204,6 +203,7 @@ void Qel_GridWin::Button1(leda::window* w) {
       Draw(w);
       return;
     } else {
+      PanelCancelled(w);
       return;
     }
   }

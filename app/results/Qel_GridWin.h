@@ -76,6 +76,15 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   // Runs OpenAndRead with the class's object pointer set to this object
   // (and cleared again): its result.
   virtual int ReadFile() = 0;
+  // OpenAndRead with `slot` (a class's reader's object pointer) set to
+  // `self` around it.
+  template <typename W>
+  static int OpenAndReadAs(W* self, W*& slot) {
+    slot = self;
+    const int r = self->OpenAndRead();
+    slot = nullptr;
+    return r;
+  }
   virtual const Qel_GridWinTexts& Texts() const = 0;
   // The sample grid, null before the file was read.
   virtual const Qel_Grid* Grid() const = 0;
@@ -87,10 +96,16 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   // multi-line-of-sight window's thresholds are whole numbers.
   virtual bool HasLabelStep() const { return false; }
   virtual bool IntThresholds() const { return false; }
+  // The largest whole-number threshold the panel offers (from 0).
+  virtual int IntThresholdMax() const { return 0; }
+  // What the panel's "Cancel" (or closing it) does besides closing.
+  virtual void PanelCancelled(leda::window*) {}
   // The environment drawn on the screen is clipped to the grid rectangle.
   virtual bool ClipEnvironment() const { return true; }
   // Buildings drawn as outlines (cells beneath stay visible) or filled.
   virtual bool OutlineOnly() const = 0;
+  // The same on paper.
+  virtual bool OutlineOnlyOnPaper() const { return OutlineOnly(); }
   // The cells and the transmitters.
   virtual void DrawCells(leda::drawable& d) const = 0;
   virtual void DrawTransmitters(leda::drawable& d) const = 0;

@@ -276,6 +276,11 @@ std::string coordinates_text(const window& w) {
   return d->coords && d->coords->label() ? d->coords->label() : "";
 }
 
+std::string status_text(const window& w) {
+  const window_impl* d = w.impl();
+  return d->status_open ? d->status_text : "";
+}
+
 int live_window_count() { return static_cast<int>(live_windows().size()); }
 
 }  // namespace leda::test

@@ -71,6 +71,9 @@ std::string item_label(const window& p, item it);
 // The pointer position shown at the right of a window's menu bar.
 std::string coordinates_text(const window& w);
 
+// The text of a window's status line; empty while it is closed.
+std::string status_text(const window& w);
+
 // Number of windows alive (for leak checks).
 int live_window_count();
 

@@ -38,6 +38,9 @@ namespace {
 constexpr int kBarHeight = 25;
 constexpr int kStatusHeight = 17;
 constexpr int kFontSize = 12;
+constexpr int kCoordsMinWidth = 110;  // "-1234.56  -1234.56" at kFontSize
+// Bit of a queued event's state set for keys of the cursor block.
+constexpr int kCursorKeyState = 8;
 
 std::deque<queued_event> g_queue;
 GC g_copy_gc = nullptr;
@@ -108,6 +111,18 @@ int key_code() {
     return static_cast<int>(fl_utf8decode(t, t + n, &len));
   }
   return 0;
+}
+
+// Whether the current FLTK key event came from a cursor key (main block or
+// keypad).
+bool from_cursor_key() {
+  switch (Fl::event_key()) {
+    case FL_Left:
+    case FL_Right:
+    case FL_Up:
+    case FL_Down: return true;
+    default: return false;
+  }
 }
 
 window_impl* impl_of_xid(unsigned long xid) {
@@ -238,6 +253,9 @@ int Canvas::handle(int ev) {
       if (target->is_panel) return 0;
       queued_event e = event(ev == FL_KEYUP ? key_release_event : key_press_event, code);
       e.w = target->self;
+      // The cursor keys share their codes with Ctrl+C .. Ctrl+F; the flag
+      // tells them apart.
+      if (from_cursor_key()) e.state |= kCursorKeyState;
       push_event(e);
       return 1;
     }
@@ -348,6 +366,21 @@ int read_event(window*& w, int& val, double& x, double& y, unsigned long& t) {
   }
 }
 
+void wake_event_read() {
+  queued_event e;
+  e.kind = timer_event;
+  push_event(e);
+  // Called from a timer, the wait that ran it would go on sleeping until
+  // the next X event or timer: a timer due at once ends that wait.
+  Fl::add_timeout(0.001, [](void*) {});
+}
+
+int get_event(window*& w, int& val, double& x, double& y) {
+  flush_all_windows();
+  unsigned long t;
+  return pop_event(w, val, x, y, t, nullptr);
+}
+
 int read_event(window*& w, int& val, double& x, double& y) {
   unsigned long t;
   return read_event(w, val, x, y, t);
@@ -424,16 +457,25 @@ void window_impl::layout() {
     canvas->resize(0, bh, top->w(), std::max(1, top->h() - bh));
   }
   if (bar) {
-    if (show_coords && !coords) {
-      top->begin();
-      bar->size(top->w() - 170, bh);
-      coords = new Fl_Box(top->w() - 170, 0, 170, bh);
-      coords->box(FL_UP_BOX);
-      coords->labelsize(kFontSize);
-      top->end();
-    }
     top->bar_menu.build_bar(buttons, this);
     bar->menu(top->bar_menu.items.data());
+    if (show_coords && !coords) {
+      // The coordinate display takes what the buttons leave of the bar's
+      // row (at most 170 pixels); without room for it the buttons keep
+      // the whole row and no coordinates are shown.
+      int used = 6;
+      for (const Fl_Menu_Item* m = bar->menu(); m && m->text; m = m->next())
+        used += m->measure(nullptr, bar) + 16;
+      const int room = std::min(170, top->w() - used);
+      if (room >= kCoordsMinWidth) {
+        top->begin();
+        bar->size(top->w() - room, bh);
+        coords = new Fl_Box(top->w() - room, 0, room, bh);
+        coords->box(FL_UP_BOX);
+        coords->labelsize(kFontSize);
+        top->end();
+      }
+    }
     if (disabled) self->disable_panel(false);
   }
 }
@@ -692,6 +734,7 @@ void window::set_icon(const pixmap& p) {
 bool window::shift_key_down() const { return d_->state & 1; }
 bool window::ctrl_key_down() const { return d_->state & 2; }
 bool window::alt_key_down() const { return d_->state & 4; }
+bool window::cursor_key() const { return d_->state & kCursorKeyState; }
 
 int window::read_event(int& val, double& x, double& y) {
   std::shared_ptr<bool> alive = d_->alive;

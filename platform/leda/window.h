@@ -173,6 +173,9 @@ class window : public drawable {
   bool shift_key_down() const;
   bool ctrl_key_down() const;
   bool alt_key_down() const;
+  // Whether the last key event read for this window came from a cursor key
+  // (their codes 3..6 are also those of Ctrl+C .. Ctrl+F).
+  bool cursor_key() const;
 
   // The window's frame as the screen shows it, as RGB bytes row by row
   // (the colours looked up one row at a time); false when not viewable.
@@ -214,6 +217,11 @@ class panel : public window {
 // window, value and user coordinates. no_event when no window is open.
 int read_event(window*& w, int& val, double& x, double& y);
 int read_event(window*& w, int& val, double& x, double& y, unsigned long& t);
+// Queues a timer event of no window, so that the blocking read returns
+// (to a loop that tests a flag set by a callback or a timer).
+void wake_event_read();
+// The next queued event of any window without waiting; no_event when none.
+int get_event(window*& w, int& val, double& x, double& y);
 
 // Whether the X display can be opened; `why` gets the reason when not.
 // Making a window without a display prints that reason and exits with 1.

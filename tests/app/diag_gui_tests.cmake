@@ -1,4 +1,4 @@
-# Window tests of the shell's file commands and settings dialogs: one
+# Window tests of the shell's file commands, settings and DOP dialogs: one
 # program, run in groups, each group under its own Xvfb server (the window
 # layer's xvfb-run-test).
 if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
@@ -6,14 +6,14 @@ if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
 endif()
 set(diag_dir ${CMAKE_CURRENT_LIST_DIR})
 add_executable(test_app_diag_gui ${diag_dir}/diag_file_guitest.cpp
-               ${diag_dir}/diag_settings_guitest.cpp
+               ${diag_dir}/diag_settings_guitest.cpp ${diag_dir}/dop_opt_guitest.cpp
                ${diag_dir}/../platform/leda/gui_watchdog.cpp)
 target_link_libraries(test_app_diag_gui PRIVATE kolv_app_shell kolv_leda_gui_test GTest::gtest
                       GTest::gtest_main)
 target_compile_definitions(test_app_diag_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${diag_dir}/data")
 foreach(group FileCommands StoreCommands EditorCommands InteractionDialog SettingsDialogs
-        AdvancedDialog)
+        AdvancedDialog DopDialogs)
   add_test(NAME app_gui_${group}
     COMMAND ${diag_dir}/../platform/leda/xvfb-run-test
             $<TARGET_FILE:test_app_diag_gui> --gtest_filter=${group}*:${group}/*)

@@ -1,5 +1,5 @@
-# Window tests of the shell's commands: one program under its own Xvfb
-# server (the window layer's xvfb-run-test).
+# Window tests of the shell: one program, run in groups, each group under
+# its own Xvfb server (the window layer's xvfb-run-test).
 if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
   return()
 endif()
@@ -8,12 +8,19 @@ file(GLOB shell_gui_srcs CONFIGURE_DEPENDS ${shell_dir}/*_wintest.cpp)
 if(NOT shell_gui_srcs)
   return()
 endif()
-add_executable(test_app_gui ${shell_gui_srcs} ${shell_dir}/../platform/leda/gui_watchdog.cpp)
-target_link_libraries(test_app_gui PRIVATE kolv_app_shell kolv_leda_gui_test GTest::gtest
+add_executable(test_app_shell_gui ${shell_gui_srcs}
+               ${shell_dir}/../platform/leda/gui_watchdog.cpp)
+target_link_libraries(test_app_shell_gui PRIVATE kolv_app_shell kolv_leda_gui_test GTest::gtest
                       GTest::gtest_main)
-target_compile_definitions(test_app_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KOLV_GUI_DATA="${shell_dir}/../platform/leda/data")
-add_test(NAME app_gui_RunMenu
-  COMMAND ${shell_dir}/../platform/leda/xvfb-run-test $<TARGET_FILE:test_app_gui>)
-set_tests_properties(app_gui_RunMenu PROPERTIES TIMEOUT 300
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${shell_dir}/../platform/leda/lsan.supp:print_suppressions=0")
+add_dependencies(test_app_shell_gui tavro)
+target_compile_definitions(test_app_shell_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KOLV_GUI_DATA="${shell_dir}/data" KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")
+foreach(group ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
+              ShellMainWindow ShellMainDialog
+              ShellProgram RunMenu)
+  add_test(NAME shell_gui_${group}
+    COMMAND ${shell_dir}/../platform/leda/xvfb-run-test
+            $<TARGET_FILE:test_app_shell_gui> --gtest_filter=${group}*:${group}/*)
+  set_tests_properties(shell_gui_${group} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${shell_dir}/../platform/leda/lsan.supp:print_suppressions=0")
+endforeach()

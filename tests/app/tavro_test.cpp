@@ -143,13 +143,15 @@ TEST_F(TavroTest, TwoConfigurationFilesAreReadInOrder) {
   EXPECT_TRUE(fs::exists(dir_ / "a.em"));
 }
 
-TEST_F(TavroTest, InteractiveStartSaysWhyItEnds) {
+TEST_F(TavroTest, InteractiveStartWithoutADisplaySaysWhyItEnds) {
   Outcome none = Run({});
   EXPECT_EQ(none.status, 1);
   EXPECT_THAT(none.err, HasSubstr("No display"));
+  EXPECT_THAT(none.err, HasSubstr("DISPLAY is not set"));
+  // A display that cannot be opened is refused before anything started.
   Outcome display = Run({"-c", "x.cnf"}, {"DISPLAY=:99"});
   EXPECT_EQ(display.status, 1);
-  EXPECT_THAT(display.err, HasSubstr("main window is not available yet"));
+  EXPECT_THAT(display.err, HasSubstr("No display: cannot open the X display \":99\""));
   // A bad option of an interactive start is refused before the display.
   Outcome bad = Run({"-X"}, {"DISPLAY=:99"});
   EXPECT_EQ(bad.status, 1);

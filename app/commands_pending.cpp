@@ -1,0 +1,56 @@
+#include "app/commands_pending.h"
+
+#include "app/framework/message.h"
+
+namespace {
+
+void NotAvailable() { ErrorMessage(MESSAGE_ACKNOWLEDGE, "Not available yet."); }
+
+}  // namespace
+
+// Selection, receiver placement and transmitter placement
+void DiagSelectTx(int) { NotAvailable(); }
+void DiagSelectRx(int) { NotAvailable(); }
+void DiagSelectRxTx(int) { NotAvailable(); }
+void DiagEntityHeight(int) { NotAvailable(); }
+void DiagEntityMaterial(int) { NotAvailable(); }
+void DiagTxGraphic(int) { NotAvailable(); }
+void DiagTxAreaGraphic(int) { NotAvailable(); }
+void DiagTxList(int) { NotAvailable(); }
+void DiagTxPointAddList(int) { NotAvailable(); }
+void DiagTxAreaAddList(int) { NotAvailable(); }
+void DiagTxModify(int) { NotAvailable(); }
+void DiagTxParameter(int) { NotAvailable(); }
+void DiagTxSet(int) { NotAvailable(); }
+void DiagRxGraphicPoint(int) { NotAvailable(); }
+void DiagRxList(int) { NotAvailable(); }
+void DiagRxGraphicTrajectory(int) { NotAvailable(); }
+void DiagRxGraphicArea(int) { NotAvailable(); }
+void DiagRxGraphicRegion(int) { NotAvailable(); }
+void DiagRxPointAddList(int) { NotAvailable(); }
+void DiagRxModify(int) { NotAvailable(); }
+void DiagRxParameter(int) { NotAvailable(); }
+void DiagRxPoint(int) { NotAvailable(); }
+void DiagRxArea(int) { NotAvailable(); }
+
+// Result-viewing commands
+void DiagPowerDelayProfile(int) { NotAvailable(); }
+void DiagDirectionOfArrivalRxPhi(int) { NotAvailable(); }
+void DiagDirectionOfArrivalRxTheta(int) { NotAvailable(); }
+void DiagDirectionOfArrivalTxPhi(int) { NotAvailable(); }
+void DiagDirectionOfArrivalTxTheta(int) { NotAvailable(); }
+void DiagTimeseries(int) { NotAvailable(); }
+void DiagFieldCoverage(int) { NotAvailable(); }
+void DiagFresnelCoverage(int) { NotAvailable(); }
+void DiagLosMCoverage(int) { NotAvailable(); }
+void DiagDopCoverage(int) { NotAvailable(); }
+void DiagPowerDelayProfileFile(int) { NotAvailable(); }
+void DiagDirectionOfArrivalRxPhiFile(int) { NotAvailable(); }
+void DiagDirectionOfArrivalRxThetaFile(int) { NotAvailable(); }
+void DiagDirectionOfArrivalTxPhiFile(int) { NotAvailable(); }
+void DiagDirectionOfArrivalTxThetaFile(int) { NotAvailable(); }
+void DiagTimeseriesFile(int) { NotAvailable(); }
+void DiagFieldCoverageFile(int) { NotAvailable(); }
+void DiagFresnelCoverageFile(int) { NotAvailable(); }
+void DiagLosMCoverageFile(int) { NotAvailable(); }
+void DiagDopCoverageFile(int) { NotAvailable(); }
