@@ -8,6 +8,7 @@
 #include "app/domain/Qel_Material.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
+#include "app/results/Qel_Timeseries.h"
 #include "app/run_commands.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
@@ -33,7 +34,6 @@ void NotAvailable(const char* command) {
 const char* RunName(int code) {
   switch (code) {
     case SCRIPT_RUN_DOP_OPTIMIZE: return "run dop optimize";
-    case SCRIPT_STORE_TIMESERIES: return "store timeseries";
     default: return "?";
   }
 }
@@ -214,6 +214,11 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       // Scripts are trusted: the text goes to the shell as it stands.
       (void)std::system(arg.cstring());
       return true;
+    case SCRIPT_STORE_TIMESERIES:
+      // the current power file for the selected transmitter; the export
+      // shows its own failures and refuses the power file as its output
+      return Counted(
+          Qel_StoreTimeseries(uidata_cpp.voltage_file.Name(), uidata_cpp.tx_selected, arg));
     default:
       NotAvailable(RunName(item.code));
       return true;

@@ -1,7 +1,9 @@
-// libFuzzer target: the power coverage window's voltage-file reader on any
-// text after a valid header, in the three map kinds (by the input's
-// length), without a window; every file that reads must give values at or
-// above the cut-off, finite extremes and shares within 0..1.
+// libFuzzer target: the voltage-file readers of the power coverage window
+// and the time series on any text after a valid header, in the three map
+// kinds (by the input's length), without a window; every file that reads
+// must give values at or above the cut-off, finite extremes and shares
+// within 0..1, and every time series finite values with power and sum at
+// or above the cut-off and distances that never decrease.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "app/results/Qel_Cov.h"
+#include "app/results/Qel_Timeseries.h"
 #include "fuzz/app_fuzz.h"
 #include "kernel/scene/control.h"
 
@@ -19,6 +22,11 @@ struct Cov : Qel_Cov {
   Cov(const std::string& file, int map_kind)
       : Qel_Cov(file.c_str(), 0, map_kind, -80, -50, 6, false, true) {}
   using Qel_Cov::ReadFile;
+};
+
+struct Series : Qel_Timeseries {
+  explicit Series(const std::string& file) : Qel_Timeseries(file.c_str(), 1, 0) {}
+  using Qel_Timeseries::ReadFile;
 };
 
 }  // namespace
@@ -42,6 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (double s : {c.InsideShare(), c.InsideCutoffShare(), c.OutsideCutoffShare(),
                      c.InsideLowShare(), c.OutsideHighShare()})
       if (!(s >= 0 && s <= 1)) abort();
+  }
+  Series t(in);
+  if (t.ReadFile()) {
+    const double cut = tolerance.minpower;
+    double last = 0;
+    for (const Qel_Timeseries_item& s : t.Samples()) {
+      if (!(s.power >= cut) || !(s.sum >= cut) || !std::isfinite(s.power) ||
+          !std::isfinite(s.sum) || !std::isfinite(s.fast) || !std::isfinite(s.phase))
+        abort();
+      if (!(s.distance >= last)) abort();
+      last = s.distance;
+    }
   }
   return 0;
 }

@@ -293,14 +293,11 @@ void Qel_WPlot::DrawLines(leda::drawable& d, const leda::list<leda::point>& pts)
     xs.push_back(p.xcoord());
     ys.push_back(Level(p.ycoord()));
   }
-  if (IsWindow(d)) {
-    d.set_clip_rectangle(0, 0, xmax, plot_height);
-    d.draw_polyline(xs, ys, leda::red);
-    d.reset_clipping();
-  } else {
-    for (size_t i = 0; i + 1 < xs.size(); ++i)
-      d.draw_segment(xs[i], ys[i], xs[i + 1], ys[i + 1], leda::red);
-  }
+  // clipped on paper as on the screen: a y range narrowed in "Plot Setup"
+  // must not let the line run over the axes and labels
+  d.set_clip_rectangle(0, 0, xmax, plot_height);
+  d.draw_polyline(xs, ys, leda::red);
+  d.reset_clipping();
 }
 
 // Both branches write in opaque mode, so the blanks wipe what was shown.

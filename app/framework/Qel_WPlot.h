@@ -57,7 +57,7 @@ class Qel_WPlot {
   void DrawPolarImpulses(leda::window* w, const leda::list<leda::point>& pts) const;
   void DrawPolarImpulses(leda::ps_file* f, const leda::list<leda::point>& pts) const;
   void DrawPolarImpulses(leda::drawable& d, const leda::list<leda::point>& pts) const;
-  // Points (x, value) joined; clipped to the plot on a window.
+  // Points (x, value) joined, clipped to the plot (on screen and paper).
   void DrawLines(leda::window* w, const leda::list<leda::point>& pts) const;
   void DrawLines(leda::ps_file* f, const leda::list<leda::point>& pts) const;
   void DrawLines(leda::drawable& d, const leda::list<leda::point>& pts) const;

@@ -196,6 +196,37 @@ TEST_F(ScriptTest, RunsWithoutTheirPiecesCountAsFailed) {
   EXPECT_FALSE(fs::exists("t.txt"));
 }
 
+// "store timeseries" exports the current power file for the selected
+// transmitter; the power file itself is refused as the output and stays
+// as it was, and the refusal counts as a failed run.
+TEST_F(ScriptTest, StoreTimeseriesNeverOverwritesThePowerFile) {
+  const std::string volt =
+      "kolvarinthe version 2 voltage ascii\n"
+      "transmitter simple index 1 point 5 5 height 20 "
+      "antenna isotropic vertical frequency 900 power 1 end\n"
+      "receiver trajectory delta 5 number 2 point 0 0 height 1.5 point 10 0 height 1.5 "
+      "antenna isotropic vertical frequency 900 end end\n"
+      "1e-5 0 1e-10\n0 1e-5 2e-10\n0 0 1e-10\n3e-6 -4e-6 5e-11\nend\n";
+  Write("route.vol", volt);
+  uidata_cpp.SetFileName(uidata_cpp.voltage_file, "route.vol");
+  Write("t.rts", std::string(kHeader) +
+                     "store timeseries \"route.vol\"\nstore timeseries \"./route.vol\"\n"
+                     "store timeseries \"ts.txt\"\nend\n");
+  MessageLog log;
+  Qel_Script script("t.rts");
+  EXPECT_TRUE(script.Execute());
+  EXPECT_EQ(NewFailures(), 2);
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Cannot write file <route.vol>.",
+                                                   "Cannot write file <./route.vol>."}));
+  std::ifstream in("route.vol");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), volt);
+  std::ifstream ts("ts.txt");
+  const std::string text{std::istreambuf_iterator<char>(ts), {}};
+  EXPECT_NE(text.find("# transmitter index 1\n"), std::string::npos);
+  EXPECT_NE(text.find("\n5 -70 -66.9897 -3.0103 1.5708 \n10 -240 -70 0 0 \n"), std::string::npos)
+      << text;
+}
+
 TEST_F(ScriptTest, UnreadableEnvironmentIsReportedAndTheScriptGoesOn) {
   Write("e.rts", std::string(kHeader) + "load environment \"none.dat\"\nrun system \"touch after\"\nend\n");
   MessageLog log;

@@ -41,12 +41,17 @@ namespace {
 
 const fs::path kSource = KOLV_SOURCE_DIR;
 const std::string kScript = "kolvarinthe version 2 script ascii\n";
-const std::vector<std::string> kTownFiles = {"qz.dop", "qz.em", "qz.frs", "qz.mcv", "qz.pth", "qz.vol"};
+const std::vector<std::string> kTownFiles = {"qz.dop", "qz.em",  "qz.frs",        "qz.mcv",
+                                             "qz.pth", "qz.vol", "timeseries.txt"};
 
 // A result file without its comment line (the program's version line,
-// where a date would stand).
+// where a date would stand), and a column text without its date line.
 std::string Masked(const std::string& text) {
-  return text.rfind("* ", 0) == 0 ? text.substr(text.find('\n') + 1) : text;
+  if (text.rfind("* ", 0) == 0) return text.substr(text.find('\n') + 1);
+  const std::string date = "\n# file creation date: ";
+  const size_t at = text.find(date);
+  if (at == std::string::npos) return text;
+  return text.substr(0, at + 1) + text.substr(text.find('\n', at + 1) + 1);
 }
 
 size_t Occurrences(const std::string& text, const std::string& word) {
@@ -214,7 +219,8 @@ std::set<int> CheckResults(const fs::path& dir, const fs::path& environment, int
 }
 
 // The example script: status 0, nothing but the banner on standard output,
-// the six result files in out/town/ and nothing else.
+// the six result files and the time-series text in out/town/ and nothing
+// else.
 void RunTown(const Folder& f, const std::string& script = "examples/town.rts") {
   const Outcome r = f.Run(script);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -238,9 +244,10 @@ TEST(TownScript, ResultsMatchTheGoldenFilesAndRepeat) {
   RunTown(twice, "twice.rts");
   for (const std::string& name : kTownFiles) {
     SCOPED_TRACE(name);
-    const std::string first = Slurp(a.path / "out/town" / name);
-    EXPECT_TRUE(first == Slurp(b.path / "out/town" / name)) << "a second run differs";
-    EXPECT_TRUE(first == Slurp(twice.path / "out/town" / name)) << "the town loaded twice differs";
+    const std::string first = Masked(Slurp(a.path / "out/town" / name));
+    EXPECT_TRUE(first == Masked(Slurp(b.path / "out/town" / name))) << "a second run differs";
+    EXPECT_TRUE(first == Masked(Slurp(twice.path / "out/town" / name)))
+        << "the town loaded twice differs";
   }
   // one transmitter for the paths, four for the coverage
   const std::set<int> types = CheckResults(a.path / "out/town", kSource / "examples/town.dat", 1, 4, 8, 4);

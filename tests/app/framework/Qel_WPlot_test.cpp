@@ -186,15 +186,48 @@ TEST(WPlot, PolarImpulsesPointAwayFromTheirAngleFirstOneGreen) {
   EXPECT_NEAR(red[1].x[1], cx, 1e-9);  // below the range: length 0
 }
 
-TEST(WPlot, LinesOnPaperAreSegmentsBetweenNeighbours) {
+// A target that is no window (paper) records, per primitive, the clip
+// rectangle it was drawn under.
+class ClipRecording : public RecordingDrawable {
+ public:
+  using RecordingDrawable::RecordingDrawable;
+  struct Clip {
+    bool on;
+    double x, y, w, h;  // device units
+  };
+  std::vector<Clip> clips;
+  bool Clipped() const { return clipping(); }
+
+ protected:
+  void dev_begin(unsigned rgb) override {
+    Clip c{clipping(), 0, 0, 0, 0};
+    if (c.on) clip_device_rect(c.x, c.y, c.w, c.h);
+    clips.push_back(c);
+    RecordingDrawable::dev_begin(rgb);
+  }
+};
+
+// On paper the line is clipped to the plot as on the screen: a y range
+// narrowed below the data must not draw over the axes.
+TEST(WPlot, LinesAreClippedToThePlotOnPaperToo) {
   Qel_WPlot p(100, 0, 100, 500, 310, false);
   p.Setup(100, 0, 10);
-  RecordingDrawable d = Target(p);
+  ClipRecording d(p.LayoutX(), p.LayoutX() + p.LayoutWidth(), p.LayoutY());
   p.DrawLines(d, Points({{0, 0}}));
   EXPECT_TRUE(d.shapes.empty());
   p.DrawLines(d, Points({{0, 0}, {50, 5}, {100, 20}}));
   const std::vector<Shape> lines = d.Of(Shape::kLine, leda::red);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].y.size(), 3u);
   EXPECT_NEAR(lines[0].y[1], p.Height() / 2, 1e-9);
-  EXPECT_NEAR(lines[1].y[1], 2 * p.Height(), 1e-9);  // no clipping on paper
+  EXPECT_NEAR(lines[0].y[2], 2 * p.Height(), 1e-9);  // beyond the plot: cut by the clip
+  ASSERT_EQ(d.clips.size(), 1u);
+  ASSERT_TRUE(d.clips[0].on);
+  // the clip is the plot: x 0 .. 100, y 0 .. H, in device units
+  const double s = d.scale();
+  EXPECT_NEAR(d.clips[0].x, (0 - p.LayoutX()) * s, 1e-6);
+  EXPECT_NEAR(d.clips[0].w, 100 * s, 1e-6);
+  EXPECT_NEAR(d.clips[0].h, p.Height() * s, 1e-6);
+  // and switched off again afterwards
+  EXPECT_FALSE(d.Clipped());
 }

@@ -31,6 +31,8 @@ namespace {
 using results_test::Cov;
 using results_test::Fixture43;
 using results_test::kGrid43;
+using results_test::Entries;
+using results_test::kDateLine;
 using results_test::kTx;
 using results_test::Sums;
 using results_test::VoltageFile;
@@ -352,21 +354,6 @@ TEST_F(PowerCoverage, PrintWritesThePageButNeverOverTheVoltageFile) {
 
 // ---- the column export
 
-const std::regex kDateLine("# file creation date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                           "\\d\\d:\\d\\d:\\d\\d \\d{4}\n");
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
-        names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(PowerCoverage, ExportOfTheInterpolatedMap) {
   Cov c(Write("qz.vol", Fixture43()), 5);
   MessageLog log;
@@ -444,34 +431,14 @@ TEST_F(PowerCoverage, ExportRefusalsLeaveEverythingAsItWas) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
-// As root (who writes everywhere) the export runs in a child process
-// that has given up root for an ordinary user.
+// An export into a directory it may not write (as root, who writes
+// everywhere, run as an ordinary user).
 TEST_F(PowerCoverage, ExportToAnUnwritableDirectory) {
   const std::string vol = Write("qz.vol", Fixture43());
-  const std::string locked = dir / "locked";
-  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
-  Spit(locked + "/map.txt", "kept\n");
-  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  auto run = [&] {
+  results_test::ExpectLockedDirectoryRefused(dir.path, "map.txt", [&](const std::string& out) {
     Cov c(vol, 5);
-    MessageLog log;
-    const bool written = c.WriteCustom(1, (locked + "/map.txt").c_str());
-    return !written &&
-           log.Texts() == std::vector<std::string>{"Cannot write file <" + locked + "/map.txt>."} &&
-           Slurp(locked + "/map.txt") == "kept\n" &&
-           Entries(locked) == std::vector<std::string>{"map.txt"};
-  };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(run());
-    return;
-  }
-  EXPECT_EXIT(
-      {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        _exit(run() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+    return c.WriteCustom(1, out.c_str());
+  });
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ target_link_libraries(test_app_results_gui PRIVATE kolv_app_results kolv_leda_gu
                       GTest::gtest_main)
 target_compile_definitions(test_app_results_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${results_dir}/data")
-foreach(group CoverageWindow CoverageUpdate PlotFrame CoverageMaps MapPanels FieldPathsWindow)
+foreach(group CoverageWindow CoverageUpdate PlotFrame CoverageMaps MapPanels FieldPathsWindow
+              TimeseriesWindow)
   add_test(NAME results_gui_${group}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
             $<TARGET_FILE:test_app_results_gui> --gtest_filter=${group}*:${group}/*)

@@ -1,10 +1,21 @@
 // Helpers of the result-window tests: voltage files made from their
 // sections, and a power window whose reader can be run without a window.
 #pragma once
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/results/Qel_Cov.h"
 #include "app/framework/Qel_Uidata.h"
+#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/framework_testing.h"
 
 namespace results_test {
 
@@ -37,6 +48,56 @@ inline std::string VoltageFile(const std::string& tx, const std::string& rx,
 inline std::string Fixture43() {
   return VoltageFile(kTx, kGrid43,
                      Sums({-1, 1e-12, 0, 1e-8, -1, 1e-9, 1e-10, 1e-11, -1, -1, -1, -1}));
+}
+
+// The date line of a column export.
+inline const std::regex kDateLine("# file creation date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
+                                  "\\d\\d:\\d\\d:\\d\\d \\d{4}\n");
+
+// The names in a directory, sorted ("." and ".." left out).
+inline std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs a check that needs a directory it cannot write to: as root (who
+// writes everywhere) in a child process that has given up root for an
+// ordinary user.
+inline void ExpectAsOrdinaryUser(const std::function<bool()>& run) {
+  if (geteuid() != 0) {
+    EXPECT_TRUE(run());
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(run() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// An export into a directory it may not write: refused with "Cannot write
+// file <name>.", the file of that name there kept, nothing added.
+// `write` exports into the name it is given.
+inline void ExpectLockedDirectoryRefused(const std::string& dir, const std::string& leaf,
+                                         const std::function<bool(const std::string&)>& write) {
+  const std::string locked = dir + "/locked", out = locked + "/" + leaf;
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  Spit(out, "kept\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ExpectAsOrdinaryUser([&] {
+    MessageLog log;
+    const bool written = write(out);
+    return !written && log.Texts() == std::vector<std::string>{"Cannot write file <" + out + ">."} &&
+           Slurp(out) == "kept\n" && Entries(locked) == std::vector<std::string>{leaf};
+  });
 }
 
 // The power window with the settings the fixtures assume: cut-off
