@@ -41,8 +41,8 @@ namespace {
 
 const fs::path kSource = KOLV_SOURCE_DIR;
 const std::string kScript = "kolvarinthe version 2 script ascii\n";
-const std::vector<std::string> kTownFiles = {"qz.dop", "qz.em",  "qz.frs",        "qz.mcv",
-                                             "qz.pth", "qz.vol", "timeseries.txt"};
+const std::vector<std::string> kTownFiles = {"qz.dop", "qz.em",  "qz.frs",     "qz.mcv",
+                                             "qz.pth", "qz.vol", "qz_opt.dop", "timeseries.txt"};
 
 // A result file without its comment line (the program's version line,
 // where a date would stand), and a column text without its date line.
@@ -219,7 +219,7 @@ std::set<int> CheckResults(const fs::path& dir, const fs::path& environment, int
 }
 
 // The example script: status 0, nothing but the banner on standard output,
-// the six result files and the time-series text in out/town/ and nothing
+// the seven result files and the time-series text in out/town/ and nothing
 // else.
 void RunTown(const Folder& f, const std::string& script = "examples/town.rts") {
   const Outcome r = f.Run(script);
