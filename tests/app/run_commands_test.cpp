@@ -181,6 +181,53 @@ TEST_F(RunTest, FlatWorldGivesFreeSpacePowerAndDelay) {
   for (int i = 0; i < 2; ++i) EXPECT_NEAR(delays[size_t(i)], delay[i], 1e-6 * delay[i]);
 }
 
+// The same free space along a trajectory: `run power` then `store
+// timeseries` in one script give a row per sample, its distance along the
+// walk, the power and the power sum both Friis' value (one path), and no
+// fast variation.
+TEST_F(RunTest, FlatWorldTimeSeriesFollowsFriis) {
+  Write("flat.dat", "kolvarinthe version 2 scene ascii\nnumber 0\nend\n");
+  Write("walk.cnf", kConfig + "los on\nground los off\nreflection off\n"
+                              "diffraction vertical off\nmaxinteractions 1\n"
+                              "transmitter simple point 0 0 height 20\n" + kTxAntenna + "end\n"
+                              "receiver trajectory delta 7 number 2 point 50 0 height 3 "
+                              "point 150 0 height 3\n" + kAntenna + "end\n");
+  Script("load environment \"flat.dat\"\nload configuration \"walk.cnf\"\n"
+         "run power\nstore timeseries \"walk.txt\"\n");
+  const std::string text = Slurp("walk.txt");
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream l(line);
+    std::vector<std::string> w;
+    for (std::string x; l >> x;) w.push_back(x);
+    rows.push_back(w);
+  }
+  // every 7 m from the start and the end point itself
+  ASSERT_EQ(rows.size(), 16u) << text;
+  auto Prefix = [](const std::vector<std::string>& r) {
+    return r.size() < 4 ? std::string() : r[0] + " " + r[1] + " " + r[2] + " " + r[3];
+  };
+  EXPECT_EQ(Prefix(rows.front()), "0 -35.9871 -35.9871 0") << text;
+  EXPECT_EQ(Prefix(rows[1]), "7 -37.0202 -37.0202 0") << text;
+  EXPECT_EQ(Prefix(rows.back()), "100 -45.1099 -45.1099 0") << text;
+
+  const double lambda = kC / 900e6;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(rows[i].size(), 4u);
+    const double s = i + 1 < rows.size() ? 7.0 * double(i) : 100.0;
+    EXPECT_DOUBLE_EQ(std::stod(rows[i][0]), s);
+    const double d = std::hypot(50.0 + s, 17.0);
+    const double dbm = 10 * std::log10(std::pow(lambda / (4 * M_PI * d), 2)) + 30;
+    // six significant digits in the text
+    EXPECT_NEAR(std::stod(rows[i][1]), dbm, 1e-4);
+    EXPECT_NEAR(std::stod(rows[i][2]), dbm, 1e-4);
+    EXPECT_EQ(rows[i][3], "0");
+  }
+}
+
 struct Refusal {
   const char* name;
   int (*run)(int);
