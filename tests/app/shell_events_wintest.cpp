@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/Qel_Script.h"
+#include "app/domain/Qel_Env.h"
 #include "app/framework/screenshot.h"
 #include "app/picks.h"
+#include "kernel/scene/city.h"
 #include "tests/app/shell_testing.h"
 
 namespace {
@@ -110,6 +117,53 @@ TEST_F(ShellKeysLive, CtrlWithACursorKeyRunsNothingButCtrlLettersDo) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"No environment specified."});
   EXPECT_EQ(main_->xmin(), x0);
   EXPECT_EQ(main_->ymin(), y0);
+}
+
+// With the example town and a transmitter over a small grid loaded, the
+// runs can start: Ctrl+R writes the ray-path file, while Ctrl with the
+// arrows (the codes of Ctrl+C to Ctrl+F: field run, DOP and Fresnel
+// panels) still writes nothing and opens no panel.
+TEST_F(ShellKeysLive, CtrlRWritesTheRayPathFileAndCtrlArrowsNothingWithATown) {
+  const std::string config = "kolvarinthe version 2 configuration ascii\n"
+                             "los on\nreflection on\nmaxreflections 1\nmaxinteractions 1\n"
+                             "transmitter simple point 27 22 height 15\n"
+                             "antenna isotropic polarisation vertical frequency 900 power 1 end\n"
+                             "end\n"
+                             "receiver grid size 3 2 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n"
+                             "antenna isotropic polarisation vertical frequency 900 end\n"
+                             "end\n";
+  std::ofstream(File("t.cnf")) << config;
+  std::ofstream(File("s.rts")) << "kolvarinthe version 2 script ascii\n"
+                                  "load environment \"" KOLV_SOURCE_DIR "/examples/town.dat\"\n"
+                                  "load configuration \"t.cnf\"\nend\n";
+  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
+  const Qel_Filename path_file = uidata_cpp.path_file;
+  uidata_cpp.path_file = Qel_Filename("qz.pth");
+  {
+    testing::internal::CaptureStderr();
+    Qel_Script script("s.rts");
+    const bool ok = script.Execute();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ok);
+  }
+  ASSERT_TRUE(Messages().empty()) << Messages().front();
+
+  PopupWatch watch;
+  Keys(*main_, "ctrl+Up ctrl+Right ctrl+Down ctrl+Left ctrl+r");
+  Loop(main_, [&] { return Exists(File("qz.pth")) || watch.seen; });
+  EXPECT_FALSE(watch.seen) << "a panel opened";
+  EXPECT_TRUE(Exists(File("qz.pth")));
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path))
+    files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"qz.pth", "s.rts", "t.cnf"}));
+  const std::string paths = guitest::ReadFile(File("qz.pth"));
+  EXPECT_NE(paths.find("kolvarinthe version 2 path ascii"), std::string::npos);
+
+  uidata_cpp.path_file = path_file;
+  CityClear();
+  Qel_EnvAttach(uidata_cpp);
 }
 
 TEST_F(ShellKeysLive, ArrowsMoveTheViewByTheMoveFactor) {
