@@ -184,10 +184,11 @@ TEST_F(RunTest, FlatWorldGivesFreeSpacePowerAndDelay) {
 // The same free space along a trajectory: `run power` then `store
 // timeseries` in one script give a row per sample, its distance along the
 // walk, the power and the power sum both Friis' value (one path), and no
-// fast variation.
+// fast variation (the power file holds nine digits, as above; with six its
+// rounding leaves some 1e-6 dB).
 TEST_F(RunTest, FlatWorldTimeSeriesFollowsFriis) {
   Write("flat.dat", "kolvarinthe version 2 scene ascii\nnumber 0\nend\n");
-  Write("walk.cnf", kConfig + "los on\nground los off\nreflection off\n"
+  Write("walk.cnf", kConfig + "precision 9\nlos on\nground los off\nreflection off\n"
                               "diffraction vertical off\nmaxinteractions 1\n"
                               "transmitter simple point 0 0 height 20\n" + kTxAntenna + "end\n"
                               "receiver trajectory delta 7 number 2 point 50 0 height 3 "
