@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "kernel/base/v3.h"
@@ -114,6 +116,22 @@ inline EmbreeScene BuildEmbree(const std::vector<Building>& buildings) {
   rtcCommitScene(e.scene);
   e.triangles = tri.size() / 3;
   return e;
+}
+
+// A ray from o along the unit direction d up to length (unbounded when
+// length is DBL_MAX or more), starting just off its origin.
+inline RTCRay EmbreeRay(const TDVector3& o, const TDVector3& d, double length) {
+  RTCRay r{};
+  r.org_x = float(o.x);
+  r.org_y = float(o.y);
+  r.org_z = float(o.z);
+  r.dir_x = float(d.x);
+  r.dir_y = float(d.y);
+  r.dir_z = float(d.z);
+  r.tnear = 1e-4f;
+  r.tfar = length >= DBL_MAX ? INFINITY : float(length);
+  r.mask = 0xffffffff;
+  return r;
 }
 
 inline void ReleaseEmbree(EmbreeScene* e) {

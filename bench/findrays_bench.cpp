@@ -17,9 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cfloat>
 #include <chrono>
-#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -249,19 +247,10 @@ const bench_city::EmbreeScene& MunichEmbree() {
 // (rtcOccluded1): 1 when it reaches its length unblocked.
 int EmbreeTrace(RTCScene scene, RTCIntersectContext* ctx, const TDRay& ray, bool occlusion) {
   RTCRayHit rh{};
-  RTCRay& r = rh.ray;
-  r.org_x = float(ray.o.x);
-  r.org_y = float(ray.o.y);
-  r.org_z = float(ray.o.z);
-  r.dir_x = float(ray.d.x);
-  r.dir_y = float(ray.d.y);
-  r.dir_z = float(ray.d.z);
-  r.tnear = 1e-4f;
-  r.tfar = ray.length >= DBL_MAX ? INFINITY : float(ray.length);
-  r.mask = 0xffffffff;
+  rh.ray = bench_city::EmbreeRay(ray.o, ray.d, ray.length);
   if (occlusion) {
-    rtcOccluded1(scene, ctx, &r);
-    return r.tfar >= 0;  // tfar becomes -inf on a hit
+    rtcOccluded1(scene, ctx, &rh.ray);
+    return rh.ray.tfar >= 0;  // tfar becomes -inf on a hit
   }
   rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
   rtcIntersect1(scene, ctx, &rh);

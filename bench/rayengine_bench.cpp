@@ -247,16 +247,7 @@ EmbreeScene& Embree(int which) {
 
 // One occlusion query through Embree: 1 when the segment is clear.
 int EmbreeClear(const EmbreeScene& e, RTCIntersectContext* ctx, const Query& x) {
-  RTCRay r{};
-  r.org_x = float(x.o.x);
-  r.org_y = float(x.o.y);
-  r.org_z = float(x.o.z);
-  r.dir_x = float(x.d.x);
-  r.dir_y = float(x.d.y);
-  r.dir_z = float(x.d.z);
-  r.tnear = 1e-4f;
-  r.tfar = float(x.len);
-  r.mask = 0xffffffff;
+  RTCRay r = bench_city::EmbreeRay(x.o, x.d, x.len);
   rtcOccluded1(e.scene, ctx, &r);
   return r.tfar >= 0;  // tfar becomes -inf on a hit
 }
