@@ -12,7 +12,8 @@
 // ray engine's bounding-volume hierarchy and, as the reference in the same
 // run, with the plane walk (the same records hash).  BM_Replay logs the
 // rays a search gives the engine and replays them through the hierarchy's
-// nearest-hit and first-hit entries and through the plane walk.
+// nearest-hit and first-hit entries and through the plane walk, and where
+// Embree is installed through its nearest-hit and occlusion queries.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/embree_city.h"
 #include "testsupport/env_load.h"
 #include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
@@ -230,19 +232,74 @@ const std::vector<Logged>& SearchRays(int txz, int spacing) {
   return log;
 }
 
+#ifdef KOLV_HAVE_EMBREE
+// The Munich buildings as triangles in an Embree scene, built once.
+const bench_city::EmbreeScene& MunichEmbree() {
+  static bench_city::EmbreeScene e = [] {
+    std::vector<bench_city::Building> buildings;
+    bench_city::LoadMunichBuildings(&buildings);
+    return bench_city::BuildEmbree(buildings);
+  }();
+  return e;
+}
+
+// One logged ray through Embree, nearest hit (rtcIntersect1) or occlusion
+// (rtcOccluded1): 1 when it reaches its length unblocked.
+int EmbreeTrace(RTCScene scene, RTCIntersectContext* ctx, const TDRay& ray, bool occlusion) {
+  RTCRayHit rh{};
+  rh.ray = bench_city::EmbreeRay(ray.o, ray.d, ray.length);
+  if (occlusion) {
+    rtcOccluded1(scene, ctx, &rh.ray);
+    return rh.ray.tfar >= 0;  // tfar becomes -inf on a hit
+  }
+  rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  rtcIntersect1(scene, ctx, &rh);
+  return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID;
+}
+#endif
+
 // Replays the logged rays: mode 0 the hierarchy's nearest hit (TraceRay),
-// 1 its first hit (TraceRayClear), 2 the plane walk (TraceRay).  Reports
-// rays per second and, for the hierarchy, the rays whose clear flag or
-// distance differ from the plane walk's (must be 0).
+// 1 its first hit (TraceRayClear), 2 the plane walk (TraceRay); where Embree
+// is installed, on the same buildings as triangles, 3 its nearest hit
+// (rtcIntersect1) and 4 its occlusion query (rtcOccluded1), one ray at a
+// time on one thread.  Reports rays per second and, for the hierarchy, the
+// rays whose clear flag or distance differ from the plane walk's (must be
+// 0); for Embree, the rays whose clear flag differs from the plane walk's
+// (float triangles, no exclusion marks: a few are expected).
 void BM_Replay(benchmark::State& state) {
   if (!LoadMunich()) {
     state.SkipWithError("Munich data not found beside the repository (../shared/data/munich)");
     return;
   }
-  const std::vector<Logged>& log = SearchRays(int(state.range(0)), int(state.range(1)));
   const int mode = int(state.range(2));
+  const std::vector<Logged>& log = SearchRays(int(state.range(0)), int(state.range(1)));
   TDMacro* scene = pcity->scene;
   long long rays = 0, blocked = 0;
+#ifdef KOLV_HAVE_EMBREE
+  if (mode >= 3) {
+    const RTCScene es = MunichEmbree().scene;
+    RTCIntersectContext ctx;
+    rtcInitIntersectContext(&ctx);
+    for (auto _ : state) {
+      for (const Logged& l : log) blocked += !EmbreeTrace(es, &ctx, l.ray, mode == 4);
+      rays += static_cast<long long>(log.size());
+    }
+    long long disagree = 0;
+    control_rayo->bvh = 0;
+    for (const Logged& l : log) {
+      TDHit b{0.0, 0.0, nullptr};
+      disagree += EmbreeTrace(es, &ctx, l.ray, mode == 4) != TraceRay(scene, &l.ray, &b);
+    }
+    control_rayo->bvh = 1;
+    state.counters["rays"] = double(log.size());
+    state.counters["rays_per_s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
+    state.counters["blocked"] = double(blocked) / double(state.iterations());
+    state.counters["disagree"] = double(disagree);
+    state.counters["triangles"] = double(MunichEmbree().triangles);
+    state.SetLabel(mode == 3 ? "Embree nearest hit" : "Embree occlusion");
+    return;
+  }
+#endif
   for (auto _ : state) {
     control_rayo->bvh = mode != 2;
     for (const Logged& l : log) {
@@ -272,7 +329,11 @@ void BM_Replay(benchmark::State& state) {
   state.SetLabel(mode == 0 ? "hierarchy nearest hit" : mode == 1 ? "hierarchy first hit" : "plane walk");
 }
 // Arguments: transmitter height (m), receiver spacing (m), entry.
+#ifdef KOLV_HAVE_EMBREE
+BENCHMARK(BM_Replay)->ArgsProduct({{13, 40}, {20}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+#else
 BENCHMARK(BM_Replay)->ArgsProduct({{13, 40}, {20}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+#endif
 
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/embree_city.h"
 #include "testsupport/munich_city.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -41,18 +42,16 @@
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/tree.h"
 
-#ifdef KOLV_HAVE_EMBREE
-#include <embree3/rtcore.h>
-#endif
 
 namespace {
 
 // ---- cities ----------------------------------------------------------
 
-struct Building {
-  std::vector<TDVector3> ring;  // counter-clockwise footprint, z = 0
-  double ground = 0, height = 0;
-};
+using bench_city::Building;
+#ifdef KOLV_HAVE_EMBREE
+using bench_city::EmbreeScene;
+using bench_city::ReleaseEmbree;
+#endif
 
 struct City {
   std::string name;
@@ -72,14 +71,7 @@ struct City {
 City LoadMunich() {
   City c;
   c.name = "munich";
-  const bool found = ForEachMunichWall([&](double x, double y, double h, bool first) {
-    if (first) {
-      c.buildings.push_back({});
-      c.buildings.back().height = h;
-    }
-    c.buildings.back().ring.push_back({x, y, 0});
-  });
-  if (!found) {
+  if (!bench_city::LoadMunichBuildings(&c.buildings)) {
     fprintf(stderr, "rayengine_bench: %s not found: the Munich cases are skipped\n", kMunich.c_str());
     return c;
   }
@@ -244,91 +236,7 @@ int OursClear(TDMacro* m, const Query& x) {
 // ---- Embree ------------------------------------------------------------
 
 #ifdef KOLV_HAVE_EMBREE
-// Ear clipping of a simple polygon (counter-clockwise or clockwise).
-void Triangulate(const std::vector<TDVector3>& ring, std::vector<unsigned>* tri, unsigned base) {
-  std::vector<int> idx(ring.size());
-  for (size_t i = 0; i < ring.size(); ++i) idx[i] = int(i);
-  double area = 0;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const TDVector3 &a = ring[i], &b = ring[(i + 1) % ring.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  const double sign = area >= 0 ? 1 : -1;
-  auto cross = [&](int i, int j, int k) {
-    const TDVector3 &a = ring[i], &b = ring[j], &c = ring[k];
-    return sign * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-  };
-  int guard = 0;
-  while (idx.size() > 3 && guard++ < 100000) {
-    bool cut = false;
-    for (size_t k = 0; k < idx.size(); ++k) {
-      int i = idx[(k + idx.size() - 1) % idx.size()], j = idx[k], l = idx[(k + 1) % idx.size()];
-      if (cross(i, j, l) <= 0) continue;
-      bool empty = true;
-      for (int p : idx) {
-        if (p == i || p == j || p == l) continue;
-        if (cross(i, j, p) >= 0 && cross(j, l, p) >= 0 && cross(l, i, p) >= 0) {
-          empty = false;
-          break;
-        }
-      }
-      if (!empty) continue;
-      tri->insert(tri->end(), {base + unsigned(i), base + unsigned(j), base + unsigned(l)});
-      idx.erase(idx.begin() + long(k));
-      cut = true;
-      break;
-    }
-    if (!cut) break;  // degenerate rest: fan it
-  }
-  for (size_t k = 1; k + 1 < idx.size(); ++k)
-    tri->insert(tri->end(), {base + unsigned(idx[0]), base + unsigned(idx[k]), base + unsigned(idx[k + 1])});
-}
-
-struct EmbreeScene {
-  RTCDevice device = nullptr;
-  RTCScene scene = nullptr;
-  size_t triangles = 0;
-};
-
-EmbreeScene BuildEmbree(const City& c) {
-  EmbreeScene e;
-  e.device = rtcNewDevice("threads=1");
-  e.scene = rtcNewScene(e.device);
-  std::vector<float> vert;
-  std::vector<unsigned> tri;
-  for (const Building& b : c.buildings) {
-    const size_t n = b.ring.size();
-    const float top = float(b.ground + b.height);
-    unsigned base = unsigned(vert.size() / 3);
-    // ring at the foot, then at the top
-    for (const TDVector3& p : b.ring) vert.insert(vert.end(), {float(p.x), float(p.y), 0.f});
-    for (const TDVector3& p : b.ring) vert.insert(vert.end(), {float(p.x), float(p.y), top});
-    for (size_t k = 0; k < n; ++k) {
-      unsigned s0 = base + unsigned(k), s1 = base + unsigned((k + 1) % n);
-      unsigned t0 = s0 + unsigned(n), t1 = s1 + unsigned(n);
-      tri.insert(tri.end(), {s0, s1, t1, s0, t1, t0});
-    }
-    Triangulate(b.ring, &tri, base + unsigned(n));
-  }
-  RTCGeometry g = rtcNewGeometry(e.device, RTC_GEOMETRY_TYPE_TRIANGLE);
-  float* vb = static_cast<float*>(
-      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), vert.size() / 3));
-  std::copy(vert.begin(), vert.end(), vb);
-  unsigned* ib = static_cast<unsigned*>(
-      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), tri.size() / 3));
-  std::copy(tri.begin(), tri.end(), ib);
-  rtcCommitGeometry(g);
-  rtcAttachGeometry(e.scene, g);
-  rtcReleaseGeometry(g);
-  rtcCommitScene(e.scene);
-  e.triangles = tri.size() / 3;
-  return e;
-}
-
-void ReleaseEmbree(EmbreeScene* e) {
-  rtcReleaseScene(e->scene);
-  rtcReleaseDevice(e->device);
-}
+EmbreeScene BuildEmbree(const City& c) { return bench_city::BuildEmbree(c.buildings); }
 
 EmbreeScene& Embree(int which) {
   static std::map<int, EmbreeScene> scenes;
@@ -339,16 +247,7 @@ EmbreeScene& Embree(int which) {
 
 // One occlusion query through Embree: 1 when the segment is clear.
 int EmbreeClear(const EmbreeScene& e, RTCIntersectContext* ctx, const Query& x) {
-  RTCRay r{};
-  r.org_x = float(x.o.x);
-  r.org_y = float(x.o.y);
-  r.org_z = float(x.o.z);
-  r.dir_x = float(x.d.x);
-  r.dir_y = float(x.d.y);
-  r.dir_z = float(x.d.z);
-  r.tnear = 1e-4f;
-  r.tfar = float(x.len);
-  r.mask = 0xffffffff;
+  RTCRay r = bench_city::EmbreeRay(x.o, x.d, x.len);
   rtcOccluded1(e.scene, ctx, &r);
   return r.tfar >= 0;  // tfar becomes -inf on a hit
 }
