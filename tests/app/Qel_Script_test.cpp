@@ -28,6 +28,7 @@ class ScriptTest : public ::testing::Test {
   void SetUp() override {
     AppKernelUp();
     if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
+    voltage_file_ = uidata_cpp.voltage_file;
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() /
            ("kolv_script_" + std::to_string(getpid()) + "_" +
@@ -38,6 +39,7 @@ class ScriptTest : public ::testing::Test {
     failed_before_ = Qel_Script::failed_runs;
   }
   void TearDown() override {
+    uidata_cpp.voltage_file = voltage_file_;
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -47,6 +49,7 @@ class ScriptTest : public ::testing::Test {
   int NewFailures() const { return Qel_Script::failed_runs - failed_before_; }
 
   fs::path old_, dir_;
+  Qel_Filename voltage_file_;
   int failed_before_ = 0;
 };
 
