@@ -23,6 +23,7 @@
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/tree.h"
 #include "platform/leda/ps_file.h"
+#include "app/domain/Qel_WindowBuffer.h"
 #include "platform/leda/window.h"
 
 namespace {
@@ -232,13 +233,8 @@ void Qel_Entities::Draw(leda::window* w, bool check, unsigned crc, bool outline)
   if (!w || !city || (check && crc != city->crc)) return;
   w->set_mode(leda::src_mode);
   // inside the aggregate's drawing the window already buffers
-  const bool own = !w->is_buffering();
-  if (own) w->start_buffering();
+  Qel_WindowBuffer buffer(*w);
   Draw(*w, false, outline);
-  if (own) {
-    w->flush_buffer();
-    w->stop_buffering();
-  }
 }
 
 void Qel_Entities::Draw(leda::ps_file* f, bool, unsigned, bool outline) const {

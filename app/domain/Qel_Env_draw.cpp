@@ -2,6 +2,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/window_hooks.h"
+#include "app/domain/Qel_WindowBuffer.h"
 #include "platform/leda/window.h"
 
 void Qel_Env::RxDraw(leda::window* w) const {
@@ -18,17 +19,12 @@ void Qel_Env::TxDraw(leda::window* w, int index) const {
 
 void Qel_Env::Draw(leda::window* w) const {
   if (!w) return;
-  const bool own = !w->is_buffering();
-  if (own) w->start_buffering();
+  Qel_WindowBuffer buffer(*w);
   w->draw_box(w->xmin(), w->ymin(), w->xmax(), w->ymax(), uidata_cpp.colors[COL_BACKGROUND]);
   EntitiesDraw(w, false, 0, true);
   TerrainDraw(w);
   RxDraw(w);
   TxDraw(w, -1);
-  if (own) {
-    w->flush_buffer();
-    w->stop_buffering();
-  }
 }
 
 void Qel_EnvDraw(const Qel_EnvLink* env, leda::window* w) {

@@ -11,6 +11,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
 #include "platform/leda/drawable.h"
+#include "app/domain/Qel_WindowBuffer.h"
 #include "platform/leda/window.h"
 
 namespace {
@@ -270,13 +271,8 @@ void Qel_Terrain::Draw(leda::drawable& d) const {
 void Qel_Terrain::Draw(leda::window* w) const {
   if (!w) return;
   w->set_mode(leda::src_mode);
-  const bool own = !w->is_buffering();
-  if (own) w->start_buffering();
+  Qel_WindowBuffer buffer(*w);
   Draw(static_cast<leda::drawable&>(*w));
-  if (own) {
-    w->flush_buffer();
-    w->stop_buffering();
-  }
 }
 
 std::istream& operator>>(std::istream& in, Qel_Terrain&) { return in; }

@@ -231,21 +231,17 @@ FILE* Qel_File::Stream() const {
   return state == 1 ? TokenGetIn(index) : state == -1 ? TokenGetOut(index) : nullptr;
 }
 
+// The plain-text path of the exports, with the text as its whole body.
 int Qel_File::WriteText(const std::string& text) {
-  if (state != 0) ZuErrorHandler(ERR_FATAL, "in Qel_File::WriteText(): file open?");
-  std::string target, tmp;
-  FILE* f = CreateTemporary(target, tmp);
-  if (!f) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + name.Name() + ".");
-    return 0;
+  const int keep = format;
+  format = PLAIN_TEXT;
+  int ok = OpenOut();
+  if (ok) {
+    fwrite(text.data(), 1, text.size(), Stream());
+    ok = FileCloseOut();
   }
-  fwrite(text.data(), 1, text.size(), f);
-  if (!Commit(f, tmp, target)) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE,
-                 leda::string("An error occured while closing file %s.", name.Name().cstring()));
-    return 0;
-  }
-  return 1;
+  format = keep;
+  return ok;
 }
 
 int Qel_File::Close() {
