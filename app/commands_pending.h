@@ -5,19 +5,6 @@
 #pragma once
 
 // Selection, receiver placement and transmitter placement
-void DiagSelectTx(int);
-void DiagSelectRx(int);
-void DiagSelectRxTx(int);
-void DiagEntityHeight(int);
-void DiagEntityMaterial(int);
-void DiagTxGraphic(int);
-void DiagTxAreaGraphic(int);
-void DiagTxList(int);
-void DiagTxPointAddList(int);
-void DiagTxAreaAddList(int);
-void DiagTxModify(int);
-void DiagTxParameter(int);
-void DiagTxSet(int);
 void DiagRxGraphicPoint(int);
 void DiagRxList(int);
 void DiagRxGraphicTrajectory(int);

@@ -16,6 +16,8 @@
 #include "app/menus.h"
 #include "app/picks.h"
 #include "app/run_menu.h"
+#include "app/select.h"
+#include "app/tx_place.h"
 
 namespace {
 
