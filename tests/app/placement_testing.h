@@ -95,6 +95,9 @@ class Placement : public shelltest::ShellWindow {
   void TearDown() override {
     uidata_cpp.InfoTextClear();
     ShellWindow::TearDown();
+    // no environment left for the next test
+    Qel_EnvAttach(uidata_cpp);
+    CityClear();
   }
 
   Qel_Env& Env() { return *Qel_EnvOf(uidata_cpp); }

@@ -404,4 +404,32 @@ TEST_F(TxPlacement, SetAddsOrReplacesAndLeavesTheDefaultsAlone) {
   EXPECT_FALSE(main_->panel_disabled());
 }
 
+TEST_F(TxPlacement, KeysRunTheCommandsFromTheMainLoop) {
+  Env().TxAdd(80, 80, 12);
+  Env().TxAdd(10, 90, 12);
+  uidata_cpp.tx_selected = 1;
+  {
+    When steps({{[&] { return Picking("Set transmitter as point."); },
+                 [&] { Click(*main_, 30, 40, 1); }}});
+    shelltest::Keys(*main_, "1");
+    shelltest::Loop(main_, [&] { return Env().TxNumber() == 1; });
+  }
+  ExpectNear(Env().TxSelected(0)->Point(), 30, 40);
+  EXPECT_EQ(uidata_cpp.tx_selected, 0);
+  {
+    When steps({{[&] { return Picking("Add transmitter as point."); },
+                 [&] { Click(*main_, 70, 20, 1); }},
+                // the next key once the pick is over (a pick drops keys)
+                {[&] { return Env().TxNumber() == 2 && !main_->status_window_open(); },
+                 [&] { shelltest::Keys(*main_, "s"); }},
+                {[&] { return Picking("Select transmitter."); },
+                 [&] { Click(*main_, 72, 22, 1); }}});
+    shelltest::Keys(*main_, "4");
+    shelltest::Loop(main_, [&] { return uidata_cpp.tx_selected == 1; });
+  }
+  ExpectNear(Env().TxSelected(1)->Point(), 70, 20);
+  EXPECT_FALSE(main_->panel_disabled());
+  EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace
