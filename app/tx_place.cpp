@@ -172,23 +172,38 @@ void ModifyPanel(Qel_Env& env, Qel_Transmitter* t, const TxAntennaLoan& loan) {
 
 }  // namespace
 
-void DiagTxGraphic(int) {
+namespace {
+
+// The pick commands: a point (or a rectangle) picked with the prompt, then
+// `place` on the aggregate and the scene redrawn; a cancelled pick changes
+// nothing.
+template <class Place>
+void PickAndPlace(bool area, const char* prompt, Place place) {
   DiagPanelLock lock;
   Qel_Env* env = Env();
-  if (!env || !LocationGet("Set transmitter as point.")) return;
-  env->TxCreate(uidata.inpoints[0], uidata.inpoints[1], uidata_cpp.tx_height);
-  uidata_cpp.tx_selected = 0;
+  if (!env || !(area ? AreaGet(prompt) : LocationGet(prompt))) return;
+  place(*env);
   ShowScene();
 }
 
+double PickedX() { return uidata.inpoints[0]; }
+double PickedY() { return uidata.inpoints[1]; }
+
+}  // namespace
+
+void DiagTxGraphic(int) {
+  PickAndPlace(false, "Set transmitter as point.", [](Qel_Env& env) {
+    env.TxCreate(PickedX(), PickedY(), uidata_cpp.tx_height);
+    uidata_cpp.tx_selected = 0;
+  });
+}
+
 void DiagTxAreaGraphic(int) {
-  DiagPanelLock lock;
-  Qel_Env* env = Env();
-  if (!env || !AreaGet("Set transmitter as area.")) return;
-  env->TxCreateArea(uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
-                    uidata_cpp.tx_height);
-  uidata_cpp.tx_selected = 0;
-  ShowScene();
+  PickAndPlace(true, "Set transmitter as area.", [](Qel_Env& env) {
+    env.TxCreateArea(uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
+                     uidata_cpp.tx_height);
+    uidata_cpp.tx_selected = 0;
+  });
 }
 
 void DiagTxList(int) {
@@ -200,22 +215,18 @@ void DiagTxList(int) {
 }
 
 void DiagTxPointAddList(int) {
-  DiagPanelLock lock;
-  Qel_Env* env = Env();
-  if (!env || !LocationGet("Add transmitter as point.")) return;
-  env->TxAdd(uidata.inpoints[0], uidata.inpoints[1], uidata_cpp.tx_height);
-  KeepSelectionValid(*env);
-  ShowScene();
+  PickAndPlace(false, "Add transmitter as point.", [](Qel_Env& env) {
+    env.TxAdd(PickedX(), PickedY(), uidata_cpp.tx_height);
+    KeepSelectionValid(env);
+  });
 }
 
 void DiagTxAreaAddList(int) {
-  DiagPanelLock lock;
-  Qel_Env* env = Env();
-  if (!env || !AreaGet("Add transmitter as area.")) return;
-  env->TxAddArea(uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
-                 uidata_cpp.tx_height);
-  KeepSelectionValid(*env);
-  ShowScene();
+  PickAndPlace(true, "Add transmitter as area.", [](Qel_Env& env) {
+    env.TxAddArea(uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
+                  uidata_cpp.tx_height);
+    KeepSelectionValid(env);
+  });
 }
 
 void DiagTxModify(int) {
@@ -228,7 +239,7 @@ void DiagTxModify(int) {
   Qel_Transmitter* t = env->TxGetOnlyOne();
   if (!t) {
     if (!LocationGet("Select transmitter to be modified.")) return;
-    t = env->TxGetClosest(leda::point(uidata.inpoints[0], uidata.inpoints[1]));
+    t = env->TxGetClosest(leda::point(PickedX(), PickedY()));
     if (!t) return;
   }
   env->TxDraw(uidata_cpp.main_window, t->index);

@@ -102,6 +102,13 @@ class Placement : public shelltest::ShellWindow {
 
   Qel_Env& Env() { return *Qel_EnvOf(uidata_cpp); }
 
+  // Three point transmitters on the diagonal, 10, 11 and 12 m high.
+  void ThreeTransmitters() {
+    Env().TxAdd(20, 20, 10);
+    Env().TxAdd(50, 50, 11);
+    Env().TxAdd(80, 80, 12);
+  }
+
   // An environment of one building over (20, 20)..(60, 60), 12.5 m high,
   // made the aggregate's; transmitters and receivers are gone with the old
   // aggregate.

@@ -14,13 +14,8 @@
 
 namespace {
 
-using placetest::CloseByWindowManager;
-using placetest::Press;
-using placetest::SetAndPress;
-using placetest::Step;
-using placetest::When;
-using shelltest::Click;
-using wintest::DialogScript;
+// the helpers of placement_testing.h: When, Press, SetAndPress, Click ...
+using namespace placetest;  // NOLINT(build/namespaces)
 
 // The "Select Tx and Rx" panel: items and buttons.
 constexpr int kTxLine = 2, kRxLine = 3;
@@ -28,11 +23,6 @@ constexpr int kOk = 0, kCancel = 1, kReset = 2;
 
 class SelectCommands : public placetest::Placement {
  protected:
-  void ThreeTransmitters() {
-    Env().TxAdd(20, 20, 10);
-    Env().TxAdd(50, 50, 11);
-    Env().TxAdd(80, 80, 12);
-  }
   // A grid set-up of nx x ny samples over (10, 10)..(90, 90).
   void ReceiverGrid(int nx, int ny) {
     uidata.rxxmin = 10;

@@ -14,13 +14,8 @@
 
 namespace {
 
-using placetest::CloseByWindowManager;
-using placetest::Press;
-using placetest::SetAndPress;
-using placetest::Step;
-using placetest::When;
-using shelltest::Click;
-using wintest::DialogScript;
+// the helpers of placement_testing.h: When, Press, SetAndPress, Click ...
+using namespace placetest;  // NOLINT(build/namespaces)
 
 // Items of the Modify panel of a point transmitter (an area transmitter
 // has X-Min .. Y-Max as 4 .. 7 and the rest four further on) and its
@@ -36,11 +31,9 @@ constexpr int kAdd = 1, kSet = 2, kSetCancel = 3;
 
 class TxPlacement : public placetest::Placement {
  protected:
-  // Three point transmitters on the diagonal, the last one selected.
-  void ThreeTransmitters() {
-    Env().TxAdd(20, 20, 10);
-    Env().TxAdd(50, 50, 11);
-    Env().TxAdd(80, 80, 12);
+  // Three transmitters on the diagonal, the last one selected.
+  void ThreeSelectingTheLast() {
+    ThreeTransmitters();
     uidata_cpp.tx_selected = 2;
   }
   // Clicks (left, each after the previous) while the pick with the prompt
@@ -57,7 +50,7 @@ class TxPlacement : public placetest::Placement {
 };
 
 TEST_F(TxPlacement, PointAndAreaReplaceTheListAndSelectIndexZero) {
-  ThreeTransmitters();
+  ThreeSelectingTheLast();
   {
     shelltest::Steps s(Clicks({{30, 40, 1}}));
     DiagTxGraphic(0);
@@ -71,7 +64,7 @@ TEST_F(TxPlacement, PointAndAreaReplaceTheListAndSelectIndexZero) {
   EXPECT_EQ(t->Height(), 20);
   EXPECT_EQ(uidata_cpp.tx_selected, 0);
 
-  ThreeTransmitters();
+  ThreeSelectingTheLast();
   {
     shelltest::Steps s(Clicks({{60, 70, 1}, {20, 30, 1}}));
     DiagTxAreaGraphic(0);
@@ -103,7 +96,7 @@ TEST_F(TxPlacement, PointAndAreaReplaceTheListAndSelectIndexZero) {
 }
 
 TEST_F(TxPlacement, ListMakesOneTransmitterPerPointAndACancelledListKeepsTheSelection) {
-  ThreeTransmitters();
+  ThreeSelectingTheLast();
   {
     shelltest::Steps s(Clicks({{10, 10, 1}, {40, 60, 1}, {90, 20, 1}, {50, 50, 3}}));
     DiagTxList(0);
