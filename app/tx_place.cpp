@@ -4,6 +4,7 @@
 // back on every path; a cancelled dialog so discards every antenna edit.
 #include "app/tx_place.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "app/diag_lock.h"
@@ -62,6 +63,20 @@ leda::string AntennaName() {
 
 void AntennaItem(leda::window& p, const char* label, leda::string& name) {
   p.string_item(label, name, AntennaNames(), 10, ChooseTxAntenna);
+}
+
+// The first line as the panel writes it (with the line-break command) and
+// the rule of 42 dashes under it.
+void Head(leda::window& p, const char* line) {
+  p.text_item(line);
+  p.text_item("------------------------------------------\\n");
+}
+
+// Buttons numbered 0, 1, ... in the order given; `def` is the default.
+void Buttons(leda::window& p, std::initializer_list<const char*> labels, int def) {
+  int value = 0;
+  for (const char* label : labels) p.button(label, value++);
+  p.set_default_button(def);
 }
 
 void AntennaSetup() {
@@ -139,11 +154,7 @@ void ModifyPanel(Qel_Env& env, Qel_Transmitter* t, const TxAntennaLoan& loan) {
   p.real_item("Height [m]: ", v.height);
   p.disable_item(p.int_item("Index: ", v.index));
   AntennaItem(p, "Antenna: ", name);
-  p.button("Antenna Setup", kModifyAntenna);
-  p.button("Delete", kModifyDelete);
-  p.button("Ok", kModifyOk);
-  p.button("Cancel", kModifyCancel);
-  p.set_default_button(kModifyOk);
+  Buttons(p, {"Antenna Setup", "Delete", "Ok", "Cancel"}, kModifyOk);
   Qel_DialogScope scope(&p);
   for (;;) {
     switch (Qel_DialogOpen(p, uidata_cpp.main_window)) {
@@ -256,15 +267,11 @@ void DiagTxParameter(int) {
   double height = uidata_cpp.tx_height;
   leda::string name = AntennaName();
   leda::panel p("Set Transmitter Parameter");
-  p.text_item("Set Transmitter Parameter... \\n");
-  p.text_item("------------------------------------------\\n");
+  Head(p, "Set Transmitter Parameter... \\n");
   p.real_item("Height for input with cursor [m]: ", height);
   AntennaItem(p, "Default Antenna: ", name);
   enum { kAntenna, kOk, kCancel };
-  p.button("Antenna Setup", kAntenna);
-  p.button("Ok", kOk);
-  p.button("Cancel", kCancel);
-  p.set_default_button(kOk);
+  Buttons(p, {"Antenna Setup", "Ok", "Cancel"}, kOk);
   Qel_DialogScope scope(&p);
   for (;;) {
     const int button = Qel_DialogOpen(p, uidata_cpp.main_window);
@@ -291,18 +298,13 @@ void DiagTxSet(int) {
   double x = 0, y = 0, height = uidata_cpp.tx_height;
   leda::string name = AntennaName();
   leda::panel p("Set Transmitter ...");
-  p.text_item("Set Transmitter ... \\n");
-  p.text_item("------------------------------------------\\n");
+  Head(p, "Set Transmitter ... \\n");
   p.real_item("X-Coord: ", x);
   p.real_item("Y-Coord: ", y);
   p.real_item("Height [m]: ", height);
   AntennaItem(p, "Antenna: ", name);
   enum { kAntenna, kAdd, kSet, kCancel };
-  p.button("Antenna Setup", kAntenna);
-  p.button("Add", kAdd);
-  p.button("Set", kSet);
-  p.button("Cancel", kCancel);
-  p.set_default_button(kSet);
+  Buttons(p, {"Antenna Setup", "Add", "Set", "Cancel"}, kSet);
   Qel_DialogScope scope(&p);
   for (;;) {
     const int button = Qel_DialogOpen(p, uidata_cpp.main_window);
