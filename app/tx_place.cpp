@@ -113,7 +113,7 @@ enum ModifyButton { kModifyAntenna, kModifyDelete, kModifyOk, kModifyCancel };
 // The typed values of the Modify panel.
 struct TxValues {
   double x, y, height;
-  double area[4];  // xmin, ymin, xmax, ymax
+  double area[4] = {0, 0, 0, 0};  // xmin, ymin, xmax, ymax (an area transmitter's)
   bool is_area;
   int index;
 

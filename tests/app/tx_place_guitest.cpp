@@ -385,6 +385,8 @@ TEST_F(TxPlacement, SetAddsOrReplacesAndLeavesTheDefaultsAlone) {
     const std::string before = State();
     {
       DialogScript script({[leave](leda::window& p) {
+        // a name half typed (the chooser hears every keystroke) is no kind
+        ASSERT_TRUE(leda::test::set_item(p, kSetAntenna, "Dipo"));
         ASSERT_TRUE(leda::test::set_item(p, kSetAntenna, "Short Dipole"));
         ASSERT_TRUE(leda::test::set_item(p, kSetX, "44"));
         leave(p);
