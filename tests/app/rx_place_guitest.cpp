@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -305,11 +306,20 @@ TEST_F(RxPlacement, RegionTakesThePolylinesBoundingBox) {
 }
 
 TEST_F(RxPlacement, PointToListNeedsAListPlacedHere) {
-  // none, and a list as a configuration file gives it (kind 0): no pick
+  // none, and a list read from a configuration file (kind 0): no pick
   Run(DiagRxPointAddList, {});
-  Env().RxSet(new Qel_Receiver_List);
+  std::ofstream(File("list.cnf")) << "kolvarinthe version 2 configuration ascii\n"
+                                     "receiver list number 2 point 10 10 height 2\n"
+                                     "point 20 20 height 2\n"
+                                     "antenna isotropic polarisation vertical frequency 900 end\n"
+                                     "end\n";
+  ASSERT_TRUE(uidata_cpp.Read("list.cnf"));
+  ASSERT_EQ(Env().RxNumber(), 2);
+  const Qel_Receiver* loaded = Rx();
   Run(DiagRxPointAddList, {});
   EXPECT_EQ(Messages(), std::vector<std::string>(2, "No receiver list specified."));
+  EXPECT_EQ(Rx(), loaded);
+  EXPECT_EQ(Env().RxNumber(), 2);
 
   PlaceList(20, 30);
   uidata_cpp.rx_selected = 6;
