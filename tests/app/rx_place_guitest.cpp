@@ -16,7 +16,6 @@
 #include "app/domain/Qel_Antenna.h"
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Receiver.h"
-#include "app/framework/screenshot.h"
 #include "app/rx_place.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
@@ -26,6 +25,7 @@
 namespace {
 
 using shelltest::Click;
+using shelltest::GrabCanvas;
 using shelltest::Keys;
 using shelltest::Loop;
 using shelltest::Steps;
@@ -563,18 +563,6 @@ TEST_F(RxParameters, ModeSwitchAfterAntennaSetupActsOnTheReopenedPanel) {
 }
 
 // ---- the main window afterwards
-
-// The drawing area as the screen shows it, saved as a PNG.
-std::string GrabCanvas(const leda::window& w, const std::string& dir, const std::string& name) {
-  const leda::string ppm = WindowScreenShot(const_cast<leda::window*>(&w), true);
-  const std::string png = dir + "/" + name;
-  const int top = w.frame_height() - w.height();
-  EXPECT_EQ(guitest::Sh("convert '" + dir + "/" + ppm.std().substr(2) + "' -crop " +
-                        std::to_string(w.width()) + "x" + std::to_string(w.height()) + "+0+" +
-                        std::to_string(top) + " +repage '" + png + "'"),
-            0);
-  return png;
-}
 
 // Two transmitters, the second selected, and the samples drawn as points,
 // the selected sample in its own colour.
