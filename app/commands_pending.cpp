@@ -8,18 +8,6 @@ void NotAvailable() { ErrorMessage(MESSAGE_ACKNOWLEDGE, "Not available yet."); }
 
 }  // namespace
 
-// Selection, receiver placement and transmitter placement
-void DiagRxGraphicPoint(int) { NotAvailable(); }
-void DiagRxList(int) { NotAvailable(); }
-void DiagRxGraphicTrajectory(int) { NotAvailable(); }
-void DiagRxGraphicArea(int) { NotAvailable(); }
-void DiagRxGraphicRegion(int) { NotAvailable(); }
-void DiagRxPointAddList(int) { NotAvailable(); }
-void DiagRxModify(int) { NotAvailable(); }
-void DiagRxParameter(int) { NotAvailable(); }
-void DiagRxPoint(int) { NotAvailable(); }
-void DiagRxArea(int) { NotAvailable(); }
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int) { NotAvailable(); }
 void DiagDirectionOfArrivalRxPhi(int) { NotAvailable(); }

@@ -4,18 +4,6 @@
 // own header takes the declarations' place.
 #pragma once
 
-// Selection, receiver placement and transmitter placement
-void DiagRxGraphicPoint(int);
-void DiagRxList(int);
-void DiagRxGraphicTrajectory(int);
-void DiagRxGraphicArea(int);
-void DiagRxGraphicRegion(int);
-void DiagRxPointAddList(int);
-void DiagRxModify(int);
-void DiagRxParameter(int);
-void DiagRxPoint(int);
-void DiagRxArea(int);
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int);
 void DiagDirectionOfArrivalRxPhi(int);

@@ -26,17 +26,6 @@ leda::list<leda::string> AntennaNames() {
   return names;
 }
 
-// The chooser's callback.  The item is a text field as well as a menu and
-// reports every keystroke; only a whole kind name changes the antenna in
-// the slot (the store's chooser takes any other text for a broken program).
-void ChooseTxAntenna(const char* name) {
-  for (const leda::string& n : AntennaNames())
-    if (name && n == name) {
-      AntennaTxCreate(name);
-      return;
-    }
-}
-
 // The default transmit antenna set aside while `working` (owned) sits in
 // its slot; whatever is in the slot at the end is deleted and the default
 // returns.
@@ -62,7 +51,7 @@ leda::string AntennaName() {
 }
 
 void AntennaItem(leda::window& p, const char* label, leda::string& name) {
-  p.string_item(label, name, AntennaNames(), 10, ChooseTxAntenna);
+  p.string_item(label, name, AntennaNames(), 10, AntennaTxChoose);
 }
 
 // The first line as the panel writes it (with the line-break command) and

@@ -90,9 +90,8 @@ TEST_F(TxPlacement, PointAndAreaReplaceTheListAndSelectIndexZero) {
   EXPECT_GT(ColorPixels(COL_TRANSMITTER_SELECT, 40, 50), 0);
   EXPECT_EQ(ColorPixels(COL_TRANSMITTER, 80, 80), 0);
   EXPECT_EQ(ColorPixels(COL_TRANSMITTER, 20, 20), 0);
-  const std::string grab = File("tx_area.ppm");
-  wintest::Grab(*main_, grab);
-  guitest::ExpectMatchesReference(grab, "tx_area.png", 200);
+  guitest::ExpectMatchesReference(shelltest::GrabCanvas(*main_, dir_.path, "area.png"),
+                                  "tx_area.png", 40);
 }
 
 TEST_F(TxPlacement, ListMakesOneTransmitterPerPointAndACancelledListKeepsTheSelection) {
@@ -308,9 +307,8 @@ TEST_F(TxPlacement, ModifyShowsTheResultWithTheSelectedTransmitterHighlighted) {
   EXPECT_EQ(ColorPixels(COL_TRANSMITTER, 89, 69, 1.5), 0);
   EXPECT_GT(ColorPixels(COL_TRANSMITTER, 85, 73, 1.5), 0);
   EXPECT_GT(ColorPixels(COL_TRANSMITTER_SELECT, 80, 20), 0);
-  const std::string grab = File("tx_modify.ppm");
-  wintest::Grab(*main_, grab);
-  guitest::ExpectMatchesReference(grab, "tx_modify.png", 200);
+  guitest::ExpectMatchesReference(shelltest::GrabCanvas(*main_, dir_.path, "modify.png"),
+                                  "tx_modify.png", 40);
 }
 
 TEST_F(TxPlacement, ParametersRefuseAHeightNotAboveZeroAndCancelRestoresTheAntenna) {
