@@ -29,24 +29,3 @@ void DiagRxParameter(int);
 void DiagRxPoint(int);
 void DiagRxArea(int);
 
-// Result-viewing commands
-void DiagPowerDelayProfile(int);
-void DiagDirectionOfArrivalRxPhi(int);
-void DiagDirectionOfArrivalRxTheta(int);
-void DiagDirectionOfArrivalTxPhi(int);
-void DiagDirectionOfArrivalTxTheta(int);
-void DiagTimeseries(int);
-void DiagFieldCoverage(int);
-void DiagFresnelCoverage(int);
-void DiagLosMCoverage(int);
-void DiagDopCoverage(int);
-void DiagPowerDelayProfileFile(int);
-void DiagDirectionOfArrivalRxPhiFile(int);
-void DiagDirectionOfArrivalRxThetaFile(int);
-void DiagDirectionOfArrivalTxPhiFile(int);
-void DiagDirectionOfArrivalTxThetaFile(int);
-void DiagTimeseriesFile(int);
-void DiagFieldCoverageFile(int);
-void DiagFresnelCoverageFile(int);
-void DiagLosMCoverageFile(int);
-void DiagDopCoverageFile(int);

@@ -12,6 +12,7 @@
 #include "app/pictures.h"
 #include "app/run_menu.h"
 #include "app/picks.h"
+#include "app/view_results.h"
 #include "platform/leda/window.h"
 
 leda::menu menu_file, menu_stconf, menu_file_p2p, menu_file_doa, menu_file_p2m, menu_file_m2m,

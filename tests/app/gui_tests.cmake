@@ -17,10 +17,18 @@ target_compile_definitions(test_app_shell_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_S
   KOLV_GUI_DATA="${shell_dir}/data" KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")
 foreach(group ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
               ShellMainWindow ShellMainDialog
-              ShellProgram RunMenu)
+              ShellProgram RunMenu ViewResults MenuStubs)
   add_test(NAME shell_gui_${group}
     COMMAND ${shell_dir}/../platform/leda/xvfb-run-test
             $<TARGET_FILE:test_app_shell_gui> --gtest_filter=${group}*:${group}/*)
   set_tests_properties(shell_gui_${group} PROPERTIES TIMEOUT 300
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${shell_dir}/../platform/leda/lsan.supp:print_suppressions=0")
 endforeach()
+# Every menu entry runs a built command.  Disabled until the selection and
+# placement commands, built beside the result viewers, have replaced their
+# placeholders on the same branch.
+add_test(NAME shell_gui_MenuTreeHasNoStubEntries
+  COMMAND ${shell_dir}/../platform/leda/xvfb-run-test
+          $<TARGET_FILE:test_app_shell_gui> --gtest_filter=MenuTreeHasNoStubEntries.*)
+set_tests_properties(shell_gui_MenuTreeHasNoStubEntries PROPERTIES TIMEOUT 300 DISABLED TRUE
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${shell_dir}/../platform/leda/lsan.supp:print_suppressions=0")
