@@ -481,6 +481,42 @@ TEST_F(ViewResults, SelectionsOutsideTheFileGiveTheWindowsOwnAnswer) {
     }
 }
 
+// The other windows that take the selected transmitter: the Fresnel map
+// refuses one its file lacks; the time series shows the one transmitter of
+// its voltage file whatever is selected.
+TEST_F(ViewResults, SelectedTransmitterOutsideTheFileElsewhere) {
+  MenuFill();
+  uidata_cpp.voltage_file = Name("out/town/qz.vol");
+  struct Row {
+    int tx;
+    const leda::menu* menu;
+    int index;
+    const char* message;  // null: the window opens
+  } rows[] = {
+      {4, &menu_view_p2m, 7, "Index exceeds list size in file."},
+      {4, &menu_view_p2m, 0, nullptr},
+      {-1, &menu_view_p2m, 3, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("tx " + std::to_string(r.tx) + ": " + Entry(*r.menu, r.index).label.std());
+    MessageLog messages;
+    uidata_cpp.tx_selected = r.tx;
+    ASSERT_TRUE(Choose(*r.menu, r.index));
+    EXPECT_FALSE(main.w.panel_disabled());
+    if (r.message) {
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{r.message});
+      EXPECT_EQ(WL.size(), 0);
+      continue;
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    ASSERT_EQ(WL.size(), 1);
+    auto* t = dynamic_cast<const Qel_Timeseries*>(Newest());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->TransmitterIndex(), 0);
+    WindowsDelete(0);
+  }
+}
+
 // The direction and delay windows ask the receive antenna once through the
 // received-power dialog; Cancel there opens no window.
 TEST_F(ViewResults, CancelInTheReceivedPowerDialogOpensNoWindow) {
