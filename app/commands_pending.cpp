@@ -22,14 +22,4 @@ void DiagTxAreaAddList(int) { NotAvailable(); }
 void DiagTxModify(int) { NotAvailable(); }
 void DiagTxParameter(int) { NotAvailable(); }
 void DiagTxSet(int) { NotAvailable(); }
-void DiagRxGraphicPoint(int) { NotAvailable(); }
-void DiagRxList(int) { NotAvailable(); }
-void DiagRxGraphicTrajectory(int) { NotAvailable(); }
-void DiagRxGraphicArea(int) { NotAvailable(); }
-void DiagRxGraphicRegion(int) { NotAvailable(); }
-void DiagRxPointAddList(int) { NotAvailable(); }
-void DiagRxModify(int) { NotAvailable(); }
-void DiagRxParameter(int) { NotAvailable(); }
-void DiagRxPoint(int) { NotAvailable(); }
-void DiagRxArea(int) { NotAvailable(); }
 

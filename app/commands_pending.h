@@ -18,14 +18,4 @@ void DiagTxAreaAddList(int);
 void DiagTxModify(int);
 void DiagTxParameter(int);
 void DiagTxSet(int);
-void DiagRxGraphicPoint(int);
-void DiagRxList(int);
-void DiagRxGraphicTrajectory(int);
-void DiagRxGraphicArea(int);
-void DiagRxGraphicRegion(int);
-void DiagRxPointAddList(int);
-void DiagRxModify(int);
-void DiagRxParameter(int);
-void DiagRxPoint(int);
-void DiagRxArea(int);
 

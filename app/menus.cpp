@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/pictures.h"
 #include "app/run_menu.h"
+#include "app/rx_place.h"
 #include "app/picks.h"
 #include "app/view_results.h"
 #include "platform/leda/window.h"

@@ -17,6 +17,7 @@
 #include "app/menus.h"
 #include "app/picks.h"
 #include "app/run_menu.h"
+#include "app/rx_place.h"
 #include "platform/leda/window.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "app/menus.h"
 #include "app/picks.h"
 #include "app/run_menu.h"
+#include "app/rx_place.h"
 #include "app/view_results.h"
 
 namespace {
