@@ -17,7 +17,8 @@ target_compile_definitions(test_app_shell_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_S
   KOLV_GUI_DATA="${shell_dir}/data" KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")
 foreach(group ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
               ShellMainWindow ShellMainDialog
-              ShellProgram RunMenu)
+              ShellProgram RunMenu ViewResults MenuStubs
+              MenuTreeHasNoStubEntries)
   add_test(NAME shell_gui_${group}
     COMMAND ${shell_dir}/../platform/leda/xvfb-run-test
             $<TARGET_FILE:test_app_shell_gui> --gtest_filter=${group}*:${group}/*)
