@@ -102,18 +102,6 @@ void Qel_Doa::Draw(leda::drawable& d) const {
   DrawPolarImpulses(d, pts);
 }
 
-void Qel_Doa::Draw(leda::window* w) const {
-  if (!w) return;
-  w->clear(leda::white);
-  Draw(static_cast<leda::drawable&>(*w));
-}
-
-void Qel_Doa::Draw(leda::ps_file* f) const {
-  if (!f) return;
-  f->draw_box(f->xmin(), f->ymin(), f->xmax(), f->ymax(), leda::white);
-  Draw(static_cast<leda::drawable&>(*f));
-}
-
 leda::string Qel_Doa::PanelTitle() const {
   return "Direction of Arrival Information " + Variant();
 }

@@ -37,9 +37,8 @@ class Qel_Doa : public Qel_PlotWin {
   int Read();
 
   // Drawing
-  void Draw(leda::window* w) const override;
-  void Draw(leda::ps_file* f) const override;
-  void Draw(leda::drawable& d) const;
+  void Draw(leda::drawable& d) const override;
+  using Qel_PlotWin::Draw;
 
   // Queries
   leda::string Information() const override;

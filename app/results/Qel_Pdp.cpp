@@ -88,18 +88,6 @@ void Qel_Pdp::Draw(leda::drawable& d) const {
   DrawImpulses(d, pts);
 }
 
-void Qel_Pdp::Draw(leda::window* w) const {
-  if (!w) return;
-  w->clear(leda::white);
-  Draw(static_cast<leda::drawable&>(*w));
-}
-
-void Qel_Pdp::Draw(leda::ps_file* f) const {
-  if (!f) return;
-  f->draw_box(f->xmin(), f->ymin(), f->xmax(), f->ymax(), leda::white);
-  Draw(static_cast<leda::drawable&>(*f));
-}
-
 leda::string Qel_Pdp::Information() const {
   return ResultPathsInformation("Power Delay Profile Information...", tx_index, rx_index,
                                maximum, minimum, paths.size());

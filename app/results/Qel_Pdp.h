@@ -38,9 +38,8 @@ class Qel_Pdp : public Qel_PlotWin {
   bool WriteCustom(int form, const leda::string& output);
 
   // Drawing
-  void Draw(leda::window* w) const override;
-  void Draw(leda::ps_file* f) const override;
-  void Draw(leda::drawable& d) const;
+  void Draw(leda::drawable& d) const override;
+  using Qel_PlotWin::Draw;
 
   // Queries
   leda::string Information() const override;

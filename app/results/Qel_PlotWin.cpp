@@ -29,6 +29,18 @@ bool Qel_PlotWin::Display() {
   return true;
 }
 
+void Qel_PlotWin::Draw(leda::window* w) const {
+  if (!w) return;
+  w->clear(leda::white);
+  Draw(static_cast<leda::drawable&>(*w));
+}
+
+void Qel_PlotWin::Draw(leda::ps_file* f) const {
+  if (!f) return;
+  f->draw_box(f->xmin(), f->ymin(), f->xmax(), f->ymax(), leda::white);
+  Draw(static_cast<leda::drawable&>(*f));
+}
+
 void Qel_PlotWin::ShowCoordinates(leda::window* w, double x, double y) const {
   Qel_WPlot::ShowCoordinates(w, x, y);
 }

@@ -16,6 +16,7 @@
 #include "platform/leda/string.h"
 
 namespace leda {
+class drawable;
 class ps_file;
 class window;
 }  // namespace leda
@@ -38,8 +39,10 @@ class Qel_PlotWin : protected Qel_File, protected Qel_WPlot, public Qel_Win {
   void ShowCoordinates(leda::window* w, double x, double y) const override;
   // Nothing: the plot frame gives the coordinates.
   void WindowInit(leda::window*) override {}
-  virtual void Draw(leda::ps_file* f) const = 0;
-  using Qel_Win::Draw;
+  // On a white window or page, the class's drawing.
+  void Draw(leda::window* w) const override;
+  virtual void Draw(leda::ps_file* f) const;
+  virtual void Draw(leda::drawable& d) const = 0;
 
   // Queries
   // The text lines of the Update panel from its heading on, as the panel

@@ -204,20 +204,12 @@ leda::list<leda::point> Qel_Timeseries::Points() const {
   return pts;
 }
 
-void Qel_Timeseries::DrawOn(leda::drawable& d) const {
+void Qel_Timeseries::Draw(leda::drawable& d) const {
   d.set_mode(leda::src_mode);
   const leda::list<leda::point> pts = Points();
   d.draw_box(d.xmin(), d.ymin(), d.xmax(), d.ymax(), leda::white);
   DrawAxes(d);
   DrawLines(d, pts);
-}
-
-void Qel_Timeseries::Draw(leda::window* w) const {
-  if (w) DrawOn(*w);
-}
-
-void Qel_Timeseries::Draw(leda::ps_file* f) const {
-  if (f) DrawOn(*f);
 }
 
 leda::string Qel_Timeseries::Information() const {

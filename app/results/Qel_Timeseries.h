@@ -62,8 +62,8 @@ class Qel_Timeseries : public Qel_PlotWin {
   bool WriteCustom(int form, const leda::string& output);
 
   // Drawing: the chosen curve as a red line over the distance.
-  void Draw(leda::window* w) const override;
-  void Draw(leda::ps_file* f) const override;
+  void Draw(leda::drawable& d) const override;
+  using Qel_PlotWin::Draw;
 
   // Queries
   leda::string Information() const override;
@@ -86,7 +86,6 @@ class Qel_Timeseries : public Qel_PlotWin {
 
  private:
   void Clear();
-  void DrawOn(leda::drawable& d) const;
   static void WriteColumns(void* self, FILE* out);
 
   leda::list<Qel_Timeseries_item> samples;

@@ -66,9 +66,10 @@ class SumsPlot : public Qel_PlotWin {
     DrawLines(w, points);
     ++draws;
   }
-  void Draw(leda::ps_file* f) const override {
-    DrawAxes(f);
-    DrawLines(f, points);
+  void Draw(leda::ps_file* f) const override { Draw(static_cast<leda::drawable&>(*f)); }
+  void Draw(leda::drawable& d) const override {
+    DrawAxes(d);
+    DrawLines(d, points);
   }
   leda::string Information() const override {
     return leda::string("Sums Information...\\n------------------------------------------\\n"
