@@ -475,7 +475,7 @@ inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
         limit = LimitUp(r->length);
       }
     } else {
-      // enter the children, nearest first
+      // enter the children the ray meets
       const TDBvhNode& nd = b->nodes[cur];
       alignas(16) float tn[4];
       const int mask = s.Enter(nd, limit, tn);
