@@ -8,31 +8,6 @@ void NotAvailable() { ErrorMessage(MESSAGE_ACKNOWLEDGE, "Not available yet."); }
 
 }  // namespace
 
-// Selection, receiver placement and transmitter placement
-void DiagSelectTx(int) { NotAvailable(); }
-void DiagSelectRx(int) { NotAvailable(); }
-void DiagSelectRxTx(int) { NotAvailable(); }
-void DiagEntityHeight(int) { NotAvailable(); }
-void DiagEntityMaterial(int) { NotAvailable(); }
-void DiagTxGraphic(int) { NotAvailable(); }
-void DiagTxAreaGraphic(int) { NotAvailable(); }
-void DiagTxList(int) { NotAvailable(); }
-void DiagTxPointAddList(int) { NotAvailable(); }
-void DiagTxAreaAddList(int) { NotAvailable(); }
-void DiagTxModify(int) { NotAvailable(); }
-void DiagTxParameter(int) { NotAvailable(); }
-void DiagTxSet(int) { NotAvailable(); }
-void DiagRxGraphicPoint(int) { NotAvailable(); }
-void DiagRxList(int) { NotAvailable(); }
-void DiagRxGraphicTrajectory(int) { NotAvailable(); }
-void DiagRxGraphicArea(int) { NotAvailable(); }
-void DiagRxGraphicRegion(int) { NotAvailable(); }
-void DiagRxPointAddList(int) { NotAvailable(); }
-void DiagRxModify(int) { NotAvailable(); }
-void DiagRxParameter(int) { NotAvailable(); }
-void DiagRxPoint(int) { NotAvailable(); }
-void DiagRxArea(int) { NotAvailable(); }
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int) { NotAvailable(); }
 void DiagDirectionOfArrivalRxPhi(int) { NotAvailable(); }

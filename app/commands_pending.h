@@ -4,31 +4,6 @@
 // own header takes the declarations' place.
 #pragma once
 
-// Selection, receiver placement and transmitter placement
-void DiagSelectTx(int);
-void DiagSelectRx(int);
-void DiagSelectRxTx(int);
-void DiagEntityHeight(int);
-void DiagEntityMaterial(int);
-void DiagTxGraphic(int);
-void DiagTxAreaGraphic(int);
-void DiagTxList(int);
-void DiagTxPointAddList(int);
-void DiagTxAreaAddList(int);
-void DiagTxModify(int);
-void DiagTxParameter(int);
-void DiagTxSet(int);
-void DiagRxGraphicPoint(int);
-void DiagRxList(int);
-void DiagRxGraphicTrajectory(int);
-void DiagRxGraphicArea(int);
-void DiagRxGraphicRegion(int);
-void DiagRxPointAddList(int);
-void DiagRxModify(int);
-void DiagRxParameter(int);
-void DiagRxPoint(int);
-void DiagRxArea(int);
-
 // Result-viewing commands
 void DiagPowerDelayProfile(int);
 void DiagDirectionOfArrivalRxPhi(int);

@@ -11,7 +11,10 @@
 #include "app/main_window.h"
 #include "app/pictures.h"
 #include "app/run_menu.h"
+#include "app/rx_place.h"
 #include "app/picks.h"
+#include "app/select.h"
+#include "app/tx_place.h"
 #include "platform/leda/window.h"
 
 leda::menu menu_file, menu_stconf, menu_file_p2p, menu_file_doa, menu_file_p2m, menu_file_m2m,

@@ -463,6 +463,14 @@ void AntennaTxCreate(const char* name) {
   ReplaceDefault(uidata_cpp.tx_antenna, ANTENNA_TRANSMITTING, name, "in AntennaTxCreate(): rank?");
 }
 
+void AntennaRxChoose(const char* name) {
+  if (name && NameRank(name) > 0) AntennaRxCreate(name);
+}
+
+void AntennaTxChoose(const char* name) {
+  if (name && NameRank(name) > 0) AntennaTxCreate(name);
+}
+
 std::ostream& operator<<(std::ostream& out, const Qel_Antenna& a) {
   static const char* const kPolarisations[] = {"vertical", "horizontal", "rhcp", "lhcp"};
   static const char* const kWires[] = {"dipole", "shortdipole", "monopole", "shortmonopole"};

@@ -208,6 +208,11 @@ void AntennaNameList(leda::list<leda::string>& names);
 // also the polarisation); choosing the kind it has already changes nothing.
 void AntennaRxCreate(const char* name);
 void AntennaTxCreate(const char* name);
+// The same for a chooser that is also a text field, which reports every
+// keystroke: only a whole kind name reaches the Create callback, any other
+// text (a name half typed, a typing error) changes nothing.
+void AntennaRxChoose(const char* name);
+void AntennaTxChoose(const char* name);
 
 // A one-line text for inspection; reading one is not supported (fatal for
 // the wire kinds).

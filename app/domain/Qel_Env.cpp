@@ -188,9 +188,10 @@ void Qel_Env::TxCreateArea(double x0, double y0, double x1, double y1, double he
   TxAddArea(x0, y0, x1, y1, height);
 }
 
-void Qel_Env::TxCreateList() {
+bool Qel_Env::TxCreateList() {
   const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.polyline_get || !hooks.polyline_get("Set list of transmitters.")) return;
+  if (!hooks.polyline_get || !hooks.polyline_get("Set list of transmitters.")) return false;
+  if (uidata.ninpoints < 1 || !uidata.inpoints) return false;
   const double h = uidata_cpp.tx_height;
   for (int i = 0; i < uidata.ninpoints; ++i) {
     const double* p = uidata.inpoints + 3 * i;
@@ -199,6 +200,7 @@ void Qel_Env::TxCreateList() {
     else
       TxAdd(p[0], p[1], h);
   }
+  return true;
 }
 
 void Qel_Env::Renumber() {

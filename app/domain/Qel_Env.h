@@ -91,8 +91,9 @@ class Qel_Env : public Qel_EnvLink {
   void TxCreate(double x, double y, double height);
   void TxCreateArea(double x0, double y0, double x1, double y1, double height);
   // From a polyline picked in the main window at the store's transmitter
-  // height; a cancelled pick changes nothing.
-  void TxCreateList();
+  // height; a cancelled pick changes nothing.  Answers whether the list
+  // was replaced (a polyline was given).
+  bool TxCreateList();
   void TxClearList();
   // Deletes t, renumbers the rest 0 to n - 1; the new count.
   int TxRemove(Qel_Transmitter* t);

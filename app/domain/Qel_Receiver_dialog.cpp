@@ -51,7 +51,7 @@ class WorkingAntenna {
 
 // The antenna item and the three buttons every receiver dialog ends with.
 void AntennaAndButtons(leda::window& p, leda::string& name) {
-  p.string_item("Antenna: ", name, AntennaNames(), 10, AntennaRxCreate);
+  p.string_item("Antenna: ", name, AntennaNames(), 10, AntennaRxChoose);
   p.button("Antenna Setup", kAntennaSetup);
   p.button("Ok", kOk);
   p.button("Cancel", kCancel);

@@ -13,20 +13,6 @@ namespace {
 constexpr int kAntennaSetup = 0, kOk = 1;
 constexpr int kArrowCursor = 2;
 
-// The chooser's callback.  The item is a text field as well as a menu, so
-// it also reports every keystroke; only a whole kind name changes the
-// working antenna (the store's chooser takes any other text for a broken
-// program).
-void ChooseAntenna(const char* name) {
-  leda::list<leda::string> names;
-  AntennaNameList(names);
-  for (const leda::string& n : names)
-    if (name && n == name) {
-      AntennaRxCreate(name);
-      return;
-    }
-}
-
 // The store's receive-antenna slot lent to the dialog: a copy of the
 // set-up's antenna works there, and the slot's own antenna returns when
 // the loan ends, whatever happened in between.
@@ -65,7 +51,7 @@ bool DiagCalculatePower(Qel_Receiver* receiver, double frequency) {
 
   leda::panel p("Calculate received power");
   Qel_DialogHead(p, "Calculate received power");
-  p.string_item("Receiver Antenna: ", name, names, 10, ChooseAntenna);
+  p.string_item("Receiver Antenna: ", name, names, 10, AntennaRxChoose);
   leda::item f = p.real_item("Transmitter frequency [MHz]: ", mhz);
   p.disable_item(f);
   p.button("Antenna Setup", kAntennaSetup);

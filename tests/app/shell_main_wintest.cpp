@@ -20,6 +20,7 @@
 
 namespace {
 
+using shelltest::GrabCanvas;
 using shelltest::Keys;
 using shelltest::Loop;
 using shelltest::Steps;
@@ -40,19 +41,6 @@ TEST_F(ShellMainWindow, ResizingMakesTheVisibleAreaTheCurrentZoomArea) {
   EXPECT_DOUBLE_EQ(now.xmax, main_->xmax());
   EXPECT_DOUBLE_EQ(now.ymin, main_->ymin());
   EXPECT_DOUBLE_EQ(now.ymax, main_->ymax());
-}
-
-// The drawing area of the main window as the screen shows it, saved as a
-// PNG (the menu bar cut off).
-std::string GrabCanvas(const leda::window& w, const std::string& dir, const std::string& name) {
-  const leda::string ppm = WindowScreenShot(const_cast<leda::window*>(&w), true);
-  const std::string png = dir + "/" + name;
-  const int top = w.frame_height() - w.height();
-  EXPECT_EQ(guitest::Sh("convert '" + dir + "/" + ppm.std().substr(2) + "' -crop " +
-                        std::to_string(w.width()) + "x" + std::to_string(w.height()) + "+0+" +
-                        std::to_string(top) + " +repage '" + png + "'"),
-            0);
-  return png;
 }
 
 TEST_F(ShellMainWindow, DrawsTheTownAndRedrawsItWithU) {

@@ -16,6 +16,9 @@
 #include "app/menus.h"
 #include "app/picks.h"
 #include "app/run_menu.h"
+#include "app/rx_place.h"
+#include "app/select.h"
+#include "app/tx_place.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/Qel_Win.h"
 #include "app/framework/message.h"
+#include "app/framework/screenshot.h"
 #include "app/main_window.h"
 #include "app/menus.h"
 #include "platform/leda/gui_test.h"
@@ -116,6 +117,20 @@ inline void Loop(leda::window* main, const std::function<bool()>& until, double 
       MainDispatch(main, k, w, value, x, y);
     if (!until()) leda::test::wait(0.05);
   }
+}
+
+// The drawing area of the main window as the screen shows it, saved as a
+// PNG in `dir` (the menu bar cut off); answers the PNG's path.
+inline std::string GrabCanvas(const leda::window& w, const std::string& dir,
+                              const std::string& name) {
+  const leda::string ppm = WindowScreenShot(const_cast<leda::window*>(&w), true);
+  const std::string png = dir + "/" + name;
+  const int top = w.frame_height() - w.height();
+  EXPECT_EQ(guitest::Sh("convert '" + dir + "/" + ppm.std().substr(2) + "' -crop " +
+                        std::to_string(w.width()) + "x" + std::to_string(w.height()) + "+0+" +
+                        std::to_string(top) + " +repage '" + png + "'"),
+            0);
+  return png;
 }
 
 // The main window as the program builds it, in a scratch working

@@ -419,6 +419,32 @@ TEST_F(Chooser, WithoutADefaultAntennaANewOneIsMade) {
   EXPECT_EQ(uidata_cpp.tx_antenna->Power(), 1.0);
 }
 
+// The choosers of editable items: text that names no kind (typed half,
+// mistyped, empty, none) keeps the default antenna, the same object; a
+// whole name replaces it as the Create callbacks do.
+TEST_F(Chooser, ChooseTakesOnlyWholeKindNames) {
+  struct Case {
+    void (*choose)(const char*);
+    Qel_Antenna** slot;
+  } sides[] = {{AntennaRxChoose, &uidata_cpp.rx_antenna},
+                {AntennaTxChoose, &uidata_cpp.tx_antenna}};
+  for (const Case& side : sides) {
+    Qel_Antenna* before = *side.slot;
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(before->Type(), 1);
+    for (const char* text : {"", "D", "Dip", "dipole", "Dipole ", "Short", "Yagi"}) {
+      side.choose(text);
+      EXPECT_EQ(*side.slot, before) << "'" << text << "'";
+    }
+    side.choose(nullptr);
+    EXPECT_EQ(*side.slot, before);
+    side.choose("Short Monopole");
+    EXPECT_EQ((*side.slot)->Type(), 5);
+    side.choose("Isotropic");
+    EXPECT_EQ((*side.slot)->Type(), 1);
+  }
+}
+
 // ---- hand-over, copies, texts
 
 TEST_F(Antennas, SetUidataFillsTheKernelsAntennaBlock) {

@@ -339,7 +339,7 @@ TEST_F(Aggregate, Picks) {
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"No transmitter specified."});
   }
   env.TxAdd(100, 100, 5);
-  env.TxCreateList();
+  EXPECT_FALSE(env.TxCreateList()) << "a cancelled pick replaces nothing";
   env.RxCreateList();
   EXPECT_EQ(env.TxNumber(), 1);
   EXPECT_FALSE(env.HaveRx());
@@ -348,7 +348,7 @@ TEST_F(Aggregate, Picks) {
   h.polyline_get = ThreePoints;
   h.location_get = ThreePoints;
   Qel_WindowHooksInstall(h);
-  env.TxCreateList();
+  EXPECT_TRUE(env.TxCreateList());
   EXPECT_STREQ(prompt.cstring(), "Set list of transmitters.");
   ASSERT_EQ(env.TxNumber(), 3);
   EXPECT_EQ(env.TxSelected(2)->Point(), leda::point(40, 40));

@@ -1,0 +1,20 @@
+# Window tests of the Select menu and the transmitter placement commands:
+# one program, run in groups, each group under its own Xvfb server (the
+# window layer's xvfb-run-test).
+if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
+  return()
+endif()
+set(place_dir ${CMAKE_CURRENT_LIST_DIR})
+add_executable(test_app_placement_gui ${place_dir}/select_guitest.cpp
+               ${place_dir}/tx_place_guitest.cpp ${place_dir}/../platform/leda/gui_watchdog.cpp)
+target_link_libraries(test_app_placement_gui PRIVATE kolv_app_shell kolv_leda_gui_test
+                      GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_app_placement_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KOLV_GUI_DATA="${place_dir}/data")
+foreach(group SelectCommands TxPlacement)
+  add_test(NAME app_gui_${group}
+    COMMAND ${place_dir}/../platform/leda/xvfb-run-test
+            $<TARGET_FILE:test_app_placement_gui> --gtest_filter=${group}*:${group}/*)
+  set_tests_properties(app_gui_${group} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${place_dir}/../platform/leda/lsan.supp:print_suppressions=0")
+endforeach()
