@@ -496,6 +496,15 @@ inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
           cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
           continue;
         }
+        if (count == 2) {
+          const int j = __builtin_ctz(static_cast<unsigned>(mask));
+          const int l = __builtin_ctz(static_cast<unsigned>(mask & (mask - 1)));
+          Key a = MakeKey(tn[j], nd.ref[j]), c = MakeKey(tn[l], nd.ref[l]);
+          Order(a, c);
+          stack[sp++] = c;
+          cur = RefOf(a);
+          continue;
+        }
         // missed children sort last and are not pushed
         Key k[4];
         for (int j = 0; j < 4; ++j) k[j] = (mask >> j) & 1 ? MakeKey(tn[j], nd.ref[j]) : ~Key{0};
