@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -392,21 +393,44 @@ inline float LimitUp(double limit) {
   return f;
 }
 
-// The ray in the hierarchy's frame for the float test: origin relative to
-// the centre and inverse direction, each in all four lanes, and per axis
-// the rows of the box sides met first and last.
-struct FloatRay {
-#if defined(__SSE2__)
-  __m128 o[3], inv[3];
-#else
-  float o[3], inv[3];
-#endif
+// The ray in the hierarchy's frame: origin relative to the centre and
+// inverse direction in T, and per axis the rows of the box sides met first
+// and last.  The float test where SSE2 is missing, and the double test for
+// origins beyond the float radius and directions with a component in
+// (0, kFloatDir).
+template <class T>
+struct ScalarRay {
+  T o[3], inv[3];
   int near[3], far[3];
 
   // Children of the node the ray meets before `limit`: a bit per child,
-  // their entry distances (>= +0) in tn[].
+  // their entry distances (>= +0, rounded down to float) in tn[].
   inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
+    int mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const T nx = (nd.b[near[0]][k] - o[0]) * inv[0], fx = (nd.b[far[0]][k] - o[0]) * inv[0];
+      const T ny = (nd.b[near[1]][k] - o[1]) * inv[1], fy = (nd.b[far[1]][k] - o[1]) * inv[1];
+      const T nz = (nd.b[near[2]][k] - o[2]) * inv[2], fz = (nd.b[far[2]][k] - o[2]) * inv[2];
+      const T n = std::max(T{0}, std::max(std::max(nx, ny), nz));
+      const T f = std::min(std::min(fx, fy), std::min(fz, static_cast<T>(limit)));
+      if constexpr (std::is_same_v<T, float>) tn[k] = n;
+      else tn[k] = Down(n);
+      mask |= (n <= f) << k;
+    }
+    return mask;
+  }
+};
+using DoubleRay = ScalarRay<double>;
+
 #if defined(__SSE2__)
+// The float test, the four children at once: origin and inverse direction
+// in all four lanes.
+struct FloatRay {
+  __m128 o[3], inv[3];
+  int near[3], far[3];
+
+  // As ScalarRay<float>::Enter, in the same operations.
+  inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
     const __m128 nx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[0]]), o[0]), inv[0]);
     const __m128 ny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[1]]), o[1]), inv[1]);
     const __m128 nz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[2]]), o[2]), inv[2]);
@@ -418,43 +442,11 @@ struct FloatRay {
     const __m128 f = _mm_min_ps(_mm_min_ps(fx, fy), _mm_min_ps(fz, _mm_set1_ps(limit)));
     _mm_store_ps(tn, n);
     return _mm_movemask_ps(_mm_cmple_ps(n, f));
+  }
+};
 #else
-    int mask = 0;
-    for (int k = 0; k < 4; ++k) {
-      const float nx = (nd.b[near[0]][k] - o[0]) * inv[0], fx = (nd.b[far[0]][k] - o[0]) * inv[0];
-      const float ny = (nd.b[near[1]][k] - o[1]) * inv[1], fy = (nd.b[far[1]][k] - o[1]) * inv[1];
-      const float nz = (nd.b[near[2]][k] - o[2]) * inv[2], fz = (nd.b[far[2]][k] - o[2]) * inv[2];
-      const float n = std::max(0.0f, std::max(std::max(nx, ny), nz));
-      const float f = std::min(std::min(fx, fy), std::min(fz, limit));
-      tn[k] = n;
-      mask |= (n <= f) << k;
-    }
-    return mask;
+using FloatRay = ScalarRay<float>;
 #endif
-  }
-};
-
-// The same in double, for origins beyond the float radius and directions
-// with a component in (0, kFloatDir).
-struct DoubleRay {
-  double o[3], inv[3];
-  int near[3], far[3];
-
-  inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
-    int mask = 0;
-    for (int k = 0; k < 4; ++k) {
-      const double nx = (nd.b[near[0]][k] - o[0]) * inv[0], fx = (nd.b[far[0]][k] - o[0]) * inv[0];
-      const double ny = (nd.b[near[1]][k] - o[1]) * inv[1], fy = (nd.b[far[1]][k] - o[1]) * inv[1];
-      const double nz = (nd.b[near[2]][k] - o[2]) * inv[2], fz = (nd.b[far[2]][k] - o[2]) * inv[2];
-      const double n = std::max(0.0, std::max(std::max(nx, ny), nz));
-      const double f = std::min(std::min(fx, fy), std::min(fz, static_cast<double>(limit)));
-      // rounded down, for the deferred subtrees' pruning
-      tn[k] = Down(n);
-      mask |= (n <= f) << k;
-    }
-    return mask;
-  }
-};
 
 // Bits set in a 4-bit mask (popcount is a library call below SSE4.2).
 constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
