@@ -20,7 +20,7 @@
 namespace {
 
 // Bins of the surface-area heuristic.
-constexpr int kBins = 32;
+constexpr int kBins = 16;
 // Below this depth the heuristic chooses the cuts; deeper ranges are halved
 // by count, which bounds the depth (48 + 31 binary levels) and so the
 // traversal stack: a node pushes at most three children.
@@ -157,10 +157,7 @@ struct Builder {
     return b;
   }
 
-  // Cut position of [begin, end): the first index of the right part.  The
-  // cheapest cut by the surface-area heuristic over kBins bins of the box
-  // centres on each axis; half by count along the widest axis when the
-  // centres coincide or below kSahDepth.
+  // Cut position of [begin, end): the first index of the right part.
   int Split(int begin, int end, int depth) {
     const int n = end - begin, half = begin + n / 2;
     Box3 cb;
@@ -168,58 +165,57 @@ struct Builder {
       double p[3] = {prims[i].Centre(0), prims[i].Centre(1), prims[i].Centre(2)};
       cb.Add(p, p);
     }
-    int wide = 0;
+    int ax = 0;
     for (int a = 1; a < 3; ++a)
-      if (cb.hi[a] - cb.lo[a] > cb.hi[wide] - cb.lo[wide]) wide = a;
-    auto halve = [&] {
-      std::nth_element(prims.begin() + begin, prims.begin() + half, prims.begin() + end,
-                       [wide](const Prim& a, const Prim& b) { return a.Centre(wide) < b.Centre(wide); });
+      if (cb.hi[a] - cb.lo[a] > cb.hi[ax] - cb.lo[ax]) ax = a;
+    const double ext = cb.hi[ax] - cb.lo[ax];
+    auto by_centre = [ax](const Prim& a, const Prim& b) { return a.Centre(ax) < b.Centre(ax); };
+    if (!(ext > 0) || depth >= kSahDepth) {
+      std::nth_element(prims.begin() + begin, prims.begin() + half, prims.begin() + end, by_centre);
       return half;
+    }
+    Box3 bins[kBins];
+    int counts[kBins] = {};
+    const double scale = kBins / ext;
+    auto bin_of = [&](const Prim& p) {
+      int b = static_cast<int>((p.Centre(ax) - cb.lo[ax]) * scale);
+      return std::clamp(b, 0, kBins - 1);
     };
-    if (!(cb.hi[wide] - cb.lo[wide] > 0) || depth >= kSahDepth) return halve();
-    int best_ax = -1, best = -1;
+    for (int i = begin; i < end; ++i) {
+      int b = bin_of(prims[i]);
+      counts[b]++;
+      bins[b].Add(prims[i].lo, prims[i].hi);
+    }
+    // cost of cutting after bin k: left area * count + right area * count
+    double right_area[kBins];
+    int right_count[kBins];
+    Box3 acc;
+    int cnt = 0;
+    for (int k = kBins - 1; k > 0; --k) {
+      acc.Add(bins[k]);
+      cnt += counts[k];
+      right_area[k] = acc.Area();
+      right_count[k] = cnt;
+    }
+    Box3 left;
+    int lcnt = 0, best = -1;
     double best_cost = HUGE_VAL;
-    for (int ax = 0; ax < 3; ++ax) {
-      const double ext = cb.hi[ax] - cb.lo[ax];
-      if (!(ext > 0)) continue;
-      Box3 bins[kBins];
-      int counts[kBins] = {};
-      const double scale = kBins / ext;
-      for (int i = begin; i < end; ++i) {
-        const int b = std::clamp(static_cast<int>((prims[i].Centre(ax) - cb.lo[ax]) * scale), 0, kBins - 1);
-        counts[b]++;
-        bins[b].Add(prims[i].lo, prims[i].hi);
-      }
-      // cost of cutting after bin k: left area * count + right area * count
-      double right_area[kBins];
-      int right_count[kBins];
-      Box3 acc;
-      int cnt = 0;
-      for (int k = kBins - 1; k > 0; --k) {
-        acc.Add(bins[k]);
-        cnt += counts[k];
-        right_area[k] = acc.Area();
-        right_count[k] = cnt;
-      }
-      Box3 left;
-      int lcnt = 0;
-      for (int k = 0; k < kBins - 1; ++k) {
-        left.Add(bins[k]);
-        lcnt += counts[k];
-        if (lcnt == 0 || right_count[k + 1] == 0) continue;
-        const double cost = left.Area() * lcnt + right_area[k + 1] * right_count[k + 1];
-        if (cost < best_cost) {
-          best_cost = cost;
-          best = k;
-          best_ax = ax;
-        }
+    for (int k = 0; k < kBins - 1; ++k) {
+      left.Add(bins[k]);
+      lcnt += counts[k];
+      if (lcnt == 0 || right_count[k + 1] == 0) continue;
+      double cost = left.Area() * lcnt + right_area[k + 1] * right_count[k + 1];
+      if (cost < best_cost) {
+        best_cost = cost;
+        best = k;
       }
     }
-    if (best < 0) return halve();
-    const double lo = cb.lo[best_ax], scale = kBins / (cb.hi[best_ax] - cb.lo[best_ax]);
-    auto mid = std::partition(prims.begin() + begin, prims.begin() + end, [&](const Prim& p) {
-      return std::clamp(static_cast<int>((p.Centre(best_ax) - lo) * scale), 0, kBins - 1) <= best;
-    });
+    if (best < 0) {
+      std::nth_element(prims.begin() + begin, prims.begin() + half, prims.begin() + end, by_centre);
+      return half;
+    }
+    auto mid = std::partition(prims.begin() + begin, prims.begin() + end,
+                              [&](const Prim& p) { return bin_of(p) <= best; });
     return static_cast<int>(mid - prims.begin());
   }
 

@@ -14,8 +14,8 @@
 // Build: the leaf objects are collected from the root universe, sub-scenes
 // flattened; every box is the object's bounding volume (already widened by
 // 1e-7) widened by a further 1e-7.  A binary tree is cut top-down by the
-// surface-area heuristic over 32 bins of the box centres on each axis
-// (half by count when the centres coincide, and below depth 48), one
+// surface-area heuristic over 16 bins of the box centres along the widest
+// axis (half by count when the centres coincide, and below depth 48), one
 // object per leaf, then collapsed to four children per node by opening
 // the child of largest area.  Float boxes are widened by W (below) and
 // rounded outwards.
