@@ -24,20 +24,6 @@ namespace {
 // The script being read, for the argument-less reader callback.
 Qel_Script* rp = nullptr;
 
-// A command whose pieces the program does not have yet: one line in the
-// log, and the command counts as a run that wrote nothing.
-void NotAvailable(const char* command) {
-  ZuErrorHandler(ERR_WARNING, "Script command <%s> is not available yet.", command);
-  ++Qel_Script::failed_runs;
-}
-
-const char* RunName(int code) {
-  switch (code) {
-    case SCRIPT_RUN_DOP_OPTIMIZE: return "run dop optimize";
-    default: return "?";
-  }
-}
-
 // A run's result does not stop the script; a run that wrote nothing counts.
 bool Counted(int written) {
   if (!written) ++Qel_Script::failed_runs;
@@ -220,7 +206,8 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       return Counted(
           Qel_StoreTimeseries(uidata_cpp.voltage_file.Name(), uidata_cpp.tx_selected, arg));
     default:
-      NotAvailable(RunName(item.code));
-      return true;
+      // the reader gives no other code
+      ZuErrorHandler(ERR_FATAL, "in Qel_Script::RunItem(): which?");
+      return false;
   }
 }

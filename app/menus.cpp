@@ -2,7 +2,6 @@
 
 #include "app/Qel_About.h"
 #include "app/Qel_Script.h"
-#include "app/commands_pending.h"
 #include "app/diag_file.h"
 #include "app/dop_opt.h"
 #include "app/diag_settings.h"
@@ -15,6 +14,7 @@
 #include "app/picks.h"
 #include "app/select.h"
 #include "app/tx_place.h"
+#include "app/view_results.h"
 #include "platform/leda/window.h"
 
 leda::menu menu_file, menu_stconf, menu_file_p2p, menu_file_doa, menu_file_p2m, menu_file_m2m,

@@ -46,6 +46,10 @@ class Qel_Doa : public Qel_PlotWin {
   const std::vector<Qel_Doa_item>& Paths() const { return paths; }
   double Minimum() const { return minimum; }
   double Maximum() const { return maximum; }
+  int ReceiverIndex() const { return rx_index; }
+  int TransmitterIndex() const { return tx_index; }
+  bool ReceiverSide() const { return side_flag; }
+  bool Azimuth() const { return azimuth_flag; }
   // The angle of a path for this window's side and plane.
   double Angle(const ResultFieldPath& p) const;
 

@@ -47,6 +47,8 @@ class Qel_Pdp : public Qel_PlotWin {
   const std::vector<Qel_Pdp_item>& Paths() const { return paths; }
   double Minimum() const { return minimum; }
   double Maximum() const { return maximum; }
+  int ReceiverIndex() const { return rx_index; }
+  int TransmitterIndex() const { return tx_index; }
   const Qel_Receiver* Receiver() const { return field.receiver; }
 
   // Nanoseconds per metre: 1e9 over the speed of light.

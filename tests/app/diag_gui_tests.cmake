@@ -12,11 +12,4 @@ target_link_libraries(test_app_diag_gui PRIVATE kolv_app_shell kolv_leda_gui_tes
                       GTest::gtest_main)
 target_compile_definitions(test_app_diag_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${diag_dir}/data")
-foreach(group FileCommands StoreCommands EditorCommands InteractionDialog SettingsDialogs
-        AdvancedDialog DopDialogs)
-  add_test(NAME app_gui_${group}
-    COMMAND ${diag_dir}/../platform/leda/xvfb-run-test
-            $<TARGET_FILE:test_app_diag_gui> --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(app_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${diag_dir}/../platform/leda/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(app_gui test_app_diag_gui FileCommands StoreCommands EditorCommands InteractionDialog SettingsDialogs AdvancedDialog DopDialogs)

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace diagtest {
 // Answers each file panel that opens while the object lives, in turn, with
 // the next of the given xdotool actions (e.g. "key Return", "key Escape",
 // or "key ctrl+a type 'name'; xdotool key Return": type takes every word
-// after it, so the key goes to a second xdotool), and counts them.  A
-// file panel is a modal window that is not the open framework dialog.
+// after it, so the key goes to a second xdotool), and counts them and
+// keeps their titles.  A file panel is a modal window that is not the open
+// framework dialog.
 class FilePanelAnswers {
  public:
   explicit FilePanelAnswers(std::vector<std::string> actions) : actions_(std::move(actions)) {
@@ -29,8 +31,20 @@ class FilePanelAnswers {
   FilePanelAnswers(const FilePanelAnswers&) = delete;
   FilePanelAnswers& operator=(const FilePanelAnswers&) = delete;
   size_t Count() const { return next_; }
+  const std::vector<std::string>& Titles() const { return titles_; }
 
  private:
+  // The X window's name, as the window manager would show it.
+  static std::string WindowName(unsigned long xid) {
+    std::string name;
+    if (FILE* p = popen(("xdotool getwindowname " + std::to_string(xid)).c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) name += buf;
+      pclose(p);
+    }
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
   static void Poll(void* arg) {
     auto* s = static_cast<FilePanelAnswers*>(arg);
     const unsigned long xid = leda::test::modal_xid();
@@ -40,12 +54,14 @@ class FilePanelAnswers {
     if (s->next_ < s->actions_.size() && xid != 0 && xid != s->last_xid_ &&
         leda::test::modal_open() && !dialog_shown) {
       s->last_xid_ = xid;
+      s->titles_.push_back(WindowName(xid));
       const std::string& action = s->actions_[s->next_++];
       guitest::Xdo("windowfocus --sync " + std::to_string(xid) + " " + action);
     }
     leda::test::after(0.02, Poll, arg);
   }
   std::vector<std::string> actions_;
+  std::vector<std::string> titles_;
   size_t next_ = 0;
   unsigned long last_xid_ = 0;
 };

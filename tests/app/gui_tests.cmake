@@ -15,12 +15,4 @@ target_link_libraries(test_app_shell_gui PRIVATE kolv_app_shell kolv_leda_gui_te
 add_dependencies(test_app_shell_gui tavro)
 target_compile_definitions(test_app_shell_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${shell_dir}/data" KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")
-foreach(group ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
-              ShellMainWindow ShellMainDialog
-              ShellProgram RunMenu)
-  add_test(NAME shell_gui_${group}
-    COMMAND ${shell_dir}/../platform/leda/xvfb-run-test
-            $<TARGET_FILE:test_app_shell_gui> --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(shell_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${shell_dir}/../platform/leda/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(shell_gui test_app_shell_gui ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages ShellMainWindow ShellMainDialog ShellProgram RunMenu ViewResults MenuStubs MenuTreeHasNoStubEntries)

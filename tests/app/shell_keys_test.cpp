@@ -8,7 +8,6 @@
 
 #include "app/Qel_About.h"
 #include "app/Qel_Script.h"
-#include "app/commands_pending.h"
 #include "app/diag_file.h"
 #include "app/dop_opt.h"
 #include "app/diag_settings.h"

@@ -8,7 +8,6 @@
 
 #include "app/Qel_About.h"
 #include "app/Qel_Script.h"
-#include "app/commands_pending.h"
 #include "app/diag_file.h"
 #include "app/diag_settings.h"
 #include "app/framework/Qel_Win.h"
@@ -19,6 +18,7 @@
 #include "app/rx_place.h"
 #include "app/select.h"
 #include "app/tx_place.h"
+#include "app/view_results.h"
 
 namespace {
 

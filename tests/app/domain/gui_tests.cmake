@@ -14,10 +14,4 @@ target_link_libraries(test_app_domain_gui PRIVATE kolv_app_domain kolv_leda_gui_
                       GTest::gtest_main)
 target_compile_definitions(test_app_domain_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${domain_dir}/data")
-foreach(group AntennaDialog ReceiverDialogs PowerDialog MaterialPanel EnvDrawing)
-  add_test(NAME domain_gui_${group}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
-            $<TARGET_FILE:test_app_domain_gui> --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(domain_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(domain_gui test_app_domain_gui AntennaDialog ReceiverDialogs PowerDialog MaterialPanel EnvDrawing)

@@ -11,10 +11,4 @@ target_link_libraries(test_app_framework_gui PRIVATE kolv_app_framework_gui kolv
                       GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_app_framework_gui PRIVATE
   KOLV_GUI_DATA="${fw_dir}/data" KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-foreach(group WinWindows PlotWindow PrintWindow StoreWindow ZoomDialogs LegendWindow)
-  add_test(NAME framework_gui_${group}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
-            $<TARGET_FILE:test_app_framework_gui> --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(framework_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(framework_gui test_app_framework_gui WinWindows PlotWindow PrintWindow StoreWindow ZoomDialogs LegendWindow)

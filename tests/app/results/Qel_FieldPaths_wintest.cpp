@@ -1,13 +1,19 @@
 // The direction-of-arrival and delay-profile windows on the screen: the
 // four diagrams of the fixture and its delay profile, an empty diagram, and
 // the PostScript pages (the 1 km profile included) in colour and grey,
-// compared with reference images of our own.
+// compared with reference images of our own; and both readers asking the
+// receive antenna through the received-power dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/domain/Qel_Antenna.h"
+#include "app/domain/Qel_Receiver.h"
+#include "app/framework/Qel_Uidata.h"
 #include "app/framework/Qel_Win.h"
 #include "app/results/Qel_Doa.h"
 #include "app/results/Qel_Pdp.h"
@@ -147,5 +153,82 @@ TEST_F(FieldPathsWindow, UpdatePanels) {
   Qel_Win::Button1(empty->Id());
   Qel_Win::Button1(pdp->Id());
   EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Ask flag 1: both readers ask the receive antenna once, through the
+// received-power dialog, after the file's sets are read.  Ok with a short
+// dipole in place of the file's isotropic antenna raises every path by the
+// dipole's gain 1.5 sin^2(theta) at its arrival angle; Cancel opens no
+// window, leaves the window list as it was and the object deletable.
+TEST_F(FieldPathsWindow, AskFlagAsksTheReceiveAntennaOnce) {
+  MessageLog messages;
+  const std::string fld = Write("qz.fld", field_test::Fixture());
+  constexpr int kOk = 1, kCancel = 2;  // the dialog's buttons
+  constexpr int kKind = 2, kFrequency = 3;  // its antenna and frequency items
+  // Isotropic powers of the fixture and the paths' arrival elevations (from
+  // the zenith): ground reflection, line of sight, wall.
+  const double iso[] = {-99.3111404, -79.3111404, -99.3111404};
+  const double theta[] = {1.2, 1.292533, 1.5707963267948966};
+  double dipole[3];
+  for (int k = 0; k < 3; ++k)
+    dipole[k] = iso[k] + 10 * std::log10(1.5 * std::sin(theta[k]) * std::sin(theta[k]));
+  const Qel_Antenna* slot = uidata_cpp.rx_antenna;
+
+  auto answer = [&](int button) {
+    return wintest::DialogScript({[&, button](leda::window& p) {
+      EXPECT_EQ(p.label(), "Calculate received power");
+      EXPECT_EQ(leda::test::item_text(p, kKind), "Isotropic");  // the file's antenna
+      EXPECT_EQ(leda::test::item_text(p, kFrequency), "900");   // the file's transmitter
+      if (button == kOk) leda::test::set_item(p, kKind, "Short Dipole");
+      wintest::ClickButton(p, button);
+    }});
+  };
+  struct Case {
+    const char* name;
+    std::function<Qel_PlotWin*()> make;
+  } cases[] = {
+      {"direction", [&] { return new Qel_Doa(fld.c_str(), true, 0, 0, 1, true); }},
+      {"delay", [&] { return new Qel_Pdp(fld.c_str(), 0, 0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int windows = WL.size();
+    {
+      Qel_PlotWin* w = c.make();
+      auto script = answer(kCancel);
+      EXPECT_FALSE(w->Display());
+      EXPECT_TRUE(script.Done());
+      EXPECT_EQ(w->Window(), nullptr);
+      EXPECT_EQ(WL.size(), windows);
+      delete w;  // as the commands do
+    }
+    EXPECT_EQ(uidata_cpp.rx_antenna, slot);
+    Qel_PlotWin* w = c.make();
+    auto script = answer(kOk);
+    ASSERT_TRUE(w->Display());
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(WL.size(), windows + 1);
+    EXPECT_EQ(uidata_cpp.rx_antenna, slot);
+    std::vector<double> got, want(dipole, dipole + 3);
+    if (auto* doa = dynamic_cast<Qel_Doa*>(w)) {
+      for (const Qel_Doa_item& p : doa->Paths()) {
+        got.push_back(p.power);
+        // the file's second path is the line of sight
+        EXPECT_EQ(p.line_of_sight, &p == &doa->Paths()[1]);
+      }
+      EXPECT_NEAR(doa->Maximum(), dipole[1], 5e-3);
+      EXPECT_NEAR(doa->Minimum(), std::min(dipole[0], dipole[2]), 5e-3);
+    } else {
+      auto* pdp = static_cast<Qel_Pdp*>(w);
+      ASSERT_NE(pdp->Receiver(), nullptr);
+      EXPECT_EQ(pdp->Receiver()->Antenna()->Type(), 3);  // the short dipole was taken
+      for (const Qel_Pdp_item& p : pdp->Paths()) got.push_back(p.power);
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    ASSERT_EQ(got.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 5e-3) << k;
+  }
   EXPECT_TRUE(messages.Texts().empty());
 }

@@ -14,11 +14,4 @@ target_link_libraries(test_app_results_gui PRIVATE kolv_app_results kolv_leda_gu
                       GTest::gtest_main)
 target_compile_definitions(test_app_results_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KOLV_GUI_DATA="${results_dir}/data")
-foreach(group CoverageWindow CoverageUpdate PlotFrame CoverageMaps MapPanels FieldPathsWindow
-              TimeseriesWindow)
-  add_test(NAME results_gui_${group}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/xvfb-run-test
-            $<TARGET_FILE:test_app_results_gui> --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(results_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../../platform/leda/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(results_gui test_app_results_gui CoverageWindow CoverageUpdate PlotFrame CoverageMaps MapPanels FieldPathsWindow TimeseriesWindow)

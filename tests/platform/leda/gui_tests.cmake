@@ -12,11 +12,4 @@ target_link_libraries(test_platform_leda_gui PRIVATE kolv_leda_gui_test kolv_app
                       GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_platform_leda_gui PRIVATE
   KOLV_GUI_DATA="${gui_dir}/data" KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-foreach(group Drawing Pixmap PostScript Events Menus Panels FilePanel FileNameGet Robustness
-              NoDisplay)
-  add_test(NAME leda_gui_${group}
-    COMMAND ${gui_dir}/xvfb-run-test $<TARGET_FILE:test_platform_leda_gui>
-            --gtest_filter=${group}*:${group}/*)
-  set_tests_properties(leda_gui_${group} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${gui_dir}/lsan.supp:print_suppressions=0")
-endforeach()
+kolv_add_gui_test_groups(leda_gui test_platform_leda_gui Drawing Pixmap PostScript Events Menus Panels FilePanel FileNameGet Robustness NoDisplay)
