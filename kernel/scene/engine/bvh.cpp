@@ -33,8 +33,9 @@ constexpr double kWiden = 1e-7;
 // never NaN.
 constexpr double kHugeInverse = 1e300;
 // The same in the float test; with direction components of at least
-// kFloatDir and origins within the float radius every other distance stays
-// below 1e19, far below this inverse times the boxes' widening.
+// kFloatDir and origins within the float radius E every other distance
+// stays below (E + H + W) / kFloatDir, far below this inverse times W / 2
+// (W >= 8 u (E + H), the note in the header).
 constexpr float kHugeInverseF = 1e30f;
 constexpr double kFloatDir = 1e-12;
 // Unit roundoff of float.

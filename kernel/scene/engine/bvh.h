@@ -40,7 +40,8 @@
 // long as W >= u E + 3.2 u R; W = max(8 u (E + H), 1e-6) is (Munich: a few
 // millimetres).  A zero component takes the inverse 1e30: an origin
 // within the box's slab lies at least W / 2 inside the float slab, so its
-// distances are -5e23 and +5e23 or beyond, past every other (below 1e19).
+// distances are -W / 2 * 1e30 and +W / 2 * 1e30 or beyond, past every
+// other (at most (E + H + W) / 1e-12).
 // Exactness: the nearest hit of the plane walk is the smallest distance any
 // object's test accepts (each test computes its distance independently of
 // the others and only compares it with the current length), ties going to
