@@ -263,8 +263,8 @@ int EmbreeTrace(RTCScene scene, RTCIntersectContext* ctx, const TDRay& ray, bool
 // is installed, on the same buildings as triangles, 3 its nearest hit
 // (rtcIntersect1) and 4 its occlusion query (rtcOccluded1), one ray at a
 // time on one thread.  Reports rays per second and, for the hierarchy, the
-// rays whose clear flag or distance differ from the plane walk's (must be
-// 0); for Embree, the rays whose clear flag differs from the plane walk's
+// rays whose clear flag, distance or object differ from the plane walk's
+// (must be 0); for Embree, the rays whose clear flag differs from the plane walk's
 // (float triangles, no exclusion marks: a few are expected).
 void BM_Replay(benchmark::State& state) {
   if (!LoadMunich()) {
@@ -319,7 +319,7 @@ void BM_Replay(benchmark::State& state) {
       control_rayo->bvh = 0;
       const int cb = TraceRay(scene, &l.ray, &b);
       control_rayo->bvh = 1;
-      differ += ca != cb || (mode == 0 && a.distance != b.distance);
+      differ += ca != cb || (mode == 0 && (a.distance != b.distance || a.object != b.object));
     }
   }
   state.counters["rays"] = double(log.size());

@@ -2,9 +2,16 @@
 #include "kernel/scene/engine/bvh.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
@@ -15,32 +22,46 @@ namespace {
 // Bins of the surface-area heuristic.
 constexpr int kBins = 16;
 // Below this depth the heuristic chooses the cuts; deeper ranges are halved
-// by count, which bounds the depth and so the traversal stack.
+// by count, which bounds the depth (48 + 31 binary levels) and so the
+// traversal stack: a node pushes at most three children.
 constexpr int kSahDepth = 48;
-constexpr int kStack = 128;
-// Widening of the float boxes beyond the objects' own 1e-7.
+constexpr int kStack = 256;
+// Widening of the object boxes beyond the objects' own 1e-7.
 constexpr double kWiden = 1e-7;
-// Stands in for 1/0 on an axis the ray does not move along: the slab
-// distances then keep their signs, are infinite or huge, never NaN.
+// Stands in for 1/0 on an axis the ray does not move along in the double
+// test: the slab distances then keep their signs, are infinite or huge,
+// never NaN.
 constexpr double kHugeInverse = 1e300;
+// The same in the float test; with direction components of at least
+// kFloatDir and origins within the float radius E every other distance
+// stays below (E + H + W) / kFloatDir, far below this inverse times W / 2
+// (W >= 8 u (E + H), the note in the header).
+constexpr float kHugeInverseF = 1e30f;
+constexpr double kFloatDir = 1e-12;
+// Unit roundoff of float.
+constexpr double kFloatU = 1.0 / 16777216.0;
 
 }  // namespace
 
-// Child c of a node: box[c], reference ref[c] (node index, or
-// ~object index for a leaf).
-struct TDBvhNode {
-  float box[2][6];  // low x, y, z, high x, y, z
-  int32_t ref[2];
+// Four children: their boxes by rows (low x, y, z, high x, y, z), one
+// column per child, and their references (node index, ~leaf index, or 0
+// for an empty slot, whose box is empty: low +inf, high -inf).
+struct alignas(64) TDBvhNode {
+  float b[6][4];
+  int32_t ref[4];
 };
+static_assert(sizeof(TDBvhNode) == 128, "two cache lines per node");
 
 struct TDBvh {
-  TDBvhNode* nodes;
+  TDBvhNode* nodes;   // aligned inside `block`
+  void* block;
+  size_t blockbytes;
   int nnodes;
   TDObject** objs;
   int nobjs;
-  int32_t root;       // reference of the root
-  float box[6];       // the root's box
   double c[3];        // centre the float boxes are relative to
+  double fradius;     // origins this close to the centre take the float test
+  double widen;       // the float boxes' widening beyond the objects' boxes
   int allsolid;
 };
 
@@ -61,6 +82,7 @@ struct Box3 {
       hi[a] = std::max(hi[a], h[a]);
     }
   }
+  void Add(const Box3& b) { Add(b.lo, b.hi); }
   double Area() const {
     double dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     if (dx < 0) return 0;
@@ -100,34 +122,40 @@ int Collect(const TDUnivers* u, std::vector<Prim>* out) {
   return 0;
 }
 
-// The largest float not above v, the smallest not below it.
+// The largest float not above v, the smallest not below it (v not NaN;
+// beyond the float range FLT_MAX and infinity).
 float Down(double v) {
+  if (v > FLT_MAX) return FLT_MAX;
+  if (v < -FLT_MAX) return -HUGE_VALF;
   float f = static_cast<float>(v);
   while (static_cast<double>(f) > v) f = std::nextafter(f, -HUGE_VALF);
   return f;
 }
 float Up(double v) {
+  if (v > FLT_MAX) return HUGE_VALF;
+  if (v < -FLT_MAX) return -FLT_MAX;
   float f = static_cast<float>(v);
   while (static_cast<double>(f) < v) f = std::nextafter(f, HUGE_VALF);
   return f;
 }
 
+// A node of the binary tree the build cuts first.
+struct BNode {
+  Box3 box;
+  int32_t ref[2];
+};
+
 struct Builder {
   std::vector<Prim>& prims;
+  std::vector<BNode> bnodes;
   std::vector<TDBvhNode> nodes;
   const double* c;
+  double widen;
 
   Box3 BoxOf(int begin, int end) const {
     Box3 b;
     for (int i = begin; i < end; ++i) b.Add(prims[i].lo, prims[i].hi);
     return b;
-  }
-
-  void Store(const Box3& b, float* box) const {
-    for (int a = 0; a < 3; ++a) {
-      box[a] = Down(b.lo[a] - c[a]);
-      box[3 + a] = Up(b.hi[a] - c[a]);
-    }
   }
 
   // Cut position of [begin, end): the first index of the right part.
@@ -165,7 +193,7 @@ struct Builder {
     Box3 acc;
     int cnt = 0;
     for (int k = kBins - 1; k > 0; --k) {
-      acc.Add(bins[k].lo, bins[k].hi);
+      acc.Add(bins[k]);
       cnt += counts[k];
       right_area[k] = acc.Area();
       right_count[k] = cnt;
@@ -174,7 +202,7 @@ struct Builder {
     int lcnt = 0, best = -1;
     double best_cost = HUGE_VAL;
     for (int k = 0; k < kBins - 1; ++k) {
-      left.Add(bins[k].lo, bins[k].hi);
+      left.Add(bins[k]);
       lcnt += counts[k];
       if (lcnt == 0 || right_count[k + 1] == 0) continue;
       double cost = left.Area() * lcnt + right_area[k + 1] * right_count[k + 1];
@@ -192,20 +220,71 @@ struct Builder {
     return static_cast<int>(mid - prims.begin());
   }
 
-  // Reference of the subtree over [begin, end).
+  // Reference of the binary subtree over [begin, end).
   int32_t Build(int begin, int end, int depth) {
     if (end - begin == 1) return ~begin;
     const int cut = Split(begin, end, depth);
-    const int32_t index = static_cast<int32_t>(nodes.size());
-    nodes.emplace_back();
-    Box3 lb = BoxOf(begin, cut), rb = BoxOf(cut, end);
-    int32_t l = Build(begin, cut, depth + 1);
-    int32_t r = Build(cut, end, depth + 1);
-    TDBvhNode& node = nodes[index];
-    Store(lb, node.box[0]);
-    Store(rb, node.box[1]);
+    const int32_t index = static_cast<int32_t>(bnodes.size());
+    bnodes.emplace_back();
+    const int32_t l = Build(begin, cut, depth + 1);
+    const int32_t r = Build(cut, end, depth + 1);
+    BNode& node = bnodes[index];
     node.ref[0] = l;
     node.ref[1] = r;
+    node.box = BoxOf(begin, end);
+    return index;
+  }
+
+  Box3 BoxOfRef(int32_t ref) const {
+    if (ref >= 0) return bnodes[ref].box;
+    return BoxOf(~ref, ~ref + 1);
+  }
+
+  // The wide node over the binary reference `ref` (a node, or a lone leaf
+  // at the root): the binary node's children, the largest inner child
+  // opened up until there are four.
+  int32_t Collapse(int32_t ref) {
+    int32_t kids[4];
+    int n = 0;
+    if (ref < 0) {
+      kids[n++] = ref;
+    } else {
+      kids[n++] = bnodes[ref].ref[0];
+      kids[n++] = bnodes[ref].ref[1];
+    }
+    while (n < 4) {
+      int open = -1;
+      double area = -1;
+      for (int k = 0; k < n; ++k)
+        if (kids[k] >= 0 && bnodes[kids[k]].box.Area() > area) {
+          area = bnodes[kids[k]].box.Area();
+          open = k;
+        }
+      if (open < 0) break;
+      const BNode& bn = bnodes[kids[open]];
+      kids[open] = bn.ref[0];
+      kids[n++] = bn.ref[1];
+    }
+    const int32_t index = static_cast<int32_t>(nodes.size());
+    nodes.emplace_back();
+    int32_t refs[4] = {0, 0, 0, 0};
+    for (int k = 0; k < n; ++k) refs[k] = kids[k] < 0 ? kids[k] : Collapse(kids[k]);
+    TDBvhNode& node = nodes[index];
+    for (int k = 0; k < 4; ++k) {
+      node.ref[k] = refs[k];
+      if (k >= n) {
+        for (int a = 0; a < 3; ++a) {
+          node.b[a][k] = HUGE_VALF;
+          node.b[3 + a][k] = -HUGE_VALF;
+        }
+        continue;
+      }
+      const Box3 b = BoxOfRef(kids[k]);
+      for (int a = 0; a < 3; ++a) {
+        node.b[a][k] = Down(b.lo[a] - c[a] - widen);
+        node.b[3 + a][k] = Up(b.hi[a] - c[a] + widen);
+      }
+    }
     return index;
   }
 };
@@ -227,26 +306,37 @@ TDBvh* BvhBuild(TDMacro* scene, int* route) {
     all.Add(p.lo, p.hi);
     if (p.obj->type != RAYO_SOLID) b->allsolid = 0;
   }
-  for (int a = 0; a < 3; ++a) b->c[a] = prims.empty() ? 0 : 0.5 * (all.lo[a] + all.hi[a]);
+  // the float test's reach and the widening that keeps it conservative
+  // (the note's bound: 8 u (E + H))
+  double half = 0;
+  for (int a = 0; a < 3; ++a) {
+    b->c[a] = prims.empty() ? 0 : 0.5 * (all.lo[a] + all.hi[a]);
+    if (!prims.empty()) half = std::max(half, 0.5 * (all.hi[a] - all.lo[a]));
+  }
+  b->fradius = std::min(4 * half + 1e3, kFarOrigin);
+  b->widen = std::max(8 * kFloatU * (b->fradius + half), 1e-6);
   b->nobjs = static_cast<int>(prims.size());
   if (prims.empty()) return b;
-  Builder bl{prims, {}, b->c};
-  bl.nodes.reserve(prims.size());
-  b->root = bl.Build(0, b->nobjs, 0);
-  bl.Store(all, b->box);
+  Builder bl{prims, {}, {}, b->c, b->widen};
+  bl.bnodes.reserve(prims.size());
+  const int32_t broot = bl.Build(0, b->nobjs, 0);
+  bl.nodes.reserve(prims.size() / 2 + 1);
+  bl.Collapse(broot);  // the root is node 0
   b->objs = static_cast<TDObject**>(ZuMemAllocArray(b->nobjs, sizeof(TDObject*)));
   for (int i = 0; i < b->nobjs; ++i) b->objs[i] = prims[i].obj;
   b->nnodes = static_cast<int>(bl.nodes.size());
-  if (b->nnodes > 0) {
-    b->nodes = static_cast<TDBvhNode*>(ZuMemAllocArray(b->nnodes, sizeof(TDBvhNode)));
-    std::copy(bl.nodes.begin(), bl.nodes.end(), b->nodes);
-  }
+  b->blockbytes = static_cast<size_t>(b->nnodes) * sizeof(TDBvhNode) + alignof(TDBvhNode);
+  b->block = ZuMemAlloc(b->blockbytes);
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(b->block) + alignof(TDBvhNode) - 1) &
+                       ~static_cast<uintptr_t>(alignof(TDBvhNode) - 1);
+  b->nodes = reinterpret_cast<TDBvhNode*>(at);
+  std::copy(bl.nodes.begin(), bl.nodes.end(), b->nodes);
   return b;
 }
 
 TDBvh* BvhDestroy(TDBvh* b) {
   if (!b) return nullptr;
-  if (b->nodes) ZuMemFreeArray(b->nodes, b->nnodes, sizeof(TDBvhNode));
+  if (b->block) ZuMemFree(b->block, b->blockbytes);
   if (b->objs) ZuMemFreeArray(b->objs, b->nobjs, sizeof(TDObject*));
   ZuDelete(b);
   return nullptr;
@@ -256,8 +346,7 @@ int BvhAllSolid(const TDBvh* b) { return b && b->allsolid; }
 
 size_t BvhBytes(const TDBvh* b) {
   if (!b) return 0;
-  return sizeof(TDBvh) + static_cast<size_t>(b->nnodes) * sizeof(TDBvhNode) +
-         static_cast<size_t>(b->nobjs) * sizeof(TDObject*);
+  return sizeof(TDBvh) + b->blockbytes + static_cast<size_t>(b->nobjs) * sizeof(TDObject*);
 }
 
 int BvhObjects(const TDBvh* b) { return b ? b->nobjs : 0; }
@@ -277,84 +366,192 @@ int BvhRayRoute(const TDBvh* b, const TDRNode* r) {
 
 namespace {
 
-// The ray in the hierarchy's frame: origin relative to the centre, inverse
-// direction, and per axis the offsets of the box side met first and last
-// in a box of six floats (low x, y, z, high x, y, z).
-struct Slab {
-  double o[3], inv[3];
+// A deferred subtree: its entry distance's bits in the high word (the
+// distances are >= +0, so they order like their bits) and its reference in
+// the low word; one 64-bit word, so the sort below compares and moves
+// whole entries.
+using Key = uint64_t;
+inline Key MakeKey(float tn, int32_t ref) {
+  return (static_cast<uint64_t>(std::bit_cast<uint32_t>(tn)) << 32) | static_cast<uint32_t>(ref);
+}
+inline int32_t RefOf(Key k) { return static_cast<int32_t>(static_cast<uint32_t>(k)); }
+inline float TnOf(Key k) { return std::bit_cast<float>(static_cast<uint32_t>(k >> 32)); }
+inline void Order(Key& a, Key& b) {
+  const Key lo = a < b ? a : b, hi = a < b ? b : a;
+  a = lo;
+  b = hi;
+}
+
+// The limit as a float not below it (+inf for DBL_MAX).
+inline float LimitUp(double limit) {
+  if (limit > FLT_MAX) return HUGE_VALF;
+  float f = static_cast<float>(limit);
+  if (static_cast<double>(f) < limit) f = std::nextafter(f, HUGE_VALF);
+  return f;
+}
+
+// The ray in the hierarchy's frame: origin relative to the centre and
+// inverse direction in T, and per axis the rows of the box sides met first
+// and last.  The float test where SSE2 is missing, and the double test for
+// origins beyond the float radius and directions with a component in
+// (0, kFloatDir).
+template <class T>
+struct ScalarRay {
+  T o[3], inv[3];
   int near[3], far[3];
 
-  // The entry distance of the box when the ray meets it before `limit`.
-  inline bool Enter(const float* box, double limit, double* tn) const {
-    double n0 = (box[near[0]] - o[0]) * inv[0], f0 = (box[far[0]] - o[0]) * inv[0];
-    double n1 = (box[near[1]] - o[1]) * inv[1], f1 = (box[far[1]] - o[1]) * inv[1];
-    double n2 = (box[near[2]] - o[2]) * inv[2], f2 = (box[far[2]] - o[2]) * inv[2];
-    double a = n0 > n1 ? n0 : n1;
-    a = a > n2 ? a : n2;
-    double z = f0 < f1 ? f0 : f1;
-    z = z < f2 ? z : f2;
-    *tn = a;
-    return a <= z && z >= 0 && a <= limit;
+  // Children of the node the ray meets before `limit`: a bit per child,
+  // their entry distances (>= +0, rounded down to float) in tn[].
+  inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
+    int mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const T nx = (nd.b[near[0]][k] - o[0]) * inv[0], fx = (nd.b[far[0]][k] - o[0]) * inv[0];
+      const T ny = (nd.b[near[1]][k] - o[1]) * inv[1], fy = (nd.b[far[1]][k] - o[1]) * inv[1];
+      const T nz = (nd.b[near[2]][k] - o[2]) * inv[2], fz = (nd.b[far[2]][k] - o[2]) * inv[2];
+      const T n = std::max(T{0}, std::max(std::max(nx, ny), nz));
+      const T f = std::min(std::min(fx, fy), std::min(fz, static_cast<T>(limit)));
+      if constexpr (std::is_same_v<T, float>) tn[k] = n;
+      else tn[k] = Down(n);
+      mask |= (n <= f) << k;
+    }
+    return mask;
   }
 };
+using DoubleRay = ScalarRay<double>;
 
-struct Entry {
-  int32_t ref;
-  double tn;
+#if defined(__SSE2__)
+// The float test, the four children at once: origin and inverse direction
+// in all four lanes.
+struct FloatRay {
+  __m128 o[3], inv[3];
+  int near[3], far[3];
+
+  // As ScalarRay<float>::Enter, in the same operations.
+  inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
+    const __m128 nx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[0]]), o[0]), inv[0]);
+    const __m128 ny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[1]]), o[1]), inv[1]);
+    const __m128 nz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[2]]), o[2]), inv[2]);
+    const __m128 fx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[far[0]]), o[0]), inv[0]);
+    const __m128 fy = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[far[1]]), o[1]), inv[1]);
+    const __m128 fz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[far[2]]), o[2]), inv[2]);
+    // maxps gives its second operand on equal zeros: +0, never -0
+    const __m128 n = _mm_max_ps(_mm_max_ps(nx, ny), _mm_max_ps(nz, _mm_setzero_ps()));
+    const __m128 f = _mm_min_ps(_mm_min_ps(fx, fy), _mm_min_ps(fz, _mm_set1_ps(limit)));
+    _mm_store_ps(tn, n);
+    return _mm_movemask_ps(_mm_cmple_ps(n, f));
+  }
 };
+#else
+using FloatRay = ScalarRay<float>;
+#endif
+
+// Bits set in a 4-bit mask (popcount is a library call below SSE4.2).
+constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The descent, front to back, with the ray's box test `s`.
+template <bool kFirst, class Ray>
+inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
+  Key stack[kStack];
+  int sp = 0;
+  float limit = LimitUp(r->length);
+  int32_t cur = 0;
+  for (;;) {
+    if (cur < 0) {
+      // test the leaf's object
+      TDObject* obj = b->objs[~cur];
+      if (InterSect[obj->kind](h, r, obj)) {
+        if (kFirst) return;
+        limit = LimitUp(r->length);
+      }
+    } else {
+      // enter the children the ray meets
+      const TDBvhNode& nd = b->nodes[cur];
+      alignas(16) float tn[4];
+      const int mask = s.Enter(nd, limit, tn);
+      if (mask != 0) {
+        const int count = kBits[mask];
+        if (count == 1) {
+          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
+          continue;
+        }
+        if constexpr (kFirst) {
+          // any blocker ends the search: no order, the first child now
+          int m = mask & (mask - 1);
+          do {
+            const int j = __builtin_ctz(static_cast<unsigned>(m));
+            m &= m - 1;
+            stack[sp++] = MakeKey(tn[j], nd.ref[j]);
+          } while (m != 0);
+          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
+          continue;
+        }
+        if (count == 2) {
+          const int j = __builtin_ctz(static_cast<unsigned>(mask));
+          const int l = __builtin_ctz(static_cast<unsigned>(mask & (mask - 1)));
+          Key a = MakeKey(tn[j], nd.ref[j]), c = MakeKey(tn[l], nd.ref[l]);
+          Order(a, c);
+          stack[sp++] = c;
+          cur = RefOf(a);
+          continue;
+        }
+        // missed children sort last and are not pushed
+        Key k[4];
+        for (int j = 0; j < 4; ++j) k[j] = (mask >> j) & 1 ? MakeKey(tn[j], nd.ref[j]) : ~Key{0};
+        Order(k[0], k[1]);
+        Order(k[2], k[3]);
+        Order(k[0], k[2]);
+        Order(k[1], k[3]);
+        Order(k[1], k[2]);
+        for (int j = count - 1; j > 0; --j) stack[sp++] = k[j];
+        cur = RefOf(k[0]);
+        continue;
+      }
+    }
+    // next deferred subtree still before the current limit
+    do {
+      if (sp == 0) return;
+      --sp;
+    } while (TnOf(stack[sp]) > limit);
+    cur = RefOf(stack[sp]);
+  }
+}
 
 }  // namespace
 
 void BvhTraversal(const TDBvh* b, TDHNode* h, TDRNode* r, bool first) {
   if (!b || b->nobjs == 0) return;
-  Slab s;
-  const double o[3] = {r->o.x, r->o.y, r->o.z}, d[3] = {r->d.x, r->d.y, r->d.z};
+  const double o[3] = {r->o.x - b->c[0], r->o.y - b->c[1], r->o.z - b->c[2]};
+  const double d[3] = {r->d.x, r->d.y, r->d.z};
+  bool fl = true;
   for (int a = 0; a < 3; ++a) {
-    s.o[a] = o[a] - b->c[a];
+    const double ad = std::fabs(d[a]);
+    fl = fl && std::fabs(o[a]) <= b->fradius && (ad == 0 || ad >= kFloatDir);
+  }
+  if (fl) {
+    FloatRay s;
+    for (int a = 0; a < 3; ++a) {
+      const float inv = d[a] == 0 ? kHugeInverseF : static_cast<float>(1 / d[a]);
+#if defined(__SSE2__)
+      s.o[a] = _mm_set1_ps(static_cast<float>(o[a]));
+      s.inv[a] = _mm_set1_ps(inv);
+#else
+      s.o[a] = static_cast<float>(o[a]);
+      s.inv[a] = inv;
+#endif
+      s.near[a] = inv >= 0 ? a : 3 + a;
+      s.far[a] = inv >= 0 ? 3 + a : a;
+    }
+    if (first) Descend<true>(b, h, r, s);
+    else Descend<false>(b, h, r, s);
+    return;
+  }
+  DoubleRay s;
+  for (int a = 0; a < 3; ++a) {
+    s.o[a] = o[a];
     s.inv[a] = d[a] == 0 ? kHugeInverse : 1 / d[a];
     s.near[a] = s.inv[a] >= 0 ? a : 3 + a;
     s.far[a] = s.inv[a] >= 0 ? 3 + a : a;
   }
-  double tn;
-  if (!s.Enter(b->box, r->length, &tn)) return;
-  Entry stack[kStack];
-  int sp = 0;
-  int32_t cur = b->root;
-  for (;;) {
-    if (cur < 0) {
-      TDObject* obj = b->objs[~cur];
-      InterSect[obj->kind](h, r, obj);
-      if (first && r->hit) return;
-    } else {
-      const TDBvhNode& nd = b->nodes[cur];
-      double t0, t1;
-      const double limit = r->length;
-      const bool h0 = s.Enter(nd.box[0], limit, &t0);
-      const bool h1 = s.Enter(nd.box[1], limit, &t1);
-      if (h0 && h1) {
-        if (t0 <= t1) {
-          stack[sp++] = {nd.ref[1], t1};
-          cur = nd.ref[0];
-        } else {
-          stack[sp++] = {nd.ref[0], t0};
-          cur = nd.ref[1];
-        }
-        continue;
-      }
-      if (h0) {
-        cur = nd.ref[0];
-        continue;
-      }
-      if (h1) {
-        cur = nd.ref[1];
-        continue;
-      }
-    }
-    // next deferred subtree still before the current length
-    do {
-      if (sp == 0) return;
-      --sp;
-    } while (stack[sp].tn > r->length);
-    cur = stack[sp].ref;
-  }
+  if (first) Descend<true>(b, h, r, s);
+  else Descend<false>(b, h, r, s);
 }

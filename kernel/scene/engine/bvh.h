@@ -2,32 +2,57 @@
 // first-hit searches behind TraceRay and TraceRayClear.
 //
 // Design note.
-// Layout: a binary tree in one array, each node holding the boxes of its two
-// children (six floats each, relative to the scene's centre) and their
+// Workload: a Munich search asks some 2.6 M (13 m mast) to 4.5 M (40 m)
+// rays of the ray engine, most of them legs of 10 to 300 m that end on or
+// near a building; a ray meets some 15 nodes and tests 2 or 3 objects.
+// Layout: a 4-wide tree in one array of 128-byte nodes (64-byte aligned),
+// each holding the boxes of its four children as six rows of four floats
+// (low x, y, z, high x, y, z; relative to the scene's centre) and their
 // references: a node index, or for a leaf the index of its one object in
-// the leaf array.  A node is 56 bytes; a scene of n objects needs n - 1
-// nodes and n object pointers.
+// the leaf array; an empty slot has an empty box (low +inf, high -inf).
+// A scene of n objects needs about n / 3 nodes and n object pointers.
 // Build: the leaf objects are collected from the root universe, sub-scenes
 // flattened; every box is the object's bounding volume (already widened by
-// 1e-7), and the tree is cut top-down by the surface-area heuristic over 16
-// bins of the box centres along the widest axis (half by count when the
-// centres coincide), one object per leaf.  Float boxes are rounded outwards
-// and widened by a further 1e-7.
-// Traversal: front to back with a stack; a box is entered when its slab
-// interval [tn, tf] is not empty, tf >= 0 and tn <= the ray's current
-// length (which every accepted hit lowers); a leaf is tested at once by its
-// object's own obstruction test, the same test in the same operations as
-// the plane walk's, so distances agree bit for bit.
+// 1e-7) widened by a further 1e-7.  A binary tree is cut top-down by the
+// surface-area heuristic over 16 bins of the box centres along the widest
+// axis (half by count when the centres coincide, and below depth 48), one
+// object per leaf, then collapsed to four children per node by opening
+// the child of largest area.  Float boxes are widened by W (below) and
+// rounded outwards.
+// Traversal: a box is entered when its slab interval [tn, tf], cut to
+// [0, limit], is not empty; the limit is the ray's current length rounded
+// up to a float, lowered by every accepted hit.  The four children are
+// tested at once (SSE2; a scalar loop in the same float operations
+// elsewhere).  The nearest-hit search goes front to back, the nearer
+// children first and the others pushed with their entry distances, popped
+// only while still within the limit; the first-hit search takes the
+// children in slot order and stops at the first accepted hit.  A leaf is
+// tested at once by its object's own obstruction test, the same test in
+// the same operations as the plane walk's, so distances agree bit for bit.
+// Float test: origins within E = 4 H + 1e3 of the centre on every axis (H
+// the scene's half extent, E at most kFarOrigin) and direction components
+// 0 or at least 1e-12 in magnitude; others take the same descent with the
+// slab distances in double.  With u = 2^-24, the origin rounded to float is
+// off by at most u E, the two roundings of a slab distance's difference
+// and product and the inverse's own add a relative 3.2 u of a difference
+// at most R = E + H + W, so a computed slab distance is never later (for
+// the entry) or earlier (for the exit) than that of the box W smaller, as
+// long as W >= u E + 3.2 u R; W = max(8 u (E + H), 1e-6) is (Munich: a few
+// millimetres).  A zero component takes the inverse 1e30: an origin
+// within the box's slab lies at least W / 2 inside the float slab, so its
+// distances are -W / 2 * 1e30 and +W / 2 * 1e30 or beyond, past every
+// other (at most (E + H + W) / 1e-12).
 // Exactness: the nearest hit of the plane walk is the smallest distance any
 // object's test accepts (each test computes its distance independently of
 // the others and only compares it with the current length), ties going to
 // the lower object number in both traversals (int.cpp).  The BVH tests
 // every object whose box the ray meets before the current length; an
 // object's accepted hit lies inside its box at least 1e-7 from each face,
-// while the slab distances of an origin within kFarOrigin of the centre err
-// by less than 1e-9, so no object that could hold the nearest hit is
-// skipped.  The first-hit search stops at the first accepted hit; on a
-// scene of solid objects that is blocked exactly when the nearest hit is.
+// while the double slab distances of an origin within kFarOrigin of the
+// centre err by less than 1e-9 and the float ones by less than W, so no
+// object that could hold the nearest hit is skipped.  The first-hit search
+// stops at the first accepted hit; on a scene of solid objects that is
+// blocked exactly when the nearest hit is.
 // Fallbacks (the plane walk answers): the switch off; scenes holding kinds
 // whose test depends on the order of testing (ellipsoids), that have no box
 // or no test (free-form, offset and the kinds without a handler), or a

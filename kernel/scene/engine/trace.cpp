@@ -51,8 +51,19 @@ void DirCalc(TDRNode* r) {
 }
 
 static TDHNode* RootNode(const TDRay* ray) {
-  history = ReleaseHTree(history);
-  TDHNode* h = GetHNode();
+  TDHNode* h = history;
+  if (h && !h->mirror && !h->pass && !h->third && h->ray == h->first && !h->first->next) {
+    // a lone root with one ray: releasing it and taking two nodes again
+    // would hand back these very nodes (the free lists are last in, first
+    // out), cleared
+    TDRNode* r = h->first;
+    *h = TDHNode{};
+    *r = TDRNode{};
+    h->ray = h->first = r;
+  } else {
+    history = ReleaseHTree(history);
+    h = GetHNode();
+  }
   h->depth = 1;
   h->index = 0;
   h->start = nullptr;
@@ -178,8 +189,17 @@ static int Traced(TDMacro* scene, const TDRay* ray, TDHit* hit) {
     root->crowns = PlaneInsideCount(scene, root->ray);
     root->inside = root->crowns > 0;
   }
-  AppendHNode(root);
-  int r = Trace(scene);
+  int r;
+  if (scene && scene->volumes == 0 && BvhAllSolid(scene->bvh) && (last_route = RouteOf(scene, root->ray)) == ROUTE_BVH) {
+    // one segment: no crowns to pass, every object blocks (Trace's course
+    // without the queue)
+    root->ray->hit = 0;
+    BvhTraversal(scene->bvh, root, root->ray, false);
+    r = !root->ray->hit;
+  } else {
+    AppendHNode(root);
+    r = Trace(scene);
+  }
   if (r == 1) {
     double d = TransDistance(root, 0);
     if (d < 0) ZuErrorHandler(ERR_FATAL, "in TraceRay(): negative distance?");

@@ -261,6 +261,57 @@ TEST_F(Bvh, SameAnswersAsThePlaneWalkOnMunich) {
   PostPlaneTraversal(m);
 }
 
+// The float box test seen from afar: walls on the axes (boxes thinner than
+// the float rounding of a distance 1 km long) and roofs, rays from up to
+// 1.3 km away aimed exactly at their corners, edges and faces, ending
+// there or just beyond; and directions with a component of 0 or below
+// 1e-12 (the double test).  Both traversals meet the same objects.
+TEST_F(Bvh, GrazingRaysFromAfarMeetTheSameObjects) {
+  control_rayo->subdivision = 0;
+  TDMacro* m = NewScene();
+  std::vector<TDVector3> targets;
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j) {
+      const double x0 = 4000.0 + 25.0 * i, y0 = -3000.0 + 25.0 * j, h = 6.0 + (i * 8 + j) % 5;
+      const double ring[4][2] = {{x0, y0}, {x0 + 12, y0}, {x0 + 12, y0 + 9}, {x0, y0 + 9}};
+      for (int k = 0; k < 4; ++k) {
+        const double* a = ring[k];
+        const double* b = ring[(k + 1) % 4];
+        AddWall(m->head, a[0], a[1], b[0], b[1], 0, h);
+        targets.push_back({a[0], a[1], h});                                // roof corner
+        targets.push_back({a[0], a[1], 0.37 * h});                         // wall edge
+        targets.push_back({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), h});  // roof edge
+        targets.push_back({0.3 * a[0] + 0.7 * b[0], 0.3 * a[1] + 0.7 * b[1], 0.5 * h});  // face
+      }
+      const double xy[8] = {x0, y0, x0 + 12, y0, x0 + 12, y0 + 9, x0, y0 + 9};
+      AddPolygon(m->head, 4, xy, h);
+    }
+  PrepPlaneTraversal(m);
+  ASSERT_NE(m->bvh, nullptr);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> U(0, 1);
+  auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
+  const TDVector3 centre{4093.5, -2906.5, 5};
+  int hits = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const TDVector3 target = targets[rng() % targets.size()];
+    const double far = R(300, 1300), phi = R(0, 6.283185307179586);
+    TDVector3 o{centre.x + far * std::cos(phi), centre.y + far * std::sin(phi), R(0.5, 200)};
+    if (i % 4 == 1) o.z = target.z;  // level with the target: d.z is 0
+    TDVector3 d = RoSub(target, o);
+    const double dist = std::sqrt(RoDot(d, d));
+    d = RoScale(1 / dist, d);
+    if (i % 4 == 2) d.z = (i % 8 == 2 ? 1 : -1) * R(1e-16, 1e-12);  // all but level: the double test
+    const double len = i % 3 == 0 ? dist : i % 3 == 1 ? dist + 1 : DBL_MAX;
+    const TDRay ray = MakeRay(o, d, len);
+    EXPECT_EQ(Compare(m, ray, "ray " + std::to_string(i)), ROUTE_BVH);
+    TDHit hit{0, 0, nullptr};
+    hits += !TraceRay(m, &ray, &hit);
+  }
+  EXPECT_GT(hits, 3000) << "the rays must meet the targets";
+  PostPlaneTraversal(m);
+}
+
 // Every case the hierarchy leaves to the plane walk, with the route the
 // trace reports and the walk's answer.
 TEST_F(Bvh, FallbacksReachThePlaneWalk) {
