@@ -310,7 +310,10 @@ void MenuTree(leda::window* w) {
   w->button("Exit", ExitKolvarinthe);
   w->make_menu_bar();
   w->display(leda::window::max, leda::window::min);
+  // applying the area erases the window: draw the scene (a start-up
+  // script may have loaded an environment) without waiting for an exposure
   uidata_cpp.wincoords.Init(w, uidata_cpp.grid);
+  w->redraw();
 }
 
 void MenuPopupCorner(const leda::window* w, double x, double y, int pw, int ph, int& px,

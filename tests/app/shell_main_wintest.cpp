@@ -160,6 +160,21 @@ TEST_F(ShellProgram, OpensAfterTheStartUpScriptAndEndsWithExit) {
   const std::string g = guitest::ReadFile(geometry);
   EXPECT_NE(g.find("WIDTH=650\n"), std::string::npos) << g;
   EXPECT_NE(g.find("HEIGHT=650\n"), std::string::npos) << g;
+  // The town is drawn as soon as the window is up, before any key or
+  // exposure: the building outlines are black.
+  int dark = 0;
+  for (int i = 0; i < 40 && dark == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string shot = dir_.path + "/shown.ppm";
+    guitest::Sh("import -depth 8 -window " + id + " '" + shot + "' 2>/dev/null");
+    std::vector<unsigned char> rgb;
+    int w = 0, h = 0;
+    if (!guitest::ReadPpm(shot, rgb, w, h)) continue;
+    // below the menu bar only
+    for (size_t p = static_cast<size_t>(w) * 60 * 3; p + 2 < rgb.size(); p += 3)
+      if (rgb[p] < 40 && rgb[p + 1] < 40 && rgb[p + 2] < 40) ++dark;
+  }
+  EXPECT_GT(dark, 200) << "the main window opened blank";
   // "u" over the window redraws it; the program goes on.
   guitest::Xdo("mousemove --window " + id + " 300 300 key u mousemove 0 767");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
