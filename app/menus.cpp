@@ -309,11 +309,11 @@ void MenuTree(leda::window* w) {
   w->button("Run", menu_run);
   w->button("Exit", ExitKolvarinthe);
   w->make_menu_bar();
-  w->display(leda::window::max, leda::window::min);
-  // applying the area erases the window: draw the scene (a start-up
-  // script may have loaded an environment) without waiting for an exposure
+  // The current area first: displaying runs the redraw handler, which
+  // draws the scene (a start-up script may have loaded an environment)
+  // and makes the window's area the current one.
   uidata_cpp.wincoords.Init(w, uidata_cpp.grid);
-  w->redraw();
+  w->display(leda::window::max, leda::window::min);
 }
 
 void MenuPopupCorner(const leda::window* w, double x, double y, int pw, int ph, int& px,

@@ -198,10 +198,11 @@ bool Qel_Uidata::SetFileName(Qel_Filename& member, const leda::string& text) {
   return true;
 }
 
-// ---- the main window's area: applied to the main window, nothing without it
+// ---- the main window's area
 
+// Without a main window (a start-up script) the area is only made current:
+// the main window opens on it.
 void Qel_Uidata::SetWindowCoordinates() {
-  if (!main_window) return;
   leda::point ll(0, 0), ur(100, 100);
   if (env) {
     ll = env->LowerLeft();

@@ -61,6 +61,27 @@ TEST_F(ShellMainWindow, DrawsTheTownAndRedrawsItWithU) {
   uidata_cpp.AdoptEnv(new Qel_Env(nullptr));
 }
 
+// A start-up script loads its environment before the main window exists;
+// the window then opens on the environment's extent with the scene drawn.
+TEST_F(ShellMainWindow, OpensOnTheStartUpScriptsAreaWithTheSceneDrawn) {
+  ASSERT_TRUE(LoadTown(KOLV_SOURCE_DIR "/examples/town.dat"));
+  Qel_EnvAttach(uidata_cpp);
+  MainWindowClose(main_);
+  main_ = nullptr;
+  uidata_cpp.AdoptEnv(new Qel_Env(pcity));
+  uidata_cpp.SetWindowCoordinates();
+  main_ = MainWindowCreate();
+  MenuTree(main_);
+  leda::test::pump();
+  const Qel_Env* env = Qel_EnvOf(uidata_cpp);
+  EXPECT_DOUBLE_EQ(main_->xmin(), env->LowerLeft().xcoord());
+  EXPECT_DOUBLE_EQ(main_->xmax(), env->UpperRight().xcoord());
+  EXPECT_DOUBLE_EQ(main_->ymin(), env->LowerLeft().ycoord());
+  guitest::ExpectMatchesReference(GrabCanvas(*main_, dir_.path, "opened.png"), "main_town.png",
+                                  200);
+  uidata_cpp.AdoptEnv(new Qel_Env(nullptr));
+}
+
 // MainDialog as main calls it; the steps run inside its loop.
 TEST(ShellMainDialog, CloseBoxAndEscapeKeepItOpenAndExitEndsTheLoop) {
   AppKernelUp();

@@ -22,7 +22,6 @@ TEST_F(Store, WindowOperationsDoNothingWithoutAMainWindow) {
   s.ZoomDown();
   s.ZoomMove(3);
   s.ZoomReset();
-  s.SetWindowCoordinates();
   s.CursorPush(150);
   s.CursorPop();
   s.ShowStatusLine("busy");
@@ -37,6 +36,19 @@ TEST_F(Store, WindowOperationsDoNothingWithoutAMainWindow) {
   EXPECT_EQ(s.info_texts.tail().text, "B");
   s.InfoTextClear();
   EXPECT_TRUE(s.info_texts.empty());
+}
+
+// A start-up script loads its environment before the main window exists:
+// the extent still becomes the current area, which the window opens on.
+TEST_F(Store, WindowCoordinatesBecomeCurrentWithoutAMainWindow) {
+  Qel_Uidata s(true);
+  s.wincoords.SetCurrent(0, 0, 10, 10);
+  s.SetWindowCoordinates();
+  const Qel_Wincoords_item& now = s.wincoords.Current();
+  EXPECT_EQ(now.xmin, 0);
+  EXPECT_EQ(now.ymin, 0);
+  EXPECT_EQ(now.xmax, 100);
+  EXPECT_EQ(now.ymax, 100);
 }
 
 }  // namespace
