@@ -116,14 +116,10 @@ std::string Qel_TxTerrain::Profile(const leda::point& p, leda::drawable* d) cons
   return out.str();
 }
 
-int Qel_TxTerrain::Write(leda::drawable* d, const leda::point& p) const {
+int Qel_TxTerrain::WriteProfile(leda::drawable* d, const leda::point& p) const {
   const std::string text = Profile(p, d);
   Qel_File file("perfil.dat", 0, nullptr, nullptr);
   return file.WriteText(text);
-}
-
-int Qel_TxTerrain::WriteProfile(leda::drawable& d, const leda::point& p) const {
-  return Write(&d, p);
 }
 
 std::istream& operator>>(std::istream& in, Qel_TxTerrain&) { return in; }

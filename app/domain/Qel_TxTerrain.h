@@ -48,11 +48,11 @@ class Qel_TxTerrain {
   void Draw(leda::window* w) const;
 
   // Writes Profile(p) as "perfil.dat" in the working directory, through a
-  // temporary renamed over the old file; drawing as Profile does (a null
-  // window draws nothing).  1 when written; 0 after "Cannot write file
-  // perfil.dat." (or the close failure), the old file left as it was.
-  int WriteProfile(leda::drawable& d, const leda::point& p) const;
-  int WriteProfile(leda::window* w, const leda::point& p) const;
+  // temporary renamed over the old file; drawing as Profile does on `d` (a
+  // window or paper; null draws nothing).  1 when written; 0 after "Cannot
+  // write file perfil.dat." (or the close failure), the old file left as
+  // it was.
+  int WriteProfile(leda::drawable* d, const leda::point& p) const;
 
   Qel_Terrain terrain;
   const Qel_Transmitter* transmitter;
@@ -66,7 +66,6 @@ class Qel_TxTerrain {
 
  private:
   void Compute();
-  int Write(leda::drawable* d, const leda::point& p) const;
   uint32_t n = 0;
 };
 

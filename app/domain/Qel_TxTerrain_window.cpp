@@ -9,7 +9,3 @@ void Qel_TxTerrain::Draw(leda::window* w) const {
   Qel_WindowBuffer buffer(*w);
   Draw(static_cast<leda::drawable&>(*w));
 }
-
-int Qel_TxTerrain::WriteProfile(leda::window* w, const leda::point& p) const {
-  return Write(w, p);
-}

@@ -5,11 +5,9 @@ if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
   return()
 endif()
 set(diag_dir ${CMAKE_CURRENT_LIST_DIR})
-add_executable(test_app_diag_gui ${diag_dir}/diag_file_guitest.cpp
-               ${diag_dir}/diag_settings_guitest.cpp ${diag_dir}/dop_opt_guitest.cpp
-               ${diag_dir}/../platform/leda/gui_watchdog.cpp)
-target_link_libraries(test_app_diag_gui PRIVATE kolv_app_shell kolv_leda_gui_test GTest::gtest
-                      GTest::gtest_main)
-target_compile_definitions(test_app_diag_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KOLV_GUI_DATA="${diag_dir}/data")
-kolv_add_gui_test_groups(app_gui test_app_diag_gui FileCommands StoreCommands EditorCommands InteractionDialog SettingsDialogs AdvancedDialog DopDialogs)
+kolv_add_gui_test_program(test_app_diag_gui app_gui DATA ${diag_dir}/data
+  SOURCES ${diag_dir}/diag_file_guitest.cpp ${diag_dir}/diag_settings_guitest.cpp
+          ${diag_dir}/dop_opt_guitest.cpp
+  LIBS kolv_app_shell
+  GROUPS FileCommands StoreCommands EditorCommands InteractionDialog SettingsDialogs
+         AdvancedDialog DopDialogs)

@@ -8,11 +8,10 @@ file(GLOB shell_gui_srcs CONFIGURE_DEPENDS ${shell_dir}/*_wintest.cpp)
 if(NOT shell_gui_srcs)
   return()
 endif()
-add_executable(test_app_shell_gui ${shell_gui_srcs}
-               ${shell_dir}/../platform/leda/gui_watchdog.cpp)
-target_link_libraries(test_app_shell_gui PRIVATE kolv_app_shell kolv_leda_gui_test GTest::gtest
-                      GTest::gtest_main)
+kolv_add_gui_test_program(test_app_shell_gui shell_gui DATA ${shell_dir}/data
+  SOURCES ${shell_gui_srcs} LIBS kolv_app_shell
+  GROUPS ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
+         ShellMainWindow ShellMainDialog ShellProgram RunMenu ViewResults MenuStubs
+         MenuTreeHasNoStubEntries)
 add_dependencies(test_app_shell_gui tavro)
-target_compile_definitions(test_app_shell_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KOLV_GUI_DATA="${shell_dir}/data" KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")
-kolv_add_gui_test_groups(shell_gui test_app_shell_gui ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages ShellMainWindow ShellMainDialog ShellProgram RunMenu ViewResults MenuStubs MenuTreeHasNoStubEntries)
+target_compile_definitions(test_app_shell_gui PRIVATE KOLV_TAVRO_PROGRAM="$<TARGET_FILE:tavro>")

@@ -5,10 +5,6 @@ if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
   return()
 endif()
 set(place_dir ${CMAKE_CURRENT_LIST_DIR})
-add_executable(test_app_placement_gui ${place_dir}/select_guitest.cpp
-               ${place_dir}/tx_place_guitest.cpp ${place_dir}/../platform/leda/gui_watchdog.cpp)
-target_link_libraries(test_app_placement_gui PRIVATE kolv_app_shell kolv_leda_gui_test
-                      GTest::gtest GTest::gtest_main)
-target_compile_definitions(test_app_placement_gui PRIVATE KOLV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KOLV_GUI_DATA="${place_dir}/data")
-kolv_add_gui_test_groups(app_gui test_app_placement_gui SelectCommands TxPlacement)
+kolv_add_gui_test_program(test_app_placement_gui app_gui DATA ${place_dir}/data
+  SOURCES ${place_dir}/select_guitest.cpp ${place_dir}/tx_place_guitest.cpp
+  LIBS kolv_app_shell GROUPS SelectCommands TxPlacement)

@@ -71,12 +71,8 @@ TEST_F(EnvDrawing, TownWithTransmittersAndAreaMatchesTheReference) {
   uidata_cpp.Draw(&main.w);
 
   guitest::ScratchDir dir;
-  std::vector<unsigned char> rgb;
-  int width = 0, height = 0;
-  leda::test::pump();
-  ASSERT_TRUE(main.w.screen_rgb(rgb, width, height));
   const std::string grab = dir.path + "/town.ppm";
-  ASSERT_TRUE(guitest::WritePpm(grab, rgb, width, height));
+  ASSERT_NO_FATAL_FAILURE(wintest::Grab(main.w, grab));
   guitest::ExpectMatchesReference(grab, "env_town_window.png", 60);
 
   // the drawing is the aggregate's: buildings where the town has them

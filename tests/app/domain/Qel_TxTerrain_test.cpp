@@ -189,7 +189,7 @@ TEST_F(TxTerrainFile, WriteProfileFillsTheCellsAndWritesPerfilDat) {
   RecordingDrawable d(-10, 90, -10);
   MessageLog log;
   // the diagonal from (0, 0) to (4, 4): five samples, the ridge at (3, 3)
-  EXPECT_EQ(v.WriteProfile(d, leda::point(40, 40)), 1);
+  EXPECT_EQ(v.WriteProfile(&d, leda::point(40, 40)), 1);
   EXPECT_TRUE(log.Texts().empty());
   const std::string text = Slurp(dir_ / "perfil.dat");
   EXPECT_EQ(text, v.Profile(leda::point(40, 40)));
@@ -220,7 +220,7 @@ TEST_F(TxTerrainFile, UnwritableDirectoryKeepsTheOldProfile) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
     MessageLog log;
     RecordingDrawable d(-10, 90, -10);
-    const int r = v.WriteProfile(d, leda::point(80, 0));
+    const int r = v.WriteProfile(&d, leda::point(80, 0));
     const bool told = log.Texts() == std::vector<std::string>{"Cannot write file perfil.dat."};
     _exit(r == 0 && told ? 7 : 1);
   }
