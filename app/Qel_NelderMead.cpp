@@ -154,30 +154,17 @@ void lubksb_(const double* a, int n, const int* pivots, double* b) {
 template <class V>
 NelderMead<V>::NelderMead(unsigned n, typename Optimize<V>::Objective f, unsigned max_iterations,
                           unsigned max_evaluations, double tolerance, bool start_vertex)
-    : Optimize<V>(n, f, max_iterations, max_evaluations, tolerance), startvertex(start_vertex) {
-  fv = new double[n + 1];
-  perm = new int[n + 1];
-  edgelen = new double[n];
-  edges = new double[size_t(n) * n];
-  pivots = new int[n];
-  grad = new double[n];
-  gsign = new double[n];
-  centroid = new double[n];
-  trial = new double[2 * size_t(n)];
-}
-
-template <class V>
-NelderMead<V>::~NelderMead() {
-  delete[] fv;
-  delete[] perm;
-  delete[] edgelen;
-  delete[] edges;
-  delete[] pivots;
-  delete[] grad;
-  delete[] gsign;
-  delete[] centroid;
-  delete[] trial;
-}
+    : Optimize<V>(n, f, max_iterations, max_evaluations, tolerance),
+      startvertex(start_vertex),
+      fv(n + 1),
+      perm(n + 1),
+      edgelen(n),
+      edges(size_t(n) * n),
+      pivots(n),
+      grad(n),
+      gsign(n),
+      centroid(n),
+      trial(2 * size_t(n)) {}
 
 template <class V>
 int NelderMead<V>::Run(V& x, V* lower, V* upper) {
@@ -212,7 +199,7 @@ template <class V>
 void NelderMead<V>::sortsimplex_(double* s) {
   const int n = static_cast<int>(this->dimension);
   for (int j = 0; j <= n; ++j) perm[j] = j;
-  sort_(n + 1, fv, perm);
+  sort_(n + 1, fv.data(), perm.data());
   std::vector<double> old(s, s + size_t(n) * (n + 1));
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i < n; ++i) s[j * n + i] = old[size_t(perm[j]) * n + i];
@@ -222,27 +209,27 @@ template <class V>
 bool NelderMead<V>::gradient_(const double* s) {
   const int n = static_cast<int>(this->dimension);
   for (int k = 0; k < n; ++k) {
-    double* e = edges + size_t(k) * n;
+    double* e = edges.data() + size_t(k) * n;
     for (int i = 0; i < n; ++i) e[i] = s[(k + 1) * n + i] - s[i];
     edgelen[k] = Norm(e, n);
     grad[k] = fv[k + 1] - fv[0];
   }
-  const bool regular = ludcmp_(edges, n, pivots);
-  lubksb_(edges, n, pivots, grad);
+  const bool regular = ludcmp_(edges.data(), n, pivots.data());
+  lubksb_(edges.data(), n, pivots.data(), grad.data());
   return regular;
 }
 
 template <class V>
 int NelderMead<V>::nelder_(double* s) {
   const int n = static_cast<int>(this->dimension);
-  double* const r = trial;
-  double* const o = trial + n;  // expansion or contraction
+  double* const r = trial.data();
+  double* const o = trial.data() + n;  // expansion or contraction
   for (int j = 0; j <= n; ++j) fv[j] = c_fobj(s + size_t(j) * n);
   sortsimplex_(s);
   if (!gradient_(s)) return OPTIMIZE_FAILED;
   double sigma_plus = 0;
   for (int k = 0; k < n; ++k) sigma_plus = std::fmax(sigma_plus, edgelen[k]);
-  const double g0 = Norm(grad, n);
+  const double g0 = Norm(grad.data(), n);
   const double alpha = 1e-4 * sigma_plus / g0;
   double dnorm = g0;
   int restarts = 0;
@@ -318,7 +305,7 @@ int NelderMead<V>::nelder_(double* s) {
       sortsimplex_(s);
     }
     gradient_(s);
-    dnorm = Norm(grad, n);
+    dnorm = Norm(grad.data(), n);
     if (restarts >= kMaxRestarts) {
       this->minimum = fv[0];
       return OPTIMIZE_STAGNATION;

@@ -5,6 +5,8 @@
 // The bounds serve only to draw the first simplex; the iteration itself
 // is unconstrained.
 #pragma once
+#include <vector>
+
 #include "app/Qel_Optimize.h"
 
 namespace qel {
@@ -17,7 +19,6 @@ class NelderMead : public Optimize<V> {
   // simplex, the others are drawn in the bounds; without it all are drawn.
   NelderMead(unsigned n, typename Optimize<V>::Objective f, unsigned max_iterations,
              unsigned max_evaluations, double tolerance, bool start_vertex);
-  ~NelderMead() override;
 
   // 0 when x, lower or upper is missing or of another size than n (nothing
   // evaluated) or when the first simplex is singular (after its n + 1
@@ -36,15 +37,15 @@ class NelderMead : public Optimize<V> {
   void sortsimplex_(double* s);
 
   bool startvertex;
-  double* fv;        // n + 1 vertex values
-  int* perm;         // their vertex numbers while sorting
-  double* edgelen;   // n edge lengths
-  double* edges;     // n x n, row k - 2 is x_k - x_1
-  int* pivots;       // n
-  double* grad;      // n
-  double* gsign;     // n
-  double* centroid;  // n
-  double* trial;     // 2 n: the reflection, then the expansion or contraction
+  std::vector<double> fv;        // n + 1 vertex values
+  std::vector<int> perm;         // their vertex numbers while sorting
+  std::vector<double> edgelen;   // n edge lengths
+  std::vector<double> edges;     // n x n, row k - 2 is x_k - x_1
+  std::vector<int> pivots;       // n
+  std::vector<double> grad;      // n
+  std::vector<double> gsign;     // n
+  std::vector<double> centroid;  // n
+  std::vector<double> trial;     // 2 n: the reflection, then the expansion or contraction
 };
 
 // Numerics of the simplex, open to the tests.

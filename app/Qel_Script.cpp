@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/diag_file.h"
 #include "app/dop_opt.h"
-#include "app/domain/Qel_Check.h"
 #include "app/domain/Qel_Env.h"
-#include "app/domain/Qel_Material.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/results/Qel_Timeseries.h"
@@ -47,18 +46,13 @@ Qel_Env* WithoutEnvironment(const Qel_Env* old) {
 // are refused instead of computing an empty town.  True when loaded.
 bool LoadEnvironment(const leda::string& name) {
   uidata_cpp.SetFileName(uidata_cpp.scene_file, name);
-  Qel_File file;
-  file.type = KIND_SCENE;
-  file.reader = ReadCityFile;
-  const bool read = file.OpenAndRead(name) != 0;
-  const bool passed = read && (!uidata_cpp.check_env || CheckCity(pcity));
+  const EnvLoadResult result = LoadEnvironmentFile(name, uidata_cpp.check_env);
+  const bool passed = result == ENV_LOADED;
   if (passed) {
-    pcity->crc = file.crc;
-    CityUpdate(0);
     uidata_cpp.AdoptEnv(new Qel_Env(pcity));
   } else {
-    CityClear();
-    if (!read) ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+    if (result == ENV_READ_FAILED)
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
     uidata_cpp.AdoptEnv(WithoutEnvironment(Qel_EnvOf(uidata_cpp)));
   }
   uidata_cpp.SetWindowCoordinates();
@@ -169,10 +163,7 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       return false;
     case SCRIPT_LOAD_MATERIAL: {
       uidata_cpp.SetFileName(uidata_cpp.material_file, arg);
-      Qel_File file;
-      file.type = KIND_MATERIAL;
-      file.reader = MaterialReadFile;
-      if (file.OpenAndRead(arg)) return true;
+      if (LoadMaterialFile(arg)) return true;
       ++failed_runs;
       return ErrorMessage(MESSAGE_QUESTION, "Could not read material file <" + arg +
                                                 ">. Should I use default values?") != 0;

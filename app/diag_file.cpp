@@ -76,6 +76,13 @@ EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check) {
   return ENV_LOADED;
 }
 
+bool LoadMaterialFile(const leda::string& name) {
+  Qel_File file;
+  file.type = KIND_MATERIAL;
+  file.reader = MaterialReadFile;
+  return file.OpenAndRead(name) != 0;
+}
+
 // ---- loading
 
 // Every chosen file gives a new aggregate on the kernel's record, also
@@ -118,10 +125,7 @@ void DiagLoadMaterial(int) {
   DiagPanelLock lock;
   leda::string path;
   if (!Choose(uidata_cpp.material_file, true, "Material", path)) return;
-  Qel_File file;
-  file.type = KIND_MATERIAL;
-  file.reader = MaterialReadFile;
-  if (!file.OpenAndRead(path))
+  if (!LoadMaterialFile(path))
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading material file: I use default values.");
 }
 

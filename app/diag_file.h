@@ -45,3 +45,8 @@ enum EnvLoadResult : int {
 // touched: the File menu and the script's `load environment` differ in
 // what they do with them afterwards.
 EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check);
+// Reads the named material file; true when it was read whole (the reader
+// installs a file's materials only then, so a failed read keeps the
+// materials read before).  Shows nothing: the File menu and the script's
+// `load material` say different things.
+bool LoadMaterialFile(const leda::string& name);

@@ -72,12 +72,6 @@ void Store(const Shown& s) {
   TracecontrolSet();
 }
 
-leda::list<leda::string> Options(std::initializer_list<const char*> labels) {
-  leda::list<leda::string> l;
-  for (const char* label : labels) l.append(label);
-  return l;
-}
-
 }  // namespace
 
 void DiagInteraction(int) {
@@ -86,8 +80,8 @@ void DiagInteraction(int) {
   Shown s = Load();
   leda::panel p("Set Interactions");
   Qel_DialogHead(p, "Set Interactions");
-  p.choicemult_item("Interaction types: ", s.types, Options({"D", "R", "V", "AV", "H"}));
-  p.choicemult_item("Ground reflections: ", s.ground, Options({"GR", "GR", "GR", "GR", "GR"}));
+  p.choicemult_item("Interaction types: ", s.types, {"D", "R", "V", "AV", "H"});
+  p.choicemult_item("Ground reflections: ", s.ground, {"GR", "GR", "GR", "GR", "GR"});
   DiagSlider(p, "Number of vertical diffractions: ", s.vdiffractions, 0, 10);
   DiagSlider(p, "Number of reflections: ", s.reflections, 0, 10);
   DiagSlider(p, "Number of interactions", s.interactions, 0, 10);

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kWatchCursor = 150;
 constexpr int kRunSearch = RUNFLAG_DOP | RUNFLAG_DOPSTATS;
 constexpr int kRunFinal = RUNFLAG_DOP | RUNFLAG_DOPSTATS | RUNFLAG_DOPRECORDS;
 constexpr int kTdop = 2;
@@ -85,11 +84,9 @@ void ReceiversToKernel() {
   ReceiverSet(0);
 }
 
-leda::list<leda::string> Choices(std::initializer_list<const char*> names) {
-  leda::list<leda::string> l;
-  for (const char* n : names) l.append(n);
-  return l;
-}
+// The choices of both dialogs, in the order of the kernel's codes.
+leda::list<leda::string> DopTypes() { return {"GDOP", "PDOP", "TDOP"}; }
+leda::list<leda::string> DopMethods() { return {"Min3D", "All3D", "Min2D", "All2D"}; }
 
 }  // namespace
 
@@ -125,13 +122,8 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
   const unsigned maxev = unsigned(std::max(uidata_cpp.dop_evaluations, 0));
   std::unique_ptr<qel::Optimize<leda::vector>> opt;
   if (uidata_cpp.dop_optimizer == 0) {
-    auto* nm = new qel::NelderMead<leda::vector>(unsigned(n), dop_cost_function, maxit, maxev,
-                                                 uidata_cpp.dop_tolerance, false);
-    if (uidata_cpp.dop_random)
-      nm->SetRandomSeed();
-    else
-      nm->SetSeed(0);
-    opt.reset(nm);
+    opt = std::make_unique<qel::NelderMead<leda::vector>>(
+        unsigned(n), dop_cost_function, maxit, maxev, uidata_cpp.dop_tolerance, false);
     // the first simplex may reach half a rectangle beyond each side; the
     // penalty brings the transmitters back
     for (int i = 0; i < n; ++i) {
@@ -140,15 +132,12 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
       lower[i] -= h;
     }
   } else {
-    auto* df = new qel::Dfmpr<leda::vector>(unsigned(n), dop_cost_function, maxit, maxev,
-                                            uidata_cpp.dop_tolerance, kMsdStep, kMsdComponent,
-                                            kMsdExpansion, kMsdReduction);
-    if (uidata_cpp.dop_random)
-      df->SetRandomSeed();
-    else
-      df->SetSeed(0);
-    opt.reset(df);
+    opt = std::make_unique<qel::Dfmpr<leda::vector>>(
+        unsigned(n), dop_cost_function, maxit, maxev, uidata_cpp.dop_tolerance, kMsdStep,
+        kMsdComponent, kMsdExpansion, kMsdReduction);
   }
+  // a minimiser starts from seed 0
+  if (uidata_cpp.dop_random) opt->SetRandomSeed();
 
   const int r = opt->Run(x, &lower, &upper);
   DopClear();
@@ -196,8 +185,8 @@ void DiagGenerateDop(int) {
 
   leda::panel p("Calculate DOP coverage");
   Qel_DialogHead(p, "Calculate DOP coverage");
-  p.choice_item("DOP type: ", type, Choices({"GDOP", "PDOP", "TDOP"}));
-  p.choice_item("DOP method: ", method, Choices({"Min3D", "All3D", "Min2D", "All2D"}));
+  p.choice_item("DOP type: ", type, DopTypes());
+  p.choice_item("DOP method: ", method, DopMethods());
   p.bool_item("DOP delta: ", delta);
   bool run = false;
   DiagRunPanel(
@@ -252,16 +241,16 @@ void DiagGenerateDopOpt(int) {
 
   leda::panel p("Optimize DOP coverage");
   Qel_DialogHead(p, "Optimize DOP coverage");
-  p.choice_item("DOP type: ", type, Choices({"GDOP", "PDOP", "TDOP"}));
-  p.choice_item("DOP method: ", method, Choices({"Min3D", "All3D", "Min2D", "All2D"}));
+  p.choice_item("DOP type: ", type, DopTypes());
+  p.choice_item("DOP method: ", method, DopMethods());
   p.bool_item("Randomize: ", randomize);
-  p.choice_item("Optimize: ", worst, Choices({"Min", "Max"}));
+  p.choice_item("Optimize: ", worst, {"Min", "Max"});
   p.real_item("Weight: ", weight);
   p.real_item("Penalty: ", penalty);
   p.real_item("Value for no-DOP: ", nodop);
   p.real_item("Tolerance: ", tol);
   p.bool_item("Smooth cost function: ", smooth);
-  p.choice_item("DOP optimization: ", optimizer, Choices({"Nelder", "Msd"}));
+  p.choice_item("DOP optimization: ", optimizer, {"Nelder", "Msd"});
   p.bool_item("DOP delta: ", delta);
   p.int_item("Max. Iterations: ", maxit);
   p.int_item("Max. Evaluations: ", maxev);
@@ -306,7 +295,7 @@ void DiagGenerateDopOpt(int) {
       load);
   if (!run) return;
 
-  s.CursorPush(kWatchCursor);
+  s.CursorPush(leda::cursor_watch);
   int iterations = 0, evaluations = 0;
   const int r = GenerateDopOpt(1, &iterations, &evaluations);
   s.CursorPop();

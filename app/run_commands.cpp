@@ -14,10 +14,9 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
 
 namespace {
-
-constexpr int kWatchCursor = 150;
 
 // Messages of the run commands' own checks: a box in mode 1, a line in the
 // error log in mode 2 (ErrorMessage would open a box while a script runs
@@ -165,7 +164,7 @@ int GenerateCheck(int mode) {
 }
 
 void DoCompute() {
-  uidata_cpp.CursorPush(kWatchCursor);
+  uidata_cpp.CursorPush(leda::cursor_watch);
   if (uidata.runflags & RUNFLAG_FRESNEL)
     ComputeFresnel();
   else

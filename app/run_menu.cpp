@@ -8,11 +8,9 @@
 
 namespace {
 
-constexpr int kWatchCursor = 150;
-
 class Watch {
  public:
-  Watch() { uidata_cpp.CursorPush(kWatchCursor); }
+  Watch() { uidata_cpp.CursorPush(leda::cursor_watch); }
   ~Watch() { uidata_cpp.CursorPop(); }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
