@@ -4,9 +4,38 @@
 // the panel may close; Reset reloads the stored values and reopens;
 // Cancel and the window manager's close end it without storing.
 #pragma once
+#include <utility>
+
+#include "app/domain/Qel_Antenna.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
+#include "app/framework/message.h"
 #include "platform/leda/window.h"
+
+// Shows `message` as the refusal of a typed value; answers false, so that
+// a check reads `if (bad) return DiagRefuse("...");`.
+inline bool DiagRefuse(const char* message) {
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, message);
+  return false;
+}
+
+// A copy of a default antenna (the settings store's slot `default_slot`) taken as a
+// panel opens: Restore (Cancel, the window manager's close) puts it back in
+// place of whatever the chooser and "Antenna Setup" left in the slot;
+// otherwise the copy is dropped and the slot keeps the edited antenna.
+class DiagHeldAntenna {
+ public:
+  explicit DiagHeldAntenna(Qel_Antenna*& default_slot)
+      : slot(default_slot), copy(default_slot ? default_slot->Clone() : nullptr) {}
+  ~DiagHeldAntenna() { delete copy; }
+  DiagHeldAntenna(const DiagHeldAntenna&) = delete;
+  DiagHeldAntenna& operator=(const DiagHeldAntenna&) = delete;
+  void Restore() { delete std::exchange(slot, std::exchange(copy, nullptr)); }
+
+ private:
+  Qel_Antenna*& slot;
+  Qel_Antenna* copy;
+};
 
 template <class Accept, class Reload>
 void DiagRunPanel(leda::window& panel, Accept accept, Reload reload) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <utility>
 
 #include "app/diag_dialog.h"
 #include "app/diag_lock.h"
@@ -210,28 +209,6 @@ bool SameShown(double entered, double shown) {
   return std::fabs(entered - shown) <= 1e-12 * std::fabs(shown);
 }
 
-bool Refuse(const char* message) {
-  ErrorMessage(MESSAGE_ACKNOWLEDGE, message);
-  return false;
-}
-
-// A copy of the default receive antenna taken as the panel opens: Cancel
-// and the window manager's close put it back in place of whatever the
-// chooser and "Antenna Setup" left in the slot.
-class HeldAntenna {
- public:
-  HeldAntenna() : copy(uidata_cpp.rx_antenna ? uidata_cpp.rx_antenna->Clone() : nullptr) {}
-  ~HeldAntenna() { delete copy; }
-  HeldAntenna(const HeldAntenna&) = delete;
-  HeldAntenna& operator=(const HeldAntenna&) = delete;
-  void Restore() {
-    delete std::exchange(uidata_cpp.rx_antenna, std::exchange(copy, nullptr));
-  }
-
- private:
-  Qel_Antenna* copy;
-};
-
 }  // namespace
 
 void DiagRxParameter(int) {
@@ -246,7 +223,7 @@ void DiagRxParameter(int) {
   const double mhz = u.tx_antenna ? u.tx_antenna->Frequency() * 1e-6 : 0;
   leda::list<leda::string> names;
   AntennaNameList(names);
-  HeldAntenna held;
+  DiagHeldAntenna held(u.rx_antenna);
 
   leda::panel p("Set Receiver Parameters");
   Qel_DialogHead(p, "Set Receiver Parameters");
@@ -269,13 +246,13 @@ void DiagRxParameter(int) {
   Qel_DialogScope scope(&p);
 
   auto accept = [&] {
-    if (!u.rx_antenna) return Refuse("Invalid antenna type specified.");
-    if (!(height > 0)) return Refuse("Invalid height value specified.");
-    if (mode == 0 && !(rate > 0)) return Refuse("Invalid sample rate specified.");
-    if (mode == 1 && !(distance > 0)) return Refuse("Invalid sample distance specified.");
-    if (kmh == 0) return Refuse("Invalid velocity specified.");
-    if (nx < 2) return Refuse("Invalid sample value in x-direction specified.");
-    if (ny < 2) return Refuse("Invalid sample value in y-direction specified.");
+    if (!u.rx_antenna) return DiagRefuse("Invalid antenna type specified.");
+    if (!(height > 0)) return DiagRefuse("Invalid height value specified.");
+    if (mode == 0 && !(rate > 0)) return DiagRefuse("Invalid sample rate specified.");
+    if (mode == 1 && !(distance > 0)) return DiagRefuse("Invalid sample distance specified.");
+    if (kmh == 0) return DiagRefuse("Invalid velocity specified.");
+    if (nx < 2) return DiagRefuse("Invalid sample value in x-direction specified.");
+    if (ny < 2) return DiagRefuse("Invalid sample value in y-direction specified.");
     u.rx_height = height;
     u.rx_sampling = mode;
     if (!SameShown(kmh, kmh_shown)) uidata.speed = kmh * 0.2777777777777778;

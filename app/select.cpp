@@ -42,11 +42,6 @@ void IndexLine(leda::window& p, const char* label, const char* typed, const char
     p.int_item(label, value, 0, max);
 }
 
-bool Refuse(const char* message) {
-  ErrorMessage(MESSAGE_ACKNOWLEDGE, message);
-  return false;
-}
-
 }  // namespace
 
 void DiagSelectTx(int) {
@@ -97,9 +92,9 @@ void DiagSelectRxTx(int) {
       p,
       [&] {
         if (r_max >= 0 && (rx < 0 || rx > r_max))
-          return Refuse("Invalid receiver index specified.");
+          return DiagRefuse("Invalid receiver index specified.");
         if (t_max >= 0 && (tx < 0 || tx > t_max))
-          return Refuse("Invalid transmitter index specified.");
+          return DiagRefuse("Invalid transmitter index specified.");
         uidata_cpp.tx_selected = tx;
         uidata_cpp.rx_selected = rx;
         uidata_cpp.TxDraw(uidata_cpp.main_window);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/diag_dialog.h"
 #include "app/diag_lock.h"
 #include "app/domain/Qel_Antenna.h"
 #include "app/domain/Qel_Env.h"
@@ -72,15 +73,10 @@ void AntennaSetup() {
   if (uidata_cpp.tx_antenna) uidata_cpp.tx_antenna->UiDialog(uidata_cpp.main_window);
 }
 
-bool Refuse(const char* message) {
-  ErrorMessage(MESSAGE_ACKNOWLEDGE, message);
-  return false;
-}
-
-// The checks of the defaults' panels, in order.
+// The checks of the defaults' panels and of Modify's Ok, in order.
 bool AntennaAndHeightValid(double height) {
-  if (!uidata_cpp.tx_antenna) return Refuse("Invalid antenna type specified.");
-  if (!(height > 0)) return Refuse("Invalid height value specified.");
+  if (!uidata_cpp.tx_antenna) return DiagRefuse("Invalid antenna type specified.");
+  if (!(height > 0)) return DiagRefuse("Invalid height value specified.");
   return true;
 }
 
@@ -114,13 +110,14 @@ struct TxValues {
     height = p[2];
     is_area = t.GetArea(area) != 0;
   }
-  // Ok's checks after the antenna's, in order; the bounds are inside.
-  bool Valid() const {
-    if (!(height > 0)) return Refuse("Invalid height value specified.");
+  // Ok's checks after the antenna's and the height's, in order; the
+  // bounds are inside.
+  bool AreaValid() const {
     if (!is_area) return true;
-    if (!(area[2] > area[0]) || !(area[3] > area[1])) return Refuse("Invalid area specified.");
+    if (!(area[2] > area[0]) || !(area[3] > area[1]))
+      return DiagRefuse("Invalid area specified.");
     if (!(x >= area[0] && x <= area[2] && y >= area[1] && y <= area[3]))
-      return Refuse("Location outside of area.");
+      return DiagRefuse("Location outside of area.");
     return true;
   }
 };
@@ -153,11 +150,7 @@ void ModifyPanel(Qel_Env& env, Qel_Transmitter* t, const TxAntennaLoan& loan) {
         KeepSelectionValid(env);
         return;
       case kModifyOk: {
-        if (!uidata_cpp.tx_antenna) {
-          Refuse("Invalid antenna type specified.");
-          break;
-        }
-        if (!v.Valid()) break;
+        if (!AntennaAndHeightValid(v.height) || !v.AreaValid()) break;
         if (auto* a = dynamic_cast<Qel_Transmitter_Area*>(t); a && v.is_area) a->SetArea(v.area);
         const double at[3] = {v.x, v.y, v.height};
         t->SetPosition(at);
@@ -252,7 +245,7 @@ void DiagTxModify(int) {
 
 void DiagTxParameter(int) {
   DiagPanelLock lock;
-  Qel_Antenna* held = uidata_cpp.tx_antenna ? uidata_cpp.tx_antenna->Clone() : nullptr;
+  DiagHeldAntenna held(uidata_cpp.tx_antenna);
   double height = uidata_cpp.tx_height;
   leda::string name = AntennaName();
   leda::panel p("Set Transmitter Parameter");
@@ -269,10 +262,9 @@ void DiagTxParameter(int) {
     } else if (button == kOk) {
       if (!AntennaAndHeightValid(height)) continue;
       uidata_cpp.tx_height = height;
-      delete held;
       return;
     } else {  // Cancel, or the panel closed
-      delete std::exchange(uidata_cpp.tx_antenna, held);
+      held.Restore();
       return;
     }
   }
