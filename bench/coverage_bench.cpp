@@ -10,28 +10,18 @@
 #include <cstdio>
 #include <string>
 
-#include "app/domain/Qel_Env.h"
-#include "app/framework/Qel_Uidata.h"
-#include "app/framework/message.h"
 #include "app/results/Qel_Cov.h"
-#include "kernel/base/err.h"
-#include "kernel/scene/qzinit.h"
-#include "bench/counting_drawable.h"
-#include "testsupport/peak_memory.h"
+#include "bench/grid_window_bench.h"
 
 namespace {
 
 constexpr int kSide = 1000;
 
-int Quiet(int, const leda::string&) { return 1; }
-
 // The file once per process, removed at exit.
 const std::string& VoltageFile() {
   static std::string name;
   if (!name.empty()) return name;
-  QZInit(ERR_SINK_STDERR, 4);
-  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
-  ErrorMessageSetHandler(Quiet);
+  grid_bench::SetUpQuietly();
   name = "/tmp/kolv_coverage_bench_" + std::to_string(getpid()) + ".vol";
   FILE* f = fopen(name.c_str(), "w");
   fprintf(f,
@@ -66,35 +56,12 @@ struct Cov : Qel_Cov {
 void BM_CoverageRead(benchmark::State& state) {
   const std::string& file = VoltageFile();
   const int kind = int(state.range(0));
-  int n = 0;
-  for (auto _ : state) {
-    Cov c(file, kind);
-    if (!c.ReadFile()) {
-      state.SkipWithError("voltage file not read");
-      return;
-    }
-    n = c.Number();
-  }
-  state.counters["samples"] = n;
-  state.counters["peak_MB"] = PeakMegabytes();
+  grid_bench::Read(state, [&] { return Cov(file, kind); });
 }
 BENCHMARK(BM_CoverageRead)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_CoverageDrawCells(benchmark::State& state) {
-  Cov c(VoltageFile(), 5);
-  if (!c.ReadFile()) {
-    state.SkipWithError("voltage file not read");
-    return;
-  }
-  c.LegendApply(false);
-  long fills = 0;
-  for (auto _ : state) {
-    CountingDrawable d;
-    c.DrawCells(d);
-    fills = d.fills;
-  }
-  state.counters["cells"] = double(fills);
-  state.counters["peak_MB"] = PeakMegabytes();
+  grid_bench::DrawCells(state, Cov(VoltageFile(), 5));
 }
 BENCHMARK(BM_CoverageDrawCells)->Unit(benchmark::kMillisecond);
 

@@ -10,22 +10,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/domain/Qel_Env.h"
-#include "app/framework/Qel_Uidata.h"
-#include "app/framework/message.h"
 #include "app/results/Qel_Dop.h"
 #include "app/results/Qel_Mcv.h"
-#include "bench/counting_drawable.h"
-#include "kernel/base/err.h"
-#include "kernel/scene/qzinit.h"
-#include "testsupport/peak_memory.h"
+#include "bench/grid_window_bench.h"
 
 namespace {
 
 constexpr int kSide = 1000;
 constexpr int kTx = 8;
-
-int Quiet(int, const leda::string&) { return 1; }
 
 template <typename T>
 void Put(FILE* f, T v) {
@@ -51,10 +43,7 @@ const std::string& File(bool dop) {
   static std::string names[2];
   std::string& name = names[dop];
   if (!name.empty()) return name;
-  static bool ready = (QZInit(ERR_SINK_STDERR, 4), true);
-  (void)ready;
-  if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
-  ErrorMessageSetHandler(Quiet);
+  grid_bench::SetUpQuietly();
   name = "/tmp/kolv_maps_bench_" + std::to_string(getpid()) + (dop ? ".dop" : ".mcv");
   FILE* f = fopen(name.c_str(), "wb");
   fprintf(f, "kolvarinthe version 2 %s bin \n", dop ? "dop" : "mcv");
@@ -94,44 +83,14 @@ struct Mcv : Qel_Mcv {
   using Qel_Mcv::ReadFile;
 };
 
-template <typename W>
-void Read(benchmark::State& state, bool dop) {
-  const std::string& file = File(dop);
-  int n = 0;
-  for (auto _ : state) {
-    W w(file);
-    if (!w.ReadFile()) {
-      state.SkipWithError("file not read");
-      return;
-    }
-    n = w.Number();
-  }
-  state.counters["samples"] = n;
-  state.counters["peak_MB"] = PeakMegabytes();
+void BM_DopRead(benchmark::State& s) {
+  grid_bench::Read(s, [] { return Dop(File(true)); });
 }
-
-template <typename W>
-void Draw(benchmark::State& state, bool dop) {
-  W w(File(dop));
-  if (!w.ReadFile()) {
-    state.SkipWithError("file not read");
-    return;
-  }
-  w.LegendApply(false);
-  long fills = 0;
-  for (auto _ : state) {
-    CountingDrawable d;
-    w.DrawCells(d);
-    fills = d.fills;
-  }
-  state.counters["cells"] = double(fills);
-  state.counters["peak_MB"] = PeakMegabytes();
+void BM_McvRead(benchmark::State& s) {
+  grid_bench::Read(s, [] { return Mcv(File(false)); });
 }
-
-void BM_DopRead(benchmark::State& s) { Read<Dop>(s, true); }
-void BM_McvRead(benchmark::State& s) { Read<Mcv>(s, false); }
-void BM_DopDrawCells(benchmark::State& s) { Draw<Dop>(s, true); }
-void BM_McvDrawCells(benchmark::State& s) { Draw<Mcv>(s, false); }
+void BM_DopDrawCells(benchmark::State& s) { grid_bench::DrawCells(s, Dop(File(true))); }
+void BM_McvDrawCells(benchmark::State& s) { grid_bench::DrawCells(s, Mcv(File(false))); }
 BENCHMARK(BM_DopRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_McvRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DopDrawCells)->Unit(benchmark::kMillisecond);

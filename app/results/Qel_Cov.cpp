@@ -102,18 +102,9 @@ int Qel_Cov::Read() {
   transmitter = ResultTransmitterRead("Transmitter in voltage file is not simple.");
   if (!transmitter || TokenErrorPeek()) return 0;
   SkipOptionalToken(TOKEN_END);
-  if (NextToken() != TK_RECEIVER) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "No receiver in voltage file found.");
+  if (!ResultGridRead(receiver, "No receiver in voltage file found.",
+                      "Receiver is not a grid in voltage file."))
     return 0;
-  }
-  if (NextToken() != TK_GRID) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Receiver is not a grid in voltage file.");
-    return 0;
-  }
-  PopToken();
-  delete receiver;
-  receiver = new Qel_Receiver_Grid;
-  if (!receiver->Read() || TokenErrorPeek()) return 0;
   SkipOptionalToken(TOKEN_END);
   legend.title = KindName(kind);
   legend.unit = "[dBm]";

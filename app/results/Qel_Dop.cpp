@@ -103,13 +103,10 @@ int Qel_Dop::Read() {
   if (!form) return 0;
   const bool binary = form == HEADER_BINARY;
   if (!ReadSettings(binary)) return 0;
-  if (!CoverageTransmittersRead("No transmitter found in DOP file.", tx_xy)) return 0;
-  tx_count = int(tx_xy.size() / 2);
-  SkipOptionalToken(TK_RECEIVER);
-  if (!grid.Read()) {
-    if (!TokenErrorPeek()) ErrorMessage(MESSAGE_ACKNOWLEDGE, "No receiver found in DOP file.");
+  if (!CoverageSectionsRead("No transmitter found in DOP file.", "No receiver found in DOP file.",
+                            tx_xy, grid))
     return 0;
-  }
+  const int tx_count = Transmitters();
   legend.title = leda::string(kTypeNames[type]) + kMethodTitles[method];
 
   // a record: a float and four indices (bytes below 256 transmitters)
@@ -157,7 +154,7 @@ void Qel_Dop::Statistics() {
 leda::string Qel_Dop::Information() const {
   leda::string s = leda::string("\\tt Type...........: ") + TypeName(type) + " (" +
                    MethodName(method) + ")\\n";
-  s = s + leda::string("\\tt Number of Tx...: %d\\n", tx_count);
+  s = s + leda::string("\\tt Number of Tx...: %d\\n", Transmitters());
   s = s + "\\tt Min.. / Max....: " + ResultExtreme(minimum) + " / " + ResultExtreme(maximum) + "\\n";
   s = s + "\\tt Avge. / Dev....: " + ResultExtreme(average) + " / " + ResultExtreme(deviation) +
       "\\n";

@@ -29,7 +29,7 @@ class Qel_Dop : public Qel_GridWin {
   leda::string Information() const override;
   double Value(int sample) const override;
   int Number() const { return int(values.size()); }
-  int Transmitters() const { return tx_count; }
+  int Transmitters() const { return int(tx_xy.size() / 2); }
   const std::vector<double>& TransmitterPositions() const { return tx_xy; }
   int Type() const { return type; }      // 0 GDOP, 1 PDOP, 2 TDOP
   int Method() const { return method; }  // 0 min 3-D, 1 all 3-D, 2 min 2-D, 3 all 2-D
@@ -60,7 +60,6 @@ class Qel_Dop : public Qel_GridWin {
   Qel_Grid grid;
   std::vector<double> tx_xy;
   std::vector<double> values;
-  int tx_count = 0;
   int type = 0;
   int method = 0;
   int no_dop = 0;

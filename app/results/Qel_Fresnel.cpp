@@ -94,18 +94,9 @@ int Qel_Fresnel::Read() {
   transmitter = TxReadIndex(tx_index);
   if (!transmitter || TokenErrorPeek()) return 0;
   SkipOptionalToken(TOKEN_END);
-  if (NextToken() != TK_RECEIVER) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "No receiver found in fresnel file.");
+  if (!ResultGridRead(receiver, "No receiver found in fresnel file.",
+                      "Receiver must be area."))
     return 0;
-  }
-  if (NextToken() != TK_GRID) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Receiver must be area.");
-    return 0;
-  }
-  PopToken();
-  delete receiver;
-  receiver = new Qel_Receiver_Grid;
-  if (!receiver->Read() || TokenErrorPeek()) return 0;
   const int n = receiver->Number();
   if (n > kMaxSamples) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "No grid specified in file.");

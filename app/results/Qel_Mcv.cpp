@@ -53,6 +53,7 @@ int Qel_Mcv::ClassWidth(int n) {
 
 // Classes of s counts from 0 up to n: ceil(n / s) + 1 of them.
 void Qel_Mcv::LegendClasses(double& lowest, int& n, double& start, double& step) const {
+  const int tx_count = Transmitters();
   const int s = ClassWidth(tx_count);
   lowest = start = 0;
   step = s;
@@ -68,13 +69,10 @@ int Qel_Mcv::Read() {
   if (!form) return 0;
   const bool binary = form == HEADER_BINARY;
   if (!ReadStamp("MCV file", true)) return 0;
-  if (!CoverageTransmittersRead("No transmitter found in MCV file.", tx_xy)) return 0;
-  tx_count = int(tx_xy.size() / 2);
-  SkipOptionalToken(TK_RECEIVER);
-  if (!grid.Read()) {
-    if (!TokenErrorPeek()) ErrorMessage(MESSAGE_ACKNOWLEDGE, "No receiver found in MCV file.");
+  if (!CoverageSectionsRead("No transmitter found in MCV file.", "No receiver found in MCV file.",
+                            tx_xy, grid))
     return 0;
-  }
+  const int tx_count = Transmitters();
   legend.title = "LOS M-Coverage";
 
   // n bits per sample: ASCII numbers, or packed into 32-bit words
@@ -101,7 +99,7 @@ int Qel_Mcv::Read() {
 }
 
 leda::string Qel_Mcv::Information() const {
-  leda::string s = leda::string("\\tt Number of Tx.: %d\\n", tx_count);
+  leda::string s = leda::string("\\tt Number of Tx.: %d\\n", Transmitters());
   s = s + leda::string("\\tt Minimum Value: %d\\n", minimum);
   s = s + leda::string("\\tt Maximum Value: %d\\n", maximum);
   s = s + leda::string("\\tt Lower Left...: (%.2lf,%.2lf)\\n", grid.xmin, grid.ymin);

@@ -30,7 +30,7 @@ class Qel_Mcv : public Qel_GridWin {
   double Value(int sample) const override;
   int Number() const { return int(counts.size()); }
   int Count(int sample) const { return int(Value(sample)); }
-  int Transmitters() const { return tx_count; }
+  int Transmitters() const { return int(tx_xy.size() / 2); }
   const std::vector<double>& TransmitterPositions() const { return tx_xy; }
   int Minimum() const { return minimum; }
   int Maximum() const { return maximum; }
@@ -49,7 +49,7 @@ class Qel_Mcv : public Qel_GridWin {
   const Qel_Grid* Grid() const override { return &grid; }
   void LegendClasses(double& lowest, int& n, double& start, double& step) const override;
   bool IntThresholds() const override { return true; }
-  int IntThresholdMax() const override { return tx_count; }
+  int IntThresholdMax() const override { return Transmitters(); }
   void PanelCancelled(leda::window* w) override;
   bool ClipEnvironment() const override { return false; }
   bool OutlineOnly() const override { return true; }
@@ -60,7 +60,6 @@ class Qel_Mcv : public Qel_GridWin {
   Qel_Grid grid;
   std::vector<double> tx_xy;
   std::vector<int> counts;
-  int tx_count = 0;
   int minimum = 0;
   int maximum = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/domain/Qel_Grid.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/results/result_read.h"
@@ -30,6 +31,15 @@ bool CoverageTransmittersRead(const char* none, std::vector<double>& xy) {
   }
   xy.swap(read);
   return true;
+}
+
+bool CoverageSectionsRead(const char* no_transmitter, const char* no_receiver,
+                          std::vector<double>& xy, Qel_Grid& grid) {
+  if (!CoverageTransmittersRead(no_transmitter, xy)) return false;
+  SkipOptionalToken(TK_RECEIVER);
+  if (grid.Read()) return true;
+  if (!TokenErrorPeek()) ErrorMessage(MESSAGE_ACKNOWLEDGE, no_receiver);
+  return false;
 }
 
 void CoverageTransmittersDraw(leda::drawable& d, const std::vector<double>& xy) {

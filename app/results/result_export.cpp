@@ -11,32 +11,25 @@
 
 namespace {
 
-// The directory a new file of that name would be created in.
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Whether writing `output` would overwrite the file `input` reads from (a
-// second name, a link), or cannot take place at all.
-bool Refused(const std::string& output, const std::string& input) {
+// second name, a link), or cannot take place at all: its directory must
+// take a new file.
+bool Refused(const Qel_Filename& output, const std::string& input) {
   struct stat out, in;
-  if (stat(output.c_str(), &out) == 0) {
+  if (stat(output.Name().cstring(), &out) == 0) {
     if (S_ISDIR(out.st_mode)) return true;
     if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
       return true;
   }
-  return access(DirectoryOf(output).c_str(), W_OK | X_OK) != 0;
+  const leda::string dir = output.Path();
+  return access(dir.empty() ? "." : dir.cstring(), W_OK | X_OK) != 0;
 }
 
 }  // namespace
 
 bool ResultOutputRefused(const leda::string& output, const Qel_File& input) {
   const Qel_Filename parsed(output);
-  if (!output.empty() && parsed.IsValid() &&
-      !Refused(parsed.Name().std(), input.name.Name().std()))
+  if (!output.empty() && parsed.IsValid() && !Refused(parsed, input.name.Name().std()))
     return false;
   ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file <" + output + ">.");
   return true;

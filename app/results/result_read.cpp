@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/message.h"
 #include "kernel/base/token.h"
@@ -62,4 +63,19 @@ Qel_Transmitter_Point* ResultTransmitterRead(const char* not_simple) {
   const int index = GetPosInt();
   if (TokenErrorPeek()) return nullptr;
   return TxReadRecord(index);
+}
+
+bool ResultGridRead(Qel_Receiver_Grid*& receiver, const char* no_receiver, const char* not_grid) {
+  if (NextToken() != TK_RECEIVER) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, no_receiver);
+    return false;
+  }
+  if (NextToken() != TK_GRID) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, not_grid);
+    return false;
+  }
+  PopToken();
+  delete receiver;
+  receiver = new Qel_Receiver_Grid;
+  return receiver->Read() && !TokenErrorPeek();
 }

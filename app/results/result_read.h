@@ -14,6 +14,7 @@
 
 #include "platform/leda/string.h"
 
+class Qel_Receiver_Grid;
 class Qel_Transmitter_Point;
 
 // Reads the header of a result file of `kind`.  0 after the acknowledge
@@ -48,3 +49,10 @@ leda::string ResultExtreme(double v);
 // not `simple`, or after the failing record's own messages.  The caller
 // owns the result.
 Qel_Transmitter_Point* ResultTransmitterRead(const char* not_simple);
+
+// The receiver section (ASCII form) of a result file over a receiver grid,
+// after the transmitter: `receiver` `grid` and the grid's record, into
+// `receiver` (an earlier one deleted; it owns what was read even when the
+// record fails).  False after the message `no_receiver` or `not_grid` when
+// the word is another, or after the record's own failure or a token error.
+bool ResultGridRead(Qel_Receiver_Grid*& receiver, const char* no_receiver, const char* not_grid);

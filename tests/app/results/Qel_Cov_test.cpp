@@ -23,6 +23,7 @@
 #include "kernel/scene/control.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
+#include "tests/app/results/export_testing.h"
 #include "tests/app/results/results_testing.h"
 #include "tests/kernel/base/allocated_bytes.h"
 
@@ -381,54 +382,36 @@ TEST_F(PowerCoverage, ExportOfTheInterpolatedMap) {
 // Refusals and failures leave the input and an earlier export byte for
 // byte, and no temporary file.
 TEST_F(PowerCoverage, ExportRefusalsLeaveEverythingAsItWas) {
-  const std::string vol = Write("qz.vol", Fixture43());
-  const std::string old_export = Write("old.txt", "an earlier export\n");
-  const std::string before = Slurp(vol);
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.path.c_str()), 0);
-  struct Case {
-    const char* what;
-    std::string input, output;
-    int format;
-    std::string message;
-  } cases[] = {
-      {"the input itself", "qz.vol", "qz.vol", 1, "Cannot write file <qz.vol>."},
-      {"the input by another name", "qz.vol", "./qz.vol", 1, "Cannot write file <./qz.vol>."},
-      {"the input through a link", "qz.vol", "link.vol", 1, "Cannot write file <link.vol>."},
-      {"another format", "qz.vol", "old.txt", 2, "Format not supported."},
-      {"a failed read", "broken.vol", "old.txt", 1, ""},
-      {"a directory", "qz.vol", dir.path, 1, "Cannot write file <" + dir.path + ">."},
-      {"a missing directory", "qz.vol", "nowhere/map.txt", 1,
-       "Cannot write file <nowhere/map.txt>."},
-      {"a file for a directory", "qz.vol", "old.txt/map.txt", 1,
-       "Cannot write file <old.txt/map.txt>."},
-  };
-  ASSERT_EQ(symlink("qz.vol", "link.vol"), 0);
+  Write("qz.vol", Fixture43());
+  Write("old.txt", "an earlier export\n");
   Write("broken.vol", VoltageFile(kTx, kGrid43, "0 0 1\n"));
-  for (const Case& k : cases) {
-    Cov c(k.input, 5);
-    MessageLog log;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(c.WriteCustom(k.format, k.output.c_str())) << k.what;
-    testing::internal::GetCapturedStderr();
-    if (k.message.empty())
-      EXPECT_EQ(log.Texts(), std::vector<std::string>{"Error while reading file broken.vol."})
-          << k.what;
-    else
-      EXPECT_EQ(log.Texts(), std::vector<std::string>{k.message}) << k.what;
-    EXPECT_EQ(Slurp(vol), before) << k.what;
-    EXPECT_EQ(Slurp(old_export), "an earlier export\n") << k.what;
-    EXPECT_EQ(Entries(dir.path),
-              (std::vector<std::string>{"broken.vol", "link.vol", "old.txt", "qz.vol"}))
-        << k.what;
-  }
+  ASSERT_EQ(symlink("qz.vol", (dir / "link.vol").c_str()), 0);
+  ASSERT_EQ(Entries(dir.path),
+            (std::vector<std::string>{"broken.vol", "link.vol", "old.txt", "qz.vol"}));
+  results_test::ExpectExportRefusals(
+      dir.path,
+      {
+          {"the input itself", "qz.vol", "qz.vol", 1, "Cannot write file <qz.vol>."},
+          {"the input by another name", "qz.vol", "./qz.vol", 1, "Cannot write file <./qz.vol>."},
+          {"the input through a link", "qz.vol", "link.vol", 1, "Cannot write file <link.vol>."},
+          {"another format", "qz.vol", "old.txt", 2, "Format not supported."},
+          {"a failed read", "broken.vol", "old.txt", 1, "Error while reading file broken.vol."},
+          {"a directory", "qz.vol", dir.path, 1, "Cannot write file <" + dir.path + ">."},
+          {"a missing directory", "qz.vol", "nowhere/map.txt", 1,
+           "Cannot write file <nowhere/map.txt>."},
+          {"a file for a directory", "qz.vol", "old.txt/map.txt", 1,
+           "Cannot write file <old.txt/map.txt>."},
+      },
+      [](const std::string& input, int format, const std::string& output) {
+        Cov c(input, 5);
+        return c.WriteCustom(format, output.c_str());
+      });
   // a new output of another format is not created at all
+  results_test::InDirectory in(dir.path);
   Cov c("qz.vol", 5);
   MessageLog log;
   EXPECT_FALSE(c.WriteCustom(3, "new.txt"));
   EXPECT_NE(access("new.txt", F_OK), 0);
-  ASSERT_EQ(chdir(cwd), 0);
 }
 
 // An export into a directory it may not write (as root, who writes

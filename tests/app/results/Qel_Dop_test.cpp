@@ -171,7 +171,11 @@ TEST_F(DopCoverage, DeviationOfEqualValuesAndOfNone) {
   struct Case {
     int side;
     float value;
-  } cases[] = {{7, 3.3f}, {15, 1.5811388f}, {2, 0.1f}, {40, 7.77f}};
+    const char* line;  // the panel's average and deviation
+  } cases[] = {{7, 3.3f, "\\tt Avge. / Dev....: 3.3 / 0\\n"},
+               {15, 1.5811388f, "\\tt Avge. / Dev....: 1.58114 / 0\\n"},
+               {2, 0.1f, "\\tt Avge. / Dev....: 0.1 / 0\\n"},
+               {40, 7.77f, "\\tt Avge. / Dev....: 7.77 / 0\\n"}};
   for (const Case& c : cases) {
     Bytes b = BinaryHeader(1, 1, 4, c.side, c.side);
     for (int i = 0; i < c.side * c.side; ++i) b.F32(c.value).B(0).B(1).B(2).B(3);
@@ -179,7 +183,7 @@ TEST_F(DopCoverage, DeviationOfEqualValuesAndOfNone) {
     ASSERT_EQ(d.ReadFile(), 1);
     EXPECT_EQ(d.Average(), double(c.value)) << c.side;
     EXPECT_EQ(d.Deviation(), 0) << c.side;
-    EXPECT_NE(std::string(d.Information().cstring()).find("Avge. / Dev....: "), std::string::npos);
+    EXPECT_NE(std::string(d.Information().cstring()).find(c.line), std::string::npos) << c.side;
     EXPECT_EQ(std::string(d.Information().cstring()).find("nan"), std::string::npos);
   }
   Dop none(Write(AsciiFixture({-2, -2, -2, -2, -2, 0})));
