@@ -16,12 +16,6 @@
 
 namespace {
 
-// Shows a failed check; false keeps the panel open.
-bool Refuse(const char* message) {
-  ErrorMessage(MESSAGE_ACKNOWLEDGE, message);
-  return false;
-}
-
 // The panel of a dialog with its title line and rule.
 struct TitledPanel : leda::panel {
   explicit TitledPanel(const char* title) : leda::panel(title) { Qel_DialogHead(*this, title); }
@@ -106,8 +100,8 @@ void DiagPreferences(int) {
   DiagRunPanel(
       p,
       [&] {
-        if (zoom < 1 || zoom > 100) return Refuse("Zoom factor must be in range [1.0 .. 100.0].");
-        if (move < 0 || move > 100) return Refuse("Move factor must be in range [0.0 .. 100.0].");
+        if (zoom < 1 || zoom > 100) return DiagRefuse("Zoom factor must be in range [1.0 .. 100.0].");
+        if (move < 0 || move > 100) return DiagRefuse("Move factor must be in range [0.0 .. 100.0].");
         uidata.drawpaths = draw ? 1 : 0;
         uidata_cpp.draw_rx_points = rx_points;
         uidata_cpp.zoom_factor = zoom;
@@ -143,7 +137,7 @@ void DiagTolerances(int) {
       p,
       [&] {
         if (edge < 0 || diffraction < 0 || reflection < 0)
-          return Refuse("All lengths must be positive.");
+          return DiagRefuse("All lengths must be positive.");
         uidata.edgelength = edge;
         uidata.diffheight = diffraction;
         uidata.reflheight = reflection;
@@ -268,14 +262,14 @@ void DiagAdvanced(int) {
       p,
       [&] {
         const Qel_Filename in_dir(in), out_dir(out), tmp_dir(tmp);
-        if (!in_dir.IsValid()) return Refuse("Main input path name is not valid.");
-        if (!out_dir.IsValid()) return Refuse("Main output path name is not valid.");
-        if (!tmp_dir.IsValid()) return Refuse("Temporay path name is not valid.");
-        if (!leda::is_directory(in)) return Refuse("Main input path is not a directory.");
-        if (!leda::is_directory(out)) return Refuse("Main output path is not a directory.");
-        if (!leda::is_directory(tmp)) return Refuse("Temporary path is not a directory.");
-        if (leaf < 4) return Refuse("Number of leaf segments must be greater 3.");
-        if (depth < 1 || depth > 100) return Refuse("Depth of quadtree must be in range [1..100].");
+        if (!in_dir.IsValid()) return DiagRefuse("Main input path name is not valid.");
+        if (!out_dir.IsValid()) return DiagRefuse("Main output path name is not valid.");
+        if (!tmp_dir.IsValid()) return DiagRefuse("Temporay path name is not valid.");
+        if (!leda::is_directory(in)) return DiagRefuse("Main input path is not a directory.");
+        if (!leda::is_directory(out)) return DiagRefuse("Main output path is not a directory.");
+        if (!leda::is_directory(tmp)) return DiagRefuse("Temporary path is not a directory.");
+        if (leaf < 4) return DiagRefuse("Number of leaf segments must be greater 3.");
+        if (depth < 1 || depth > 100) return DiagRefuse("Depth of quadtree must be in range [1..100].");
         for (const Qel_Filename* dir : {&in_dir, &out_dir, &tmp_dir})
           if (!CheckStorable("directory", Qel_Uidata::DirectoryText(*dir))) return false;
         if (!u.SetEditorCommand(WithoutTrailingBlanks(editor))) return false;
