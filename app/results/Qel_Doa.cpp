@@ -1,6 +1,5 @@
 #include "app/results/Qel_Doa.h"
 
-#include <cfloat>
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-Qel_Doa* rp = nullptr;
-
 const ResultFieldTexts kTexts = {"Binary format for field file is not supported.",
                                  "No transmitter in field file found.",
                                  "No receiver in field file found.", false};
@@ -25,15 +22,9 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 }  // namespace
 
-int Qel_Doa_Read() { return rp ? rp->Read() : 0; }
-
 Qel_Doa::Qel_Doa(const leda::string& file, bool receiver_side, int rxindex, int txindex, int ask,
                  bool azimuth)
-    : Qel_PlotWin(file, KIND_FIELD, Qel_Doa_Read, "Direction of Arrival"),
-      minimum(DBL_MAX),
-      maximum(-DBL_MAX),
-      rx_index(rxindex),
-      tx_index(txindex),
+    : Qel_PlotWin(file, KIND_FIELD, "Direction of Arrival"),
       azimuth_flag(azimuth),
       side_flag(receiver_side) {
   field.txindex = txindex;
@@ -42,19 +33,6 @@ Qel_Doa::Qel_Doa(const leda::string& file, bool receiver_side, int rxindex, int 
   field.ask = ask;
   x_ticks = 5;
   full_circle = azimuth;
-}
-
-Qel_Doa::~Qel_Doa() {
-  delete field.transmitter;
-  delete field.receiver;
-  if (rp == this) rp = nullptr;
-}
-
-int Qel_Doa::ReadFile() {
-  rp = this;
-  const int r = OpenAndRead();
-  rp = nullptr;
-  return r;
 }
 
 double Qel_Doa::Angle(const ResultFieldPath& p) const {
@@ -70,8 +48,6 @@ int Qel_Doa::Read() {
   paths.clear();
   const int ok = ResultFieldReadBody(kTexts, field);
   format = HEADER_ASCII;
-  minimum = field.minimum;
-  maximum = field.maximum;
   if (!ok) return 0;
   paths.reserve(field.paths.size());
   for (const ResultFieldPath& p : field.paths)
@@ -82,9 +58,9 @@ int Qel_Doa::Read() {
   if (paths.empty())
     Setup(2 * kPi, tolerance.minpower, 0);
   else
-    Setup(2 * kPi, minimum, maximum);
-  title = leda::string("Direction of Arrival %s: Tx = %d, Rx = %d", Variant().cstring(), tx_index,
-                       rx_index);
+    Setup(2 * kPi, field.minimum, field.maximum);
+  title = leda::string("Direction of Arrival %s: Tx = %d, Rx = %d", Variant().cstring(),
+                       field.txindex, field.rxindex);
   return 1;
 }
 
@@ -107,6 +83,6 @@ leda::string Qel_Doa::PanelTitle() const {
 }
 
 leda::string Qel_Doa::Information() const {
-  return ResultPathsInformation(PanelTitle() + "..", tx_index, rx_index, maximum, minimum,
-                               paths.size());
+  return ResultPathsInformation(PanelTitle() + "..", field.txindex, field.rxindex, field.maximum,
+                               field.minimum, paths.size());
 }

@@ -30,11 +30,10 @@ class Qel_Doa : public Qel_PlotWin {
   // elevation.
   Qel_Doa(const leda::string& name, bool receiver_side, int rxindex, int txindex, int ask,
           bool azimuth);
-  ~Qel_Doa() override;
 
   // Files
-  // The body reader (through Qel_Doa_Read): 1, or 0 after the reason.
-  int Read();
+  // The body reader: 1, or 0 after the reason.
+  int Read() override;
 
   // Drawing
   void Draw(leda::drawable& d) const override;
@@ -43,17 +42,16 @@ class Qel_Doa : public Qel_PlotWin {
   // Queries
   leda::string Information() const override;
   const std::vector<Qel_Doa_item>& Paths() const { return paths; }
-  double Minimum() const { return minimum; }
-  double Maximum() const { return maximum; }
-  int ReceiverIndex() const { return rx_index; }
-  int TransmitterIndex() const { return tx_index; }
+  double Minimum() const { return field.minimum; }
+  double Maximum() const { return field.maximum; }
+  int ReceiverIndex() const { return field.rxindex; }
+  int TransmitterIndex() const { return field.txindex; }
   bool ReceiverSide() const { return side_flag; }
   bool Azimuth() const { return azimuth_flag; }
   // The angle of a path for this window's side and plane.
   double Angle(const ResultFieldPath& p) const;
 
  protected:
-  int ReadFile() override;
   leda::string PanelTitle() const override;
   bool ShowsCoordinates() const override { return false; }
 
@@ -62,10 +60,5 @@ class Qel_Doa : public Qel_PlotWin {
 
   ResultFieldRead field;
   std::vector<Qel_Doa_item> paths;
-  double minimum;
-  double maximum;
-  int rx_index, tx_index;
   bool azimuth_flag, side_flag;
 };
-
-int Qel_Doa_Read();

@@ -1,7 +1,6 @@
 #include "app/results/Qel_Pdp.h"
 
 #include <algorithm>
-#include <cfloat>
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
@@ -16,15 +15,11 @@
 
 namespace {
 
-Qel_Pdp* rp = nullptr;
-
 const ResultFieldTexts kTexts = {"Binary format for field file not supported.",
                                  "No transmitter found in field file.",
                                  "No receiver found in field file.", true};
 
 }  // namespace
-
-int Qel_Pdp_Read() { return rp ? rp->Read() : 0; }
 
 int compare(const Qel_Pdp_item& a, const Qel_Pdp_item& b) {
   if (a.excess < b.excess) return -1;
@@ -35,36 +30,17 @@ int compare(const Qel_Pdp_item& a, const Qel_Pdp_item& b) {
 }
 
 Qel_Pdp::Qel_Pdp(const leda::string& file, int rxindex, int txindex, int ask)
-    : Qel_PlotWin(file, KIND_FIELD, Qel_Pdp_Read, "Power Delay Profile"),
-      minimum(DBL_MAX),
-      maximum(-DBL_MAX),
-      rx_index(rxindex),
-      tx_index(txindex) {
+    : Qel_PlotWin(file, KIND_FIELD, "Power Delay Profile") {
   field.txindex = txindex;
   field.rxindex = rxindex;
   field.all_samples = false;
   field.ask = ask;
 }
 
-Qel_Pdp::~Qel_Pdp() {
-  delete field.receiver;
-  delete field.transmitter;
-  if (rp == this) rp = nullptr;
-}
-
-int Qel_Pdp::ReadFile() {
-  rp = this;
-  const int r = OpenAndRead();
-  rp = nullptr;
-  return r;
-}
-
 int Qel_Pdp::Read() {
   paths.clear();
   const int ok = ResultFieldReadBody(kTexts, field);
   format = HEADER_ASCII;
-  minimum = field.minimum;
-  maximum = field.maximum;
   if (!ok) return 0;
   double longest = 0;
   paths.reserve(field.paths.size());
@@ -75,7 +51,7 @@ int Qel_Pdp::Read() {
   field.paths.clear();
   field.paths.shrink_to_fit();
   Setup(paths.empty() ? 100 : longest * kNsPerMetre, tolerance.minpower, 0);
-  title = leda::string("Power Delay Profile: Tx = %d, Rx = %d", tx_index, rx_index);
+  title = leda::string("Power Delay Profile: Tx = %d, Rx = %d", field.txindex, field.rxindex);
   x_label = "[ns]";
   y_label = "[dBm]";
   return 1;
@@ -89,8 +65,8 @@ void Qel_Pdp::Draw(leda::drawable& d) const {
 }
 
 leda::string Qel_Pdp::Information() const {
-  return ResultPathsInformation("Power Delay Profile Information...", tx_index, rx_index,
-                               maximum, minimum, paths.size());
+  return ResultPathsInformation("Power Delay Profile Information...", field.txindex, field.rxindex,
+                               field.maximum, field.minimum, paths.size());
 }
 
 bool Qel_Pdp::WriteCustom(int form, const leda::string& output) {
@@ -107,7 +83,7 @@ void Qel_Pdp::WriteColumns(void* object, FILE* out) {
   std::fputs("# excess lengths and powers of the ray paths at one receiver\n", out);
   std::fputs(ResultExportDate().cstring(), out);
   std::fputs("# power delay profile\n", out);
-  std::fprintf(out, "# transmitter index %d receiver index %d\n", self.tx_index, self.rx_index);
+  std::fprintf(out, "# transmitter index %d receiver index %d\n", self.field.txindex, self.field.rxindex);
   std::fputs("# distance in [m]    power in [dBm]\n", out);
   for (const Qel_Pdp_item& p : self.paths) std::fprintf(out, "%g %g\n", p.excess, p.power);
 }

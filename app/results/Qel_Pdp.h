@@ -28,11 +28,10 @@ class Qel_Pdp : public Qel_PlotWin {
   // The field file, the receiver sample, the transmitter and whether the
   // receive antenna is asked while reading (1).
   Qel_Pdp(const leda::string& name, int rxindex, int txindex, int ask);
-  ~Qel_Pdp() override;
 
   // Files
-  // The body reader (through Qel_Pdp_Read): 1, or 0 after the reason.
-  int Read();
+  // The body reader: 1, or 0 after the reason.
+  int Read() override;
   // Reads the file and writes the profile sorted by `compare` as column
   // text (form 1); see result_export.h for refusals.
   bool WriteCustom(int form, const leda::string& output);
@@ -44,17 +43,16 @@ class Qel_Pdp : public Qel_PlotWin {
   // Queries
   leda::string Information() const override;
   const std::vector<Qel_Pdp_item>& Paths() const { return paths; }
-  double Minimum() const { return minimum; }
-  double Maximum() const { return maximum; }
-  int ReceiverIndex() const { return rx_index; }
-  int TransmitterIndex() const { return tx_index; }
+  double Minimum() const { return field.minimum; }
+  double Maximum() const { return field.maximum; }
+  int ReceiverIndex() const { return field.rxindex; }
+  int TransmitterIndex() const { return field.txindex; }
   const Qel_Receiver* Receiver() const { return field.receiver; }
 
   // Nanoseconds per metre: 1e9 over the speed of light.
   static constexpr double kNsPerMetre = 3.3356409519815204;
 
  protected:
-  int ReadFile() override;
   leda::string PanelTitle() const override { return "Power Delay Profile Information"; }
 
  private:
@@ -62,9 +60,4 @@ class Qel_Pdp : public Qel_PlotWin {
 
   ResultFieldRead field;
   std::vector<Qel_Pdp_item> paths;
-  double minimum;
-  double maximum;
-  int rx_index, tx_index;
 };
-
-int Qel_Pdp_Read();

@@ -10,13 +10,23 @@ namespace {
 constexpr int kPlotSetup = 0, kPrintSetup = 1, kPostScript = 2, kOk = 3, kCancel = 4;
 }  // namespace
 
-Qel_PlotWin::Qel_PlotWin(const leda::string& file, int kind, Qel_File::Reader read,
-                         const char* label)
-    : Qel_File(file, kind, read, nullptr),
+Qel_PlotWin* Qel_PlotWin::reading = nullptr;
+
+Qel_PlotWin::Qel_PlotWin(const leda::string& file, int kind, const char* label)
+    : Qel_File(file, kind, ReadBody, nullptr),
       Qel_WPlot(100, 0, 100, 500, 310, true),
       window_title(label) {}
 
 Qel_PlotWin::~Qel_PlotWin() = default;
+
+int Qel_PlotWin::ReadBody() { return reading ? reading->Read() : 0; }
+
+int Qel_PlotWin::ReadFile() {
+  reading = this;
+  const int r = OpenAndRead();
+  reading = nullptr;
+  return r;
+}
 
 bool Qel_PlotWin::Display() {
   if (!ReadFile()) return false;

@@ -24,9 +24,9 @@ class window;
 class Qel_PlotWin : protected Qel_File, protected Qel_WPlot, public Qel_Win {
  public:
   // Lifecycle
-  // The result file (its kind and the trampoline that reads it) and the
-  // window's title; a plot frame of 500 x 310 pixels.
-  Qel_PlotWin(const leda::string& name, int kind, Qel_File::Reader reader, const char* title);
+  // The result file (its kind) and the window's title; a plot frame of
+  // 500 x 310 pixels.
+  Qel_PlotWin(const leda::string& name, int kind, const char* title);
   ~Qel_PlotWin() override;
 
   // Reads the file and shows the window; false when the read failed, and
@@ -55,9 +55,11 @@ class Qel_PlotWin : protected Qel_File, protected Qel_WPlot, public Qel_Win {
   const Qel_File& File() const { return *this; }
 
  protected:
-  // Runs OpenAndRead with the class's object pointer set to this object
-  // (and cleared again): its result.
-  virtual int ReadFile() = 0;
+  // Runs OpenAndRead with this object's Read as the file's body reader:
+  // its result.
+  int ReadFile();
+  // The class's body reader: 1, or 0 after the reason.
+  virtual int Read() = 0;
   virtual leda::string PanelTitle() const = 0;
   // Whether the mouse position is shown (not in the direction-of-arrival
   // diagram).
@@ -66,5 +68,9 @@ class Qel_PlotWin : protected Qel_File, protected Qel_WPlot, public Qel_Win {
   bool PostScript();
 
  private:
+  // The file handle's reader: Read of the object being read.
+  static int ReadBody();
+  static Qel_PlotWin* reading;
+
   const char* window_title;
 };

@@ -21,17 +21,7 @@
 
 namespace {
 
-Qel_Timeseries* rp = nullptr;
-
 constexpr double kDegrees = 57.29577951308232;
-
-// Sets rp around one read of the voltage file.
-int ReadThrough(Qel_Timeseries* self, Qel_File& file) {
-  rp = self;
-  const int r = file.OpenAndRead();
-  rp = nullptr;
-  return r;
-}
 
 double Dbm(double watts) { return 10 * std::log10(watts) + 30; }
 
@@ -52,6 +42,9 @@ bool CurveValue(int kind, const Qel_Timeseries_item& t, double& v) {
   }
 }
 
+// A stored value as the window draws it: the phase in degrees.
+double Drawn(int kind, double v) { return kind == TS_PHASE ? v * kDegrees : v; }
+
 // The unit of a curve's stored values.
 const char* CurveUnit(int kind) {
   switch (kind) {
@@ -71,10 +64,8 @@ int compare(const Qel_Timeseries_item& a, const Qel_Timeseries_item& b) {
   return Order(a.phase, b.phase);
 }
 
-int Qel_Timeseries_Read() { return rp ? rp->Read() : 0; }
-
 Qel_Timeseries::Qel_Timeseries(const leda::string& file, int curve, int selected)
-    : Qel_PlotWin(file, KIND_VOLTAGE, Qel_Timeseries_Read, "Timeseries"),
+    : Qel_PlotWin(file, KIND_VOLTAGE, "Timeseries"),
       kind(curve),
       transmitter_index(selected),
       minimum(kMinimumStart),
@@ -83,7 +74,6 @@ Qel_Timeseries::Qel_Timeseries(const leda::string& file, int curve, int selected
 Qel_Timeseries::~Qel_Timeseries() {
   delete transmitter;
   delete receiver;
-  if (rp == this) rp = nullptr;
 }
 
 const char* Qel_Timeseries::KindName(int k) {
@@ -99,8 +89,6 @@ const char* Qel_Timeseries::KindName(int k) {
 int Qel_Timeseries::TransmitterIndex() const {
   return transmitter ? transmitter->index : transmitter_index;
 }
-
-int Qel_Timeseries::ReadFile() { return ReadThrough(this, *this); }
 
 void Qel_Timeseries::Clear() {
   samples.clear();
@@ -179,15 +167,9 @@ int Qel_Timeseries::Read() {
     samples.append(t);
   }
 
-  switch (kind) {
-    case TS_POWER: Setup(longest, minimum.power, maximum.power); break;
-    case TS_SUM: Setup(longest, minimum.sum, maximum.sum); break;
-    case TS_FAST: Setup(longest, minimum.fast, maximum.fast); break;
-    case TS_PHASE:
-      Setup(longest, minimum.phase * kDegrees, maximum.phase * kDegrees);
-      break;
-    default: return 1;
-  }
+  double low, high;
+  if (!CurveValue(kind, minimum, low) || !CurveValue(kind, maximum, high)) return 1;
+  Setup(longest, Drawn(kind, low), Drawn(kind, high));
   title = KindName(kind);
   x_label = "[m]";
   y_label = kind == TS_PHASE ? "[deg]" : CurveUnit(kind);
@@ -199,7 +181,7 @@ leda::list<leda::point> Qel_Timeseries::Points() const {
   for (const Qel_Timeseries_item& t : samples) {
     double v;
     if (!CurveValue(kind, t, v)) break;
-    pts.append(leda::point(t.distance, kind == TS_PHASE ? v * kDegrees : v));
+    pts.append(leda::point(t.distance, Drawn(kind, v)));
   }
   return pts;
 }

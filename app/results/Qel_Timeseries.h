@@ -53,9 +53,8 @@ class Qel_Timeseries : public Qel_PlotWin {
   ~Qel_Timeseries() override;
 
   // Files
-  // The body reader (through Qel_Timeseries_Read): 1, or 0 after the
-  // reason was shown.
-  int Read();
+  // The body reader: 1, or 0 after the reason was shown.
+  int Read() override;
   // Reads the voltage file and writes the four curves as column text
   // (form 1), rows sorted by `compare`.  False when refused or failed;
   // see result_export.h for what a refusal leaves.
@@ -81,7 +80,6 @@ class Qel_Timeseries : public Qel_PlotWin {
   leda::list<leda::point> Points() const;
 
  protected:
-  int ReadFile() override;
   leda::string PanelTitle() const override { return "Timeseries Information"; }
 
  private:
@@ -96,9 +94,6 @@ class Qel_Timeseries : public Qel_PlotWin {
   Qel_Timeseries_item minimum;
   Qel_Timeseries_item maximum;
 };
-
-// The file handle's reader: the object being read.
-int Qel_Timeseries_Read();
 
 // The batch command "store timeseries": the column export (form 1) of the
 // voltage file `power_file` into `output`, for the selected transmitter;

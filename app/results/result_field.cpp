@@ -79,6 +79,11 @@ void MarkLineOfSight(std::vector<ResultFieldPath>& paths, const std::vector<doub
 
 }  // namespace
 
+ResultFieldRead::~ResultFieldRead() {
+  delete receiver;
+  delete transmitter;
+}
+
 leda::string ResultPathsInformation(const leda::string& heading, int txindex, int rxindex,
                                     double maximum, double minimum, size_t paths) {
   leda::string s = heading + "\\n";

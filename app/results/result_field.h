@@ -14,6 +14,7 @@
 // loaded environment when the file's stamp is its CRC, otherwise after the
 // conversion's question (yes: the grid height for every sample).
 #pragma once
+#include <cfloat>
 #include <cstddef>
 #include <vector>
 
@@ -46,14 +47,19 @@ struct ResultFieldRead {
   int rxindex = 0;
   bool all_samples = true;
   int ask = 0;
-  // Out: the sets (owned by the caller, also after a failed read), the
+  // Out: the sets (kept also after a failed read), the
   // file's stamp (0 without one), the extremes (DBL_MAX, -DBL_MAX while
   // no path was taken) and the paths in file order.
   Qel_Receiver* receiver = nullptr;
   Qel_Transmitter_Point* transmitter = nullptr;
   unsigned stamp = 0;
-  double minimum = 0, maximum = 0;
+  double minimum = DBL_MAX, maximum = -DBL_MAX;
   std::vector<ResultFieldPath> paths;
+
+  ResultFieldRead() = default;
+  ResultFieldRead(const ResultFieldRead&) = delete;
+  ResultFieldRead& operator=(const ResultFieldRead&) = delete;
+  ~ResultFieldRead();  // deletes the sets
 };
 
 // Reads the open field file into `r` (the handle's reader body): 1, or 0

@@ -178,20 +178,8 @@ TEST_F(DirectionOfArrival, NoPathShowsNone) {
 namespace {
 
 // The page spans the whole frame (xmax 10): its right part is not cut off.
-struct PageDoa : Doa {
-  using Doa::Doa;
-  using Qel_Doa::PostScript;
-  using Qel_Doa::print_setup;
-  void Draw(leda::ps_file* f) const override {
-    x0 = f->xmin();
-    x1 = f->xmax();
-  }
-  using Qel_Doa::Draw;
-  mutable double x0 = 0, x1 = 0;
-};
-
 TEST_F(DirectionOfArrival, PrintAreaCoversTheFrame) {
-  PageDoa w(Write("qz.fld", Fixture()), true, true);
+  field_test::PageExtent<Doa> w(Write("qz.fld", Fixture()), true, true);
   ASSERT_EQ(w.ReadFile(), 1);
   w.print_setup.file_name = (dir / "doa.ps").c_str();
   MessageLog log;

@@ -38,11 +38,7 @@ struct Pdp : Qel_Pdp {
   using Qel_Pdp::print_setup;
 };
 
-void Render(const std::string& ps, const std::string& png) {
-  ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" +
-                        png + "' '" + ps + "' >/dev/null 2>&1"),
-            0);
-}
+using results_test::Render;
 
 class FieldPathsWindow : public results_test::WindowTest {
  protected:

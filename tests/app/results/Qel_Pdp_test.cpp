@@ -242,18 +242,6 @@ TEST_F(DelayProfile, RelativeAreaHeightsFromTheEnvironment) {
 
 // The page spans the whole plot frame: for a 1 km profile (xmax 0.3 ns,
 // a frame 0.43 wide) it is printed, not refused, and nothing is cut off.
-struct PagePdp : Pdp {
-  using Pdp::Pdp;
-  using Qel_Pdp::PostScript;
-  using Qel_Pdp::print_setup;
-  void Draw(leda::ps_file* f) const override {
-    x0 = f->xmin();
-    x1 = f->xmax();
-  }
-  using Qel_Pdp::Draw;
-  mutable double x0 = 0, x1 = 0;
-};
-
 TEST_F(DelayProfile, PrintAreaCoversTheFrame) {
   const char tx[] =
       "transmitter simple index 0 point 0 0 height 30 "
@@ -262,7 +250,7 @@ TEST_F(DelayProfile, PrintAreaCoversTheFrame) {
       "receiver list number 1 point 1000 0 height 1.5 "
       "antenna isotropic vertical frequency 900 end end\n";
   const double d = std::hypot(1000.0, 28.5);
-  PagePdp p(Write("km.fld", File("", tx, rx,
+  field_test::PageExtent<Pdp> p(Write("km.fld", File("", tx, rx,
                                  Record(0, 0, 1e-3, d / kC, 0, 1, 0, 2) +
                                      Record(0, 0, 1e-4, (d + 0.0898) / kC, 0, 1, 0, 2))));
   ASSERT_EQ(p.ReadFile(), 1);

@@ -24,17 +24,13 @@ namespace {
 constexpr int kPsFile = 1;
 constexpr int kPlotSetup = 0, kPsSetup = 1, kPs = 2, kOk = 3, kCancel = 4;
 
-class SumsPlot;
-SumsPlot* rp = nullptr;
-int SumsPlot_Read();
-
 // Every third number after the header is a power sum, plotted over its
 // sample number.
 class SumsPlot : public Qel_PlotWin {
  public:
   explicit SumsPlot(const std::string& file)
-      : Qel_PlotWin(file.c_str(), KIND_VOLTAGE, SumsPlot_Read, "Sums") {}
-  int Read() {
+      : Qel_PlotWin(file.c_str(), KIND_VOLTAGE, "Sums") {}
+  int Read() override {
     if (!ResultReadHeader(KIND_VOLTAGE, "unknown", "binary")) return 0;
     // on to the end of the receiver section: its antenna's `end` and its own
     int code;
@@ -81,16 +77,8 @@ class SumsPlot : public Qel_PlotWin {
   mutable int draws = 0;
 
  protected:
-  int ReadFile() override {
-    rp = this;
-    const int r = OpenAndRead();
-    rp = nullptr;
-    return r;
-  }
   leda::string PanelTitle() const override { return "Sums Information"; }
 };
-
-int SumsPlot_Read() { return rp ? rp->Read() : 0; }
 
 class PlotFrame : public results_test::WindowTest {
  protected:

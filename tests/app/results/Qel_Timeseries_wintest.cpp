@@ -36,12 +36,7 @@ struct Series : Qel_Timeseries {
   using Qel_Timeseries::print_setup;
 };
 
-// Renders a page with Ghostscript at 36 dpi.
-void Render(const std::string& ps, const std::string& png) {
-  ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" +
-                        png + "' '" + ps + "' >/dev/null 2>&1"),
-            0);
-}
+using results_test::Render;
 
 // The red pixels of a window's frame, as world coordinates of its drawing
 // area: their bounding box (x0, y0, x1, y1); false when there are none.

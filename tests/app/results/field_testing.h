@@ -9,6 +9,7 @@
 
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
+#include "platform/leda/ps_file.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
 
@@ -66,6 +67,20 @@ class FieldFileTest : public ::testing::Test {
     return dir / name;
   }
   TempDir dir;
+};
+
+// A window whose page drawing only records the page's horizontal extent.
+template <typename W>
+struct PageExtent : W {
+  using W::W;
+  using W::PostScript;
+  using W::print_setup;
+  void Draw(leda::ps_file* f) const override {
+    x0 = f->xmin();
+    x1 = f->xmax();
+  }
+  using W::Draw;
+  mutable double x0 = 0, x1 = 0;
 };
 
 }  // namespace field_test

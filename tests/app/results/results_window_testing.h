@@ -16,6 +16,13 @@
 
 namespace results_test {
 
+// Renders a page with Ghostscript at 36 dpi.
+inline void Render(const std::string& ps, const std::string& png) {
+  ASSERT_EQ(guitest::Sh("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" +
+                        png + "' '" + ps + "' >/dev/null 2>&1"),
+            0);
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
