@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/dop_opt.h"
+#include "app/shell/optimize/dop_opt.h"
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Receiver.h"
 #include "app/framework/Qel_Uidata.h"

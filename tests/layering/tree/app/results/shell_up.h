@@ -1,2 +1,2 @@
 // expect: refused
-#include "app/shell.h"
+#include "app/shell/shell.h"

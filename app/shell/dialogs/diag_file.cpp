@@ -1,0 +1,153 @@
+#include "app/shell/dialogs/diag_file.h"
+
+#include <cstdlib>
+
+#include "app/shell/dialogs/diag_lock.h"
+#include "app/domain/Qel_Check.h"
+#include "app/domain/Qel_Env.h"
+#include "app/domain/Qel_Material.h"
+#include "app/framework/Qel_File.h"
+#include "app/framework/Qel_Filename.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/file_read.h"
+#include "kernel/scene/qz_token.h"
+
+namespace {
+
+// The file panel at the stored name.  True when a file was chosen: `path`
+// is the panel's answer, and the stored name becomes it when it is a valid
+// name (an invalid one leaves the stored name as it was, so that the store
+// never holds a name it cannot use).
+bool Choose(Qel_Filename& stored, bool load, const char* title, leda::string& path) {
+  if (!leda::FileNameGet(stored, load, title, path)) return false;
+  Qel_Filename chosen(path);
+  if (chosen.IsValid()) stored = chosen;
+  return true;
+}
+
+// The store commands: the chosen file written as the store's file of that
+// kind (the store asks before it overwrites).
+void Store(Qel_Filename& stored, const char* title, int kind) {
+  DiagPanelLock lock;
+  leda::string path;
+  if (!Choose(stored, false, title, path)) return;
+  if (!Qel_Filename(path).IsValid()) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file <" + path + ">.");
+    return;
+  }
+  uidata_cpp.Write(kind);
+}
+
+// The editor commands work on a copy: the stored name stays.  The chosen
+// path goes to the shell as one quoted word, so a name with blanks or shell
+// characters reaches the editor as one argument and runs nothing; the
+// editor command itself is the user's own setting and goes as written.
+void TextEditor(const Qel_Filename& stored, const char* title) {
+  const leda::string& command = uidata_cpp.editor_command;
+  if (command.length() < 2) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "No text editor command specified. See advanced settings.");
+    return;
+  }
+  leda::string path;
+  if (!leda::FileNameGet(stored, true, title, path)) return;
+  ExecuteProcess(command + " " + ShellWord(path));
+}
+
+}  // namespace
+
+// ---- reading an environment
+
+EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check) {
+  Qel_File file;
+  file.type = KIND_SCENE;
+  file.reader = ReadCityFile;
+  if (!file.OpenAndRead(name)) {
+    CityClear();
+    return ENV_READ_FAILED;
+  }
+  if (check && !CheckCity(pcity)) {
+    CityClear();
+    return ENV_CHECK_FAILED;
+  }
+  pcity->crc = file.crc;
+  CityUpdate(0);
+  return ENV_LOADED;
+}
+
+bool LoadMaterialFile(const leda::string& name) {
+  Qel_File file;
+  file.type = KIND_MATERIAL;
+  file.reader = MaterialReadFile;
+  return file.OpenAndRead(name) != 0;
+}
+
+// ---- loading
+
+// Every chosen file gives a new aggregate on the kernel's record, also
+// after a failed read or check (it then wraps the emptied record): the
+// receivers and transmitters of the old environment go with the old one.
+// A cancelled choice still fits the view to the extent and redraws.
+void DiagLoadEnvironment(int) {
+  DiagPanelLock lock;
+  leda::string path;
+  if (Choose(uidata_cpp.scene_file, true, "Environment", path)) {
+    switch (LoadEnvironmentFile(path, uidata_cpp.check_env)) {
+      case ENV_READ_FAILED:
+        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+        break;
+      case ENV_CHECK_FAILED:
+        ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                     "Error while checking environment file. See log-file for more details.");
+        break;
+      case ENV_LOADED: break;
+    }
+    uidata_cpp.AdoptEnv(new Qel_Env(pcity));
+  }
+  uidata_cpp.SetWindowCoordinates();
+  uidata_cpp.Draw(uidata_cpp.main_window);
+}
+
+// A failed read keeps what the reader had read before the failure.
+void DiagLoadConfiguration(int) {
+  DiagPanelLock lock;
+  leda::string path;
+  if (Choose(uidata_cpp.config_file, true, "Configuration", path) && !uidata_cpp.Read(path))
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Could not read configuration file.");
+  uidata_cpp.Draw(uidata_cpp.main_window);
+}
+
+// A failed read keeps the materials read before (the reader installs a
+// file's materials only when the whole file was read).  No redraw: the
+// materials do not show.
+void DiagLoadMaterial(int) {
+  DiagPanelLock lock;
+  leda::string path;
+  if (!Choose(uidata_cpp.material_file, true, "Material", path)) return;
+  if (!LoadMaterialFile(path))
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading material file: I use default values.");
+}
+
+// ---- storing
+
+void DiagStoreConfiguration(int) { Store(uidata_cpp.config_file, "Configuration", 1); }
+void DiagStoreRx(int) { Store(uidata_cpp.rx_file, "Receiver", 2); }
+void DiagStoreTx(int) { Store(uidata_cpp.tx_file, "Transmitter", 3); }
+
+// ---- the external editor
+
+void ConfigurationTextEditor(int) { TextEditor(uidata_cpp.config_file, "Configuration"); }
+void EnvironmentTextEditor(int) { TextEditor(uidata_cpp.scene_file, "Environment"); }
+void MaterialTextEditor(int) { TextEditor(uidata_cpp.material_file, "Material"); }
+void ScriptTextEditor(int) { TextEditor(uidata_cpp.script_file, "Script"); }
+void ScriptLogfileEditor(int) { TextEditor(uidata_cpp.log_name, "Logfile"); }
+
+leda::string ShellWord(const leda::string& text) {
+  return "'" + text.replace_all("'", "'\\''") + "'";
+}
+
+void ExecuteProcess(const leda::string& command) {
+  const leda::string line = command + " &";
+  (void)std::system(line.cstring());
+}

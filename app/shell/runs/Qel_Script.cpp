@@ -1,0 +1,204 @@
+#include "app/shell/runs/Qel_Script.h"
+
+#include <cstdlib>
+
+#include "app/shell/dialogs/diag_file.h"
+#include "app/shell/optimize/dop_opt.h"
+#include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "app/results/Qel_Timeseries.h"
+#include "app/shell/runs/run_commands.h"
+#include "kernel/base/err.h"
+#include "kernel/base/token.h"
+#include "kernel/scene/city.h"
+#include "kernel/scene/file_read.h"
+#include "kernel/scene/qz_token.h"
+
+int Qel_Script::level = 0;
+int Qel_Script::failed_runs = 0;
+
+namespace {
+
+// The script being read, for the argument-less reader callback.
+Qel_Script* rp = nullptr;
+
+// A run's result does not stop the script; a run that wrote nothing counts.
+bool Counted(int written) {
+  if (!written) ++Qel_Script::failed_runs;
+  return true;
+}
+
+// An aggregate without an environment that keeps the receiver set-up and
+// the transmitters of `old` (when there is one).
+Qel_Env* WithoutEnvironment(const Qel_Env* old) {
+  Qel_Env* env = new Qel_Env(nullptr);
+  if (!old) return env;
+  if (old->HaveRx()) env->RxSet(old->RxClone());
+  for (const Qel_Transmitter* t : old->Transmitters()) env->TxAdd(t->Clone());
+  return env;
+}
+
+// The script's `load environment`: the file into the kernel's environment
+// record and a new aggregate on it.  A file that cannot be read (or fails
+// the check when the store asks for it) leaves the kernel environment
+// empty, and so the aggregate loses its environment too: the runs after it
+// are refused instead of computing an empty town.  True when loaded.
+bool LoadEnvironment(const leda::string& name) {
+  uidata_cpp.SetFileName(uidata_cpp.scene_file, name);
+  const EnvLoadResult result = LoadEnvironmentFile(name, uidata_cpp.check_env);
+  const bool passed = result == ENV_LOADED;
+  if (passed) {
+    uidata_cpp.AdoptEnv(new Qel_Env(pcity));
+  } else {
+    if (result == ENV_READ_FAILED)
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+    uidata_cpp.AdoptEnv(WithoutEnvironment(Qel_EnvOf(uidata_cpp)));
+  }
+  uidata_cpp.SetWindowCoordinates();
+  uidata_cpp.Draw(uidata_cpp.main_window);
+  return passed;
+}
+
+}  // namespace
+
+int Qel_Script_Read() { return rp ? rp->Read() : 0; }
+
+Qel_Script::Qel_Script(const leda::string& file)
+    : Qel_File(file, KIND_SCRIPT, Qel_Script_Read, nullptr) {
+  ++level;
+}
+
+Qel_Script::~Qel_Script() {
+  --level;
+  items.clear();
+}
+
+bool Qel_Script::Execute() {
+  rp = this;
+  int ok = OpenAndRead();
+  rp = nullptr;
+  if (!ok) return false;
+  return Run() != 0;
+}
+
+// The whole command is read before it is stored: a quoted argument that is
+// missing, or anything but a known command (the end of the file too), is a
+// format error at the line where the reader stands.
+int Qel_Script::Read() {
+  items.clear();
+  bool ok = ReadHeader(KIND_SCRIPT) == HEADER_ASCII;
+  while (ok) {
+    int word = NextToken();
+    if (word == TOKEN_END) {
+      PopToken();
+      return 1;
+    }
+    int code = 0;
+    bool quoted = false;
+    int second = (word == TK_LOAD || word == TK_RUN || word == TK_STORE) ? NextToken() : 0;
+    if (word == TK_LOAD) {
+      if (second == TK_ENVIRONMENT) code = SCRIPT_LOAD_ENVIRONMENT;
+      else if (second == TK_CONFIGURATION) code = SCRIPT_LOAD_CONFIGURATION;
+      else if (second == TK_MATERIAL) code = SCRIPT_LOAD_MATERIAL;
+      quoted = true;
+    } else if (word == TK_RUN) {
+      switch (second) {
+        case TK_PATH: code = SCRIPT_RUN_PATH; break;
+        case TK_FIELD: code = SCRIPT_RUN_FIELD; break;
+        case TK_FRESNEL: code = SCRIPT_RUN_FRESNEL; break;
+        case TK_POWER: code = SCRIPT_RUN_POWER; break;
+        case TK_MCV: code = SCRIPT_RUN_MCV; break;
+        case TK_DOP:
+          if (NextToken() == TK_OPTIMIZE) {
+            code = SCRIPT_RUN_DOP_OPTIMIZE;
+          } else {
+            PopToken();  // it starts the next command
+            code = SCRIPT_RUN_DOP;
+          }
+          break;
+        case TK_SCRIPT: code = SCRIPT_RUN_SCRIPT; quoted = true; break;
+        case TK_SYSTEM: code = SCRIPT_RUN_SYSTEM; quoted = true; break;
+        default: break;
+      }
+    } else if (word == TK_STORE && second == TK_TIMESERIES) {
+      code = SCRIPT_STORE_TIMESERIES;
+      quoted = true;
+    }
+    leda::string argument;
+    if (code != 0 && quoted) {
+      if (NextToken() == TOKEN_USR)
+        argument = leda::string(ZuGetToken());
+      else
+        code = 0;
+    }
+    if (code == 0) break;
+    items.append(Qel_Script_item(code, argument));
+  }
+  // The name and the line go in as arguments, never as part of a format.
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, "Script file <" + name.Name() +
+                                        leda::string("> has not the appropriate format, line %d.",
+                                                     GetLinenum()));
+  return 0;
+}
+
+int Qel_Script::Run() {
+  for (const Qel_Script_item& item : items)
+    if (!RunItem(item)) return 0;
+  return 1;
+}
+
+bool Qel_Script::RunItem(const Qel_Script_item& item) {
+  const leda::string& arg = item.argument;
+  switch (item.code) {
+    case SCRIPT_LOAD_ENVIRONMENT:
+      if (!LoadEnvironment(arg)) ++failed_runs;
+      return true;
+    case SCRIPT_LOAD_CONFIGURATION:
+      uidata_cpp.SetFileName(uidata_cpp.config_file, arg);
+      if (uidata_cpp.Read(arg)) return true;
+      ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                   "Could not read configuration file <" + arg +
+                       "> successfully; however, some settings might have changed.");
+      return false;
+    case SCRIPT_LOAD_MATERIAL: {
+      uidata_cpp.SetFileName(uidata_cpp.material_file, arg);
+      if (LoadMaterialFile(arg)) return true;
+      ++failed_runs;
+      return ErrorMessage(MESSAGE_QUESTION, "Could not read material file <" + arg +
+                                                ">. Should I use default values?") != 0;
+    }
+    case SCRIPT_RUN_PATH: return Counted(GenerateRayPaths(2));
+    case SCRIPT_RUN_FIELD: return Counted(GenerateField(2));
+    case SCRIPT_RUN_FRESNEL: return Counted(GenerateFresnelClearance(2));
+    case SCRIPT_RUN_POWER: return Counted(GeneratePower(2));
+    case SCRIPT_RUN_MCV: return Counted(GenerateMcv(2));
+    case SCRIPT_RUN_DOP: return Counted(GenerateDop(2));
+    case SCRIPT_RUN_DOP_OPTIMIZE: return Counted(GenerateDopOpt(2, nullptr, nullptr));
+    case SCRIPT_RUN_SCRIPT: {
+      if (level > MAX_LEVEL) {
+        ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                     leda::string("Script nesting exceeds maximum of %d.", MAX_LEVEL));
+        return false;
+      }
+      Qel_Script nested(arg);
+      if (nested.Execute()) return true;
+      ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                   leda::string("An error occurred while executing the script at level %d.", level));
+      return false;
+    }
+    case SCRIPT_RUN_SYSTEM:
+      // Scripts are trusted: the text goes to the shell as it stands.
+      (void)std::system(arg.cstring());
+      return true;
+    case SCRIPT_STORE_TIMESERIES:
+      // the current power file for the selected transmitter; the export
+      // shows its own failures and refuses the power file as its output
+      return Counted(
+          Qel_StoreTimeseries(uidata_cpp.voltage_file.Name(), uidata_cpp.tx_selected, arg));
+    default:
+      // the reader gives no other code
+      ZuErrorHandler(ERR_FATAL, "in Qel_Script::RunItem(): which?");
+      return false;
+  }
+}

@@ -1,0 +1,214 @@
+#include "app/shell/runs/run_commands.h"
+
+#include "app/domain/Qel_Env.h"
+#include "app/domain/Qel_Voltage.h"
+#include "app/framework/Qel_File.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/message.h"
+#include "kernel/propagation/compute.h"
+#include "kernel/base/token.h"
+#include "kernel/propagation/dop.h"
+#include "kernel/scene/control.h"
+#include "kernel/scene/emitter.h"
+#include "kernel/scene/file_write.h"
+#include "kernel/scene/qz_token.h"
+#include "kernel/scene/receiver.h"
+#include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+// Messages of the run commands' own checks: a box in mode 1, a line in the
+// error log in mode 2 (ErrorMessage would open a box while a script runs
+// from the menu).
+int Say(int mode, int kind, const leda::string& text) {
+  return mode == 1 ? ErrorMessage(kind, text) : ErrorMessageHeadless(kind, text);
+}
+
+// Routes what the aggregate's mode-1 check shows to the log in mode 2.
+class ModeMessages {
+ public:
+  explicit ModeMessages(int mode)
+      : previous(mode == 1 ? nullptr : ErrorMessageSetHandler(ErrorMessageHeadless)),
+        swapped(mode != 1) {}
+  ~ModeMessages() {
+    if (swapped) ErrorMessageSetHandler(previous);
+  }
+  ModeMessages(const ModeMessages&) = delete;
+  ModeMessages& operator=(const ModeMessages&) = delete;
+
+ private:
+  ErrorMessageHandler previous;
+  bool swapped;
+};
+
+Qel_Env* Env() { return Qel_EnvOf(uidata_cpp); }
+
+void RedrawMainWindow() { uidata_cpp.Draw(uidata_cpp.main_window); }
+
+// One run kind of the file-writing runs.
+struct RunKind {
+  int flags;
+  int file_kind;
+  Qel_Filename Qel_Uidata::*file;
+  const char* area_message;  // receiver-area kinds: the refusal; else null
+};
+
+constexpr RunKind kPaths{RUNFLAG_PATHS, KIND_PATH, &Qel_Uidata::path_file, nullptr};
+constexpr RunKind kField{RUNFLAG_FIELD, KIND_FIELD, &Qel_Uidata::field_file, nullptr};
+constexpr RunKind kMcv{RUNFLAG_MULTILOS, KIND_MCV, &Qel_Uidata::mcv_file,
+                       "No receiver area specified."};
+constexpr RunKind kDop{RUNFLAG_DOP | RUNFLAG_DOPRECORDS, KIND_DOP, &Qel_Uidata::dop_file,
+                       "No receiver area or region specified."};
+constexpr RunKind kFresnel{RUNFLAG_FRESNEL, KIND_FRESNEL, &Qel_Uidata::fresnel_file, nullptr};
+
+// The result file of one run, written by the kernel's writers into a
+// token slot of the file handles.  It goes to a temporary file beside its
+// name and takes the name only when complete: a stop signal or a fatal
+// exit removes it, and a failed write ends the program at once (with the
+// file and the reason) instead of computing on into a lost file.
+class ResultFile {
+ public:
+  ResultFile(const Qel_Filename& file, int kind, int form)
+      : handle(file.Name(), kind, form, nullptr) {}
+  ~ResultFile() {
+    if (open) ResultFileDiscard(handle.index);
+    handle.FreeIndex();
+  }
+  ResultFile(const ResultFile&) = delete;
+  ResultFile& operator=(const ResultFile&) = delete;
+
+  // Creates the file and writes its header; false after "Cannot write
+  // file <name>.".
+  bool Open() {
+    const leda::string name = handle.name.Name();
+    handle.AllocIndex();
+    if (!ResultFileOpen(handle.index, name.cstring())) {
+      handle.FreeIndex();
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + name + ".");
+      return false;
+    }
+    open = true;
+    WriteHeader(handle.type, handle.format, handle.index);
+    return true;
+  }
+  // The closing tokens, and the file in its place: 1, or 0 when it could
+  // not be completed (the old file of that name stays).
+  int Close() {
+    open = false;
+    if (handle.format != HEADER_BINARY) {
+      const int keep = TokenGetCurrentOut();
+      TokenSetCurrentOut(handle.index);
+      PutToken(1, TOKEN_NEWLINE);
+      PutToken(1, TOKEN_END);
+      TokenSetCurrentOut(keep);
+    }
+    return ResultFileClose(handle.index);
+  }
+
+ private:
+  Qel_File handle;  // name, kind, form and slot
+  bool open = false;
+};
+
+bool IsAreaKind() { return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION; }
+
+// The pattern every file-writing run follows.  The file is the result only
+// when it was closed whole: a failed close replaced nothing and is no run.
+int GenerateFile(int mode, const RunKind& kind) {
+  if (!GenerateCheck(mode)) return 0;
+  const Qel_Env& env = *Env();
+  if (kind.area_message) {
+    env.RxSetUidata();
+    if (!IsAreaKind()) {
+      Say(mode, MESSAGE_ACKNOWLEDGE, kind.area_message);
+      return 0;
+    }
+  }
+  RedrawMainWindow();
+  // multi-line-of-sight and DOP keep the DOP settings the dialogs put
+  // into uidata
+  if (!kind.area_message) ControlGet();
+  if (kind.flags == RUNFLAG_FRESNEL) {
+    uidata.maxfresnelradius = env.MaxFresnelRadius();
+    uidata.fresnelzone = uidata_cpp.fresnel_zone;
+  }
+  uidata.runflags = kind.flags;
+  ControlSet();
+  if (!kind.area_message) env.RxSetUidata();
+  ReceiverSet(0);
+  env.TxSetList();
+  const int form = kind.area_message ? uidata.fileformat : HEADER_ASCII;
+  ResultFile file(uidata_cpp.*kind.file, kind.file_kind, form);
+  if (!file.Open()) {
+    GenerateError();
+    return 0;
+  }
+  if (kind.flags == RUNFLAG_FIELD) env.MaterialMakeArray();
+  if (kind.flags & RUNFLAG_DOP) DopClear();
+  DoCompute();
+  if (kind.flags & RUNFLAG_DOP) DopClear();
+  return file.Close();
+}
+
+}  // namespace
+
+int GenerateCheck(int mode) {
+  const Qel_Env* env = Env();
+  if (!env) {
+    Say(mode, MESSAGE_ACKNOWLEDGE, "No environment specified.");
+    return 0;
+  }
+  ModeMessages messages(mode);
+  return env->CanSimulate(1);
+}
+
+void DoCompute() {
+  uidata_cpp.CursorPush(leda::cursor_watch);
+  if (uidata.runflags & RUNFLAG_FRESNEL)
+    ComputeFresnel();
+  else
+    Compute();
+  uidata_cpp.CursorPop();
+}
+
+void GenerateError() {
+  receiver = ReceiverDestroy(receiver);
+  emitter = EmitterDestroy(emitter);
+}
+
+int GenerateRayPaths(int mode) { return GenerateFile(mode, kPaths); }
+int GenerateField(int mode) { return GenerateFile(mode, kField); }
+int GenerateMcv(int mode) { return GenerateFile(mode, kMcv); }
+int GenerateDop(int mode) { return GenerateFile(mode, kDop); }
+int GenerateFresnelClearance(int mode) { return GenerateFile(mode, kFresnel); }
+
+int GeneratePower(int mode) {
+  if (!GenerateCheck(mode)) return 0;
+  const Qel_Env& env = *Env();
+  // A selection left over from another list ("by index" on an empty one,
+  // or an index beyond a shorter list read later) names nobody: the power
+  // result needs the transmitter itself.
+  Qel_Transmitter* tx = env.TxSelected(uidata_cpp.tx_selected);
+  if (!tx) {
+    Say(mode, MESSAGE_ACKNOWLEDGE, "No transmitter specified.");
+    return 0;
+  }
+  RedrawMainWindow();
+  ControlGet();
+  uidata.runflags = RUNFLAG_POWER;
+  Qel_Voltage power(uidata_cpp.voltage_file.Name(), env.RxClone(), tx, env.EntitiesCrc());
+  ControlSet();
+  env.RxSetUidata();
+  ReceiverSet(0);
+  env.TxSetSelected(uidata_cpp.tx_selected);
+  env.MaterialMakeArray();
+  DoCompute();
+  return power.Write(mode);
+}
+
+int FieldToPower(int mode) {
+  Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
+  power.crc = uidata_cpp.EntitiesCrc();
+  return power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+#include "app/shell/runs/run_menu.h"
+
+#include "app/shell/dialogs/diag_lock.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/dialog.h"
+#include "app/shell/runs/run_commands.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+class Watch {
+ public:
+  Watch() { uidata_cpp.CursorPush(leda::cursor_watch); }
+  ~Watch() { uidata_cpp.CursorPop(); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+};
+
+}  // namespace
+
+void DiagGenerateRayPaths(int) {
+  DiagPanelLock lock;
+  GenerateRayPaths(1);
+}
+
+void DiagGenerateField(int) {
+  DiagPanelLock lock;
+  GenerateField(1);
+}
+
+void DiagGeneratePower(int) {
+  DiagPanelLock lock;
+  Watch watch;
+  GeneratePower(1);
+}
+
+void DiagFieldToPower(int) {
+  DiagPanelLock lock;
+  Watch watch;
+  FieldToPower(1);
+}
+
+void DiagGenerateMcv(int) {
+  DiagPanelLock lock;
+  if (GenerateCheck(1)) GenerateMcv(1);
+}
+
+int FresnelClearanceApply(int button, int zone) {
+  if (button != 0) return 0;
+  uidata_cpp.fresnel_zone = zone;
+  return GenerateFresnelClearance(1);
+}
+
+void DiagFresnelClearance(int) {
+  DiagPanelLock lock;
+  if (!GenerateCheck(1)) return;
+  int zone = uidata_cpp.fresnel_zone;
+  leda::panel p("Generate Fresnel Clearance");
+  Qel_DialogHead(p, "Generate Fresnel Clearance");
+  p.int_item("Fresnel Zone: ", zone, 1, 5);
+  Qel_DialogButtons(p, false);
+  int button;
+  {
+    Qel_DialogScope scope(&p);
+    button = p.open(10, 10);
+  }
+  p.close();
+  FresnelClearanceApply(button, zone);
+}

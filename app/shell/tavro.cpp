@@ -1,0 +1,209 @@
+// tavro: the program's entry.  Prints the banner, starts the kernel and
+// the kernel settings, scans the environment variables, reads the start-up
+// configuration and processes the options, which may read configuration
+// files and run a start-up script.
+//
+// A run with `-r` anywhere on the line is a batch run: it never detaches,
+// its messages go to the terminal (standard error, or the log file once a
+// configuration switches logging on), and its status is 0 only when the
+// start-up script ran to its end and every command of it wrote its result.
+// An interactive start checks its options and the display before anything
+// else, so that a bad option or a missing display reach the terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/shell/runs/Qel_Script.h"
+#include "app/shell/window/main_window.h"
+#include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Filename.h"
+#include "app/framework/Qel_Uidata.h"
+#include "app/framework/Qel_WPrint.h"
+#include "kernel/base/err.h"
+#include "kernel/propagation/propinit.h"
+#include "kernel/scene/qzinit.h"
+#include "kernel/scene/ui.h"
+#include "platform/leda/window.h"
+
+namespace {
+
+// The start-up record of the environment scan (read by nothing after it).
+struct Environment {
+  char editor[64];
+  char viewer[64];
+};
+Environment environment;
+
+constexpr const char* kPrefix = "KOLVARINTHE_";
+constexpr size_t kPrefixLength = 12;
+constexpr size_t kValueMax = 64;
+
+// False once the start-up script failed; main's status in a batch run.
+bool script_ok = true;
+
+void Version() {
+  std::printf("    %s\n", kQelVersionLine);
+  std::printf("    radio-wave propagation by ray tracing\n");
+}
+
+[[noreturn]] void Usage() {
+  std::printf("  USAGE:    tavro [OPTIONS]\n\n");
+  std::printf("  OPTIONS:  -c <file>       configuration file\n");
+  std::printf("            -h              this message\n");
+  std::printf("            -r              run non-interactively\n");
+  std::printf("            -s              script to run\n");
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+[[noreturn]] void NoValidOption() {
+  ZuErrorHandler(ERR_WARNING, "not a valid option or file name, exiting...");
+  Usage();
+}
+
+void InitEnvironment() {
+  std::snprintf(environment.editor, sizeof environment.editor, "%s", "xterm -e vi");
+  std::snprintf(environment.viewer, sizeof environment.viewer, "%s", "vrweb");
+}
+
+// The text behind the prefix, or null for an entry without it.
+const char* IsKolvarintheVariable(const char* entry) {
+  return std::strncmp(entry, kPrefix, kPrefixLength) == 0 ? entry + kPrefixLength : nullptr;
+}
+
+// The value behind "word=", or null; a value of 64 characters or more is
+// refused with a warning.
+const char* IsVariable(const char* text, const char* word) {
+  size_t n = std::strlen(word);
+  if (std::strncmp(text, word, n) != 0 || text[n] != '=') return nullptr;
+  const char* value = text + n + 1;
+  if (std::strlen(value) >= kValueMax) {
+    ZuErrorHandler(ERR_WARNING, "Warning: environment variable too long!");
+    return nullptr;
+  }
+  return value;
+}
+
+void ProcessEnvironment(char** envp) {
+  InitEnvironment();
+  for (char** e = envp; e && *e && **e; ++e) {
+    const char* text = IsKolvarintheVariable(*e);
+    if (!text) continue;
+    if (const char* value = IsVariable(text, "EDITOR")) {
+      std::snprintf(environment.editor, sizeof environment.editor, "%s", value);
+      continue;
+    }
+    ZuErrorHandler(ERR_WARNING, "Info: environment variable <%s> found", text);
+  }
+}
+
+// The option letter of an argument, or 0 when it is no valid option.
+char OptionLetter(const char* arg) {
+  if (arg[0] != '-' || arg[1] < 'a' || arg[1] > 'z') return 0;
+  return arg[1];
+}
+
+// True when `-r` is on the line (anywhere, but not as the value of `-c`
+// or `-s`).  With `refuse`, a line that the options would refuse ends the
+// program here, before anything started (usage, status 1).
+bool CheckCommandLine(int argc, char** argv, bool refuse) {
+  bool batch = false;
+  for (int i = 1; i < argc; ++i) {
+    switch (OptionLetter(argv[i])) {
+      case 'c':
+      case 's':
+        if (++i >= argc && refuse) NoValidOption();
+        break;
+      case 'r': batch = true; break;
+      case 'h':
+        if (refuse) Usage();
+        break;
+      default:
+        if (refuse) NoValidOption();
+    }
+  }
+  return batch;
+}
+
+void RunStartupScript(const char* value) {
+  bool interactive = uidata_cpp.interactive;
+  uidata.drawpaths = 0;
+  uidata_cpp.interactive = false;
+  Qel_Filename file(value);
+  if (!file.IsValid()) {
+    ZuErrorHandler(ERR_WARNING, "Script file name is not valid.");
+    script_ok = false;
+  } else {
+    uidata_cpp.script_file = file;
+    Qel_Script script(file.Name());
+    if (!script.Execute()) {
+      ZuErrorHandler(ERR_WARNING, "Error while executing startup script.");
+      script_ok = false;
+    }
+  }
+  uidata_cpp.interactive = interactive;
+}
+
+bool ProcessCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    switch (OptionLetter(argv[i])) {
+      case 'c':
+        if (i + 1 >= argc) NoValidOption();
+        uidata_cpp.Read(argv[++i]);
+        break;
+      case 'h': Usage();
+      case 'r': uidata_cpp.interactive = false; break;
+      case 's':
+        if (i + 1 >= argc) NoValidOption();
+        RunStartupScript(argv[++i]);
+        break;
+      default: NoValidOption();
+    }
+  }
+  return uidata_cpp.interactive;
+}
+
+bool FileExists(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv, char** envp) {
+  Version();
+  std::fflush(stdout);
+  // Until the kernel starts, option messages go to standard error.
+  ErrorInit(1, ERR_SINK_STDERR, 0, nullptr);
+  // A batch run takes its options left to right as they come; an
+  // interactive start refuses a bad line before anything else.
+  if (!CheckCommandLine(argc, argv, false)) {
+    CheckCommandLine(argc, argv, true);
+    std::string why;
+    if (!leda::display_available(&why)) {
+      std::fprintf(stderr, "No display: %s; use -r for a run without windows.\n", why.c_str());
+      return 1;
+    }
+  }
+  ErrorFinish();
+
+  KernelInit(ERR_SINK_STDERR, 4);
+  UiInit();
+  Qel_EnvAttach(uidata_cpp);
+  ProcessEnvironment(envp);
+  // A missing start-up configuration leaves the built-in defaults, and
+  // says nothing.
+  if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
+  int status = 0;
+  if (ProcessCommandLine(argc, argv))
+    MainDialog();  // an interactive run ends normally with Exit
+  else
+    status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+  UiDestroyAtExit();
+  QZFinish();
+  return status;
+}

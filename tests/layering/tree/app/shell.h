@@ -1,4 +1,0 @@
-#include "app/results/table.h"
-#include "app/domain/model.h"
-#include "platform/leda/window.h"
-#include "app/other_shell.h"
