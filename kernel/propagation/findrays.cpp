@@ -7,9 +7,10 @@
 // diffraction) the search builds candidate paths without their receiver
 // and checks each against the receivers that can pass it (63 M checks
 // at 40 m); a check costs a few distance computations, and the
-// survivors ask the ray engine 2.6 M (13 m) to 4.5 M (40 m) rays.  So the search never copies a path: one list per transmitter
-// grows and shrinks as the recursion goes (a point is inserted after the
-// one it continues and unlinked again before the next is tried), and the
+// survivors ask the ray engine 2.6 M (13 m) to 4.5 M (40 m) rays.  So
+// the search never copies a path: one list per transmitter grows and
+// shrinks as the recursion goes (a point is inserted after the one it
+// continues and unlinked again before the next is tried), and the
 // receiver is one point appended at the end and rewritten for each
 // receiver (ForEachReceiver here, CheckRayPathAll in pathcheck.cpp).
 // Invariants: a candidate leaves every function as it came (same points,
