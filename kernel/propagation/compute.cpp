@@ -1,4 +1,25 @@
-// The run driver.
+// The run driver: one run of the kernel over the sets the caller built.
+//
+// Design note.
+// Workload: a run is one call from the application (a ray-path, field,
+// power, multi-line-of-sight, DOP or Fresnel run) over one transmitter set
+// and one receiver set; on the Munich city (2,088 buildings, 40,401
+// receivers on a 5 m grid) the search below takes seconds to minutes, and
+// everything this file does itself (marking the inside antennas, building
+// the visibility graph and its emitter nodes) is a small fraction of it.
+// Order: transmitters outside, receivers inside (`tracecontrol.txfirst` =
+// 1) for path, field and power runs; multi-line-of-sight and DOP runs go
+// receiver by receiver (txfirst = 0) with line of sight alone, because
+// their records are one per receiver.  The order in which ComputePath sees
+// the paths is the order of the records in the result file, and files are
+// compared byte for byte: nothing here may reorder the loops.
+// Globals: reads `control` (run flags, Fresnel zone and radius, force2d)
+// and the sets `emitter` and `receiver`; writes `tracecontrol.txfirst`,
+// `tracecontrol.search2d` and `tracecontrol.raynumber` for the run and puts
+// back search2d (and, for receiver-first runs, the whole tracecontrol
+// record it cleared); sets `uidata.progresstotal`; releases both sets at
+// the end of Compute and ComputeFresnel (the caller built them, the run
+// consumes them).
 #include "kernel/propagation/compute.h"
 
 #include <cfloat>

@@ -1,4 +1,33 @@
-// Outdoor ray-path search.
+// Outdoor ray-path search: the candidate paths from each transmitter,
+// depth first.
+//
+// Design note.
+// Workload: on the Munich city with a transmitter at 13 m or 40 m and
+// 40,401 receivers on a 5 m grid (line of sight, 2 reflections, 1
+// diffraction) the search builds candidate paths without their receiver
+// and checks each against the receivers that can pass it (63 M checks
+// at 40 m); a check costs a few distance computations, and the
+// survivors ask the ray engine 2.6 M (13 m) to 4.5 M (40 m) rays.  So
+// the search never copies a path: one list per transmitter grows and
+// shrinks as the recursion goes (a point is inserted after the one it
+// continues and unlinked again before the next is tried), and the
+// receiver is one point appended at the end and rewritten for each
+// receiver (ForEachReceiver here, CheckRayPathAll in pathcheck.cpp).
+// Invariants: a candidate leaves every function as it came (same points,
+// same order, each point's own fields as before except the scratch the
+// checks rewrite); a point inserted here is destroyed here.  The order of
+// the phases per transmitter (line of sight, adjacent corner pairs,
+// scatterers, roof edges, across roofs, then reflections and corners
+// depth first, corners before walls at each level) and the receivers in
+// their set's order inside each is the order of the records in the result
+// files, which are compared byte for byte: a faster way through must keep
+// it.
+// Globals: reads `tracecontrol` (the interaction switches and depths),
+// `searchoptions`, `receiver` and `control.runflags`; the file-static
+// search state (the city, its visibility graph, the mode and two mark
+// arrays) lives from SearchBegin to SearchEnd; counts go to
+// `searchcounts`.  Receiver-first runs (multi-line-of-sight, DOP) take
+// FromReceivers and line of sight alone.
 #include "kernel/propagation/findrays.h"
 
 #include <cmath>

@@ -1,4 +1,35 @@
-// Path checking and per-path processing.
+// Path checking and per-path processing: whether a candidate from the
+// search is a ray path for a receiver, and what happens to an accepted one.
+//
+// Design note.
+// Workload: the hottest code of a run.  On the Munich city each candidate
+// of the search is checked against the receivers that can pass it (63 M
+// checks for 40,401 receivers at 40 m), most failing a plan or height test within a few
+// distance computations; the survivors trace their legs through the ray
+// engine (2.6 M to 4.5 M rays), and the accepted paths go to ComputePath.
+// A check: CalculateDistances (plan distances, the shadow-boundary and
+// length limits), CalculatePath (heights on the unfolded ray, reflection
+// points on their facets), then TracePath (each leg not already known to
+// be clear is traced; a clear leg is known from the visibility graph's
+// edge marks or the corner-to-receiver ground test), for the direct
+// variant and then the ground-reflected one (CalculatePathGrd inserts a
+// ground point and removes it again).
+// Invariants: a check leaves the path as it came: the points it inserts
+// (ground, ceiling) are removed before it returns, and what it writes into
+// the points (path positions, distances, directions, reflection points) is
+// scratch that the next check rewrites whole.  The receiver point at the
+// end is one object reused from receiver to receiver (CheckRayPathAll
+// rewrites its position; nothing may keep a value of the receiver before).
+// The receiver index (rxindex) narrows the receivers a candidate is
+// checked against but hands them over in the set's order, so the records
+// come out in the same order as with every receiver: the order of
+// ComputePath's calls is the order of the records in the result file, and
+// files are compared byte for byte.
+// Globals: reads `tracecontrol`, `tolerance`, `searchoptions` and
+// `receiver`; calls the hooks installed in `control` (drawfunc,
+// pathlistfunc, fieldfunc, powerfunc) for every accepted path; counts in
+// `searchcounts`; the check mode, ceiling and the ground-test state are
+// file-static from PathCheckBegin to PathCheckEnd.
 #include "kernel/propagation/pathcheck.h"
 
 #include <cfloat>

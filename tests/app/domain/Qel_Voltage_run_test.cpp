@@ -29,6 +29,7 @@
 #include "testsupport/town_run.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ class TownRun : public ::testing::Test {
     TokenSetPrecision(6);
     tmp.Make();
     dir = tmp.path;
-    saved_control = control;
-    saved_trace = tracecontrol;
     testing::internal::CaptureStderr();
     const bool loaded = LoadTown(KOLV_SOURCE_DIR "/examples/town.dat");
     testing::internal::GetCapturedStderr();
@@ -50,8 +49,6 @@ class TownRun : public ::testing::Test {
     TownSearch();
   }
   void TearDown() override {
-    control = saved_control;
-    tracecontrol = saved_trace;
     CityClear();
   }
 
@@ -67,8 +64,7 @@ class TownRun : public ::testing::Test {
   TempDir tmp;
   std::string dir;
   Qel_Transmitter_Point tx{0, 35, 25, 18};
-  TDControl saved_control;
-  TDTracecontrol saved_trace;
+  RunRecordsGuard records_;
 };
 
 TEST_F(TownRun, PowerRunAndConvertedFieldRunAgree) {

@@ -34,6 +34,7 @@
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_test_util.h"
 #include "tests/app/framework/framework_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -172,18 +173,17 @@ TEST_F(PowerResult, KernelPowerRunFillsTheResult) {
   std::copy(points, points + 6, p);
   uidata.rxkind = RECEIVER_LOCLIST;
   ReceiverSet(0);
-  const TDControl saved_control = control;
-  const TDTracecontrol saved_trace = tracecontrol;
-  TracecontrolClear(&tracecontrol);
-  tracecontrol.los = 1;
-  control.runflags = 0x8;
-  control.pathlistfunc = nullptr;
-  control.fieldfunc = nullptr;
-  control.drawfunc = nullptr;
-  control.powerfunc = controlhooks.power;  // as ControlSet installs it for 0x8
-  Compute();
-  control = saved_control;
-  tracecontrol = saved_trace;
+  {
+    RunRecordsGuard records;
+    TracecontrolClear(&tracecontrol);
+    tracecontrol.los = 1;
+    control.runflags = 0x8;
+    control.pathlistfunc = nullptr;
+    control.fieldfunc = nullptr;
+    control.drawfunc = nullptr;
+    control.powerfunc = controlhooks.power;  // as ControlSet installs it for 0x8
+    Compute();
+  }
   EXPECT_EQ(emitter, nullptr);  // the run releases its sets
   EXPECT_EQ(receiver, nullptr);
   const double e = IsotropicField(1.0, 100.0), lambda = kC / 900e6;

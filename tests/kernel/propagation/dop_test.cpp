@@ -28,14 +28,12 @@ class Dop : public ::testing::Test {
  public:
   void SetUp() override {
     SceneKernelUp();
-    saved = control;
     control.runflags = 0;
     control.dopdelta = 0;
     DopClear();
   }
   void TearDown() override {
     DopClear();
-    control = saved;
     emitter = EmitterDestroy(emitter);
     if (out) {
       // The kernel's token library stays up for the tests that follow.
@@ -89,7 +87,7 @@ class Dop : public ::testing::Test {
     return s;
   }
 
-  TDControl saved{};
+  Restore<TDControl> control_guard_{control};
   FILE* out = nullptr;
 };
 

@@ -213,6 +213,7 @@ PrefilterChecks CheckEveryReceiver(TDList* path, const std::vector<TDVector3>& r
   RxIndexBuild(receiver);
   EXPECT_TRUE(RxIndexReady(receiver));
   PrefilterChecks c;
+  Restore<TDSearchOptions> options(searchoptions);
   for (int on : {0, 1}) {
     searchoptions.prefilter = on;
     Recorded().clear();

@@ -410,6 +410,7 @@ TEST(SearchRun, MaxInteractionsLimitsTheDepth) {
 TEST(SearchRun, LeanSearchSameRecordsLessWork) {
   WholeWallsSweep sweep;
   PathRecording rec;
+  Restore<TDSearchOptions> options(searchoptions);
   control.pathlistfunc = WritePathListQZ;
   struct Work {
     std::string text;

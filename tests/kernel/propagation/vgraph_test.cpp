@@ -14,6 +14,7 @@
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/propagation/facette.h"
+#include "kernel/propagation/polar.h"
 #include "kernel/propagation/vgraph.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -25,6 +26,7 @@
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/city_text.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -78,7 +80,6 @@ class VGraph : public ::testing::Test {
  protected:
   void SetUp() override {
     PropagationKernelUp();
-    saved_sweep_ = vgraph_sweep;
     vgraph_sweep = ScriptedSweep;
     script = Script{};
     nodes_ = GraphNodesAlive();
@@ -88,7 +89,6 @@ class VGraph : public ::testing::Test {
     emitter = EmitterDestroy(emitter);
     receiver = ReceiverDestroy(receiver);
     CityClear();
-    vgraph_sweep = saved_sweep_;
     EXPECT_EQ(GraphNodesAlive(), nodes_);
     EXPECT_EQ(GraphEdgesAlive(), edges_);
   }
@@ -118,7 +118,7 @@ class VGraph : public ::testing::Test {
   // The wall that starts at (x, y).
   static int WallFrom(double x, double y) { return At(x, y)->nextseg->position; }
 
-  TDVGraphSweep saved_sweep_ = nullptr;
+  Restore<TDVGraphSweep> sweep_{vgraph_sweep};  // constructed before SetUp plants its own
   int nodes_ = 0, edges_ = 0;
 };
 
@@ -545,7 +545,7 @@ class VGraphSwept : public VGraph {
  protected:
   void SetUp() override {
     VGraph::SetUp();
-    vgraph_sweep = saved_sweep_;
+    vgraph_sweep = FindVisibleWalls;
     search2d_ = tracecontrol.search2d;
     tracecontrol.search2d = 1;
   }

@@ -14,6 +14,7 @@
 #include "kernel/propagation/quadtree.h"
 #include "kernel/propagation/segment.h"
 #include "kernel/propagation/sweep.h"
+#include "testsupport/restore.h"
 #include "visibility_testing.h"
 #include "watchdog_testing.h"
 
@@ -601,6 +602,7 @@ TEST(VisibilityOracle, AListClosedOnItselfEndsTheQuery) {
   Search s(0);
   Watchdog dog(30);
   dog.Arm("3-D sweep from (22, 8.7, 20) without the walls' crossings");
+  Restore<int> crossings(quadtree_crossings);
   quadtree_crossings = 0;
   WallCity c;
   std::mt19937 rng(1);

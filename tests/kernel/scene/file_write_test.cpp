@@ -28,6 +28,7 @@
 #include "kernel/scene/ui.h"
 #include "tests/kernel/base/token_test_util.h"
 #include "tests/kernel/scene/path_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -90,16 +91,12 @@ class FileWrite : public TokenLib {
     ASSERT_TRUE(LittleEndian());
     FileWriteInit();
     saved_city = pcity;
-    saved_control = control;
-    saved_attenuation = tracecontrol.attenuation;
     uidata.pathcount = 0;
   }
   void TearDown() override {
     EmitterDestroyAtExit();
     ReceiverDestroyAtExit();
     pcity = saved_city;
-    control = saved_control;
-    tracecontrol.attenuation = saved_attenuation;
     controlhooks.drawraypath = nullptr;
     UiOPointsDestroy();
     TokenLib::TearDown();
@@ -140,8 +137,8 @@ class FileWrite : public TokenLib {
 
   SquareCity square;
   TDCity* saved_city = nullptr;
-  TDControl saved_control{};
-  int saved_attenuation = 0;
+  Restore<TDControl> control_guard_{control};
+  Restore<int> attenuation_guard_{tracecontrol.attenuation};
 };
 
 // Positions written by the headers below, as text.

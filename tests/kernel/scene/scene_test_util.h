@@ -9,6 +9,7 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qzinit.h"
+#include "testsupport/restore.h"
 
 // Whether this test program has started the kernel (the scene layer's
 // start-up here, the whole kernel's in the programs above this layer).
@@ -29,31 +30,6 @@ inline void SceneKernelUp() {
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   if (!pcity) CityCreate();
 }
-
-// Gives a kernel global back the value it had when the guard was made,
-// however the scope is left (a failed ASSERT included), so that no test
-// leaks its settings into the next.
-template <class T>
-class Restore {
- public:
-  explicit Restore(T& global) : global_(global), saved_(global) {}
-  ~Restore() { global_ = saved_; }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& global_;
-  T saved_;
-};
-
-// The run records a test may change: control, tracecontrol, tolerance and
-// the writers' hooks.
-struct RunRecordsGuard {
-  Restore<TDControl> control_{control};
-  Restore<TDTracecontrol> trace_{tracecontrol};
-  Restore<TDTolerance> tolerance_{tolerance};
-  Restore<TDControlHooks> hooks_{controlhooks};
-};
 
 // The initial values of control, tolerance and tracecontrol that the
 // kernel start-up sets.
