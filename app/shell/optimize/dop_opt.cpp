@@ -311,7 +311,7 @@ void DiagGenerateDopOpt(int) {
         return true;
       },
       load);
-  if (!run) return;
+  if (!run || !DopSetsCheck(1)) return;
 
   s.CursorPush(leda::cursor_watch);
   int iterations = 0, evaluations = 0;

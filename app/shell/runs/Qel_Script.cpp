@@ -74,8 +74,12 @@ bool LoadEnvironment(const leda::string& name) {
 // command: a command that died of one of them ends the program as the
 // signal would have (no temporary file left, the caller sees the signal),
 // instead of running the rest of the script.  No core is dumped for a quit
-// that was meant for the command.
+// that was meant for the command, and a signal that the program itself
+// ignores (a run started in the background) stops nothing.
 void RunSystem(const leda::string& command) {
+  struct sigaction interrupt, quit;
+  sigaction(SIGINT, nullptr, &interrupt);
+  sigaction(SIGQUIT, nullptr, &quit);
   const int status = std::system(command.cstring());
   // the status first: a long command is cut at the end of the log line
   if (status == -1) {
@@ -88,7 +92,8 @@ void RunSystem(const leda::string& command) {
     const int sig = WTERMSIG(status);
     ErrorMessage(MESSAGE_ACKNOWLEDGE,
                  leda::string("Command ended by signal %d: ", sig) + command);
-    if (sig == SIGINT || sig == SIGQUIT) {
+    const struct sigaction& own = sig == SIGINT ? interrupt : quit;
+    if ((sig == SIGINT || sig == SIGQUIT) && own.sa_handler != SIG_IGN) {
       ResultFileDiscardAll();
       if (sig == SIGQUIT) {
         const struct rlimit none{0, 0};
