@@ -29,15 +29,27 @@ Qel_Env::~Qel_Env() {
 std::istream& operator>>(std::istream& in, Qel_Env&) { return in; }
 std::ostream& operator<<(std::ostream& out, const Qel_Env&) { return out; }
 
+namespace {
+
+// The samples a run computes at: a region's only those inside its
+// polygon, which may be none at all.
+int SamplesToCompute(const Qel_Receiver& r) {
+  if (const auto* region = dynamic_cast<const Qel_Receiver_Region*>(&r))
+    return region->InsideCount();
+  return r.Number();
+}
+
+}  // namespace
+
 bool Qel_Env::CanSimulate(int mode) const {
   const char* missing = nullptr;
   if (!HaveEntities())
     missing = "No environment specified.";
   else if (!HaveTx())
     missing = "No transmitter specified.";
-  // a set-up without samples (a file's `list number 0`) gives the kernel
-  // nothing to compute at
-  else if (!receiver || receiver->Number() <= 0)
+  // a set-up without samples (a file's `list number 0`, a region that
+  // encloses no sample) gives the kernel nothing to compute at
+  else if (!receiver || SamplesToCompute(*receiver) <= 0)
     missing = "No receiver specified.";
   if (!missing) return true;
   if (mode == 1) ErrorMessage(MESSAGE_ACKNOWLEDGE, missing);

@@ -28,10 +28,12 @@ void Qel_Random::SetSeed(uint32_t seed) const {
   index = N;
 }
 
-void Qel_Random::SetRandomSeed() const {
+uint32_t Qel_Random::SetRandomSeed() const {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
-  SetSeed(static_cast<uint32_t>(tv.tv_sec) + static_cast<uint32_t>(tv.tv_usec));
+  const uint32_t seed = static_cast<uint32_t>(tv.tv_sec) + static_cast<uint32_t>(tv.tv_usec);
+  SetSeed(seed);
+  return seed ? seed : 4357u;
 }
 
 uint32_t Qel_Random::GetUnsignedLong() const {

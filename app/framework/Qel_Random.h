@@ -14,8 +14,9 @@ class Qel_Random {
   // Seeds the state; 0 means 4357.  The next draw regenerates all words.
   void SetSeed(uint32_t seed) const;
   // Seeds from the clock: seconds + microseconds of the time of day, added
-  // as 32-bit integers (a sum of 0 means 4357).
-  void SetRandomSeed() const;
+  // as 32-bit integers (a sum of 0 means 4357).  Answers the seed taken,
+  // with which SetSeed repeats the sequence.
+  uint32_t SetRandomSeed() const;
 
   // Queries
   // The next 32-bit output.

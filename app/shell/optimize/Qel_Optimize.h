@@ -45,7 +45,8 @@ class Optimize {
   Optimize& operator=(const Optimize&) = delete;
 
   void SetSeed(unsigned seed) { generator.SetSeed(seed); }
-  void SetRandomSeed() { generator.SetRandomSeed(); }
+  // From the clock; answers the seed, which SetSeed takes to repeat a run.
+  unsigned SetRandomSeed() { return generator.SetRandomSeed(); }
 
   // Queries (the counters and the minimum describe the last Run)
   virtual unsigned Dimension() const { return dimension; }

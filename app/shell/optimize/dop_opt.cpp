@@ -6,6 +6,7 @@
 #include "app/shell/optimize/dop_opt.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +61,16 @@ void Tell(int mode, const leda::string& text) {
   ZuErrorHandler(ERR_WARNING, "%s", s);
 }
 
+// The seed of a randomized optimisation: in the log, and on the terminal
+// as well in a run without a main window whose log goes to a file.
+void TellSeed(unsigned seed) {
+  ZuErrorHandler(ERR_WARNING, "DOP optimization random seed %u.", seed);
+  if (!uidata_cpp.main_window && uidata_cpp.logging) {
+    std::fprintf(stderr, "DOP optimization random seed %u.\n", seed);
+    std::fflush(stderr);
+  }
+}
+
 Qel_Env* Env() { return Qel_EnvOf(uidata_cpp); }
 
 // The receiver set-up into uidata; whether the kernel will see an area
@@ -111,6 +122,7 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
     return 0;
   }
   if (!RxAreaReady(mode)) return 0;
+  if (!DopSetsCheck(mode)) return 0;
   uidata_cpp.Draw(uidata_cpp.main_window);
   uidata.runflags = kRunSearch;
   ControlSet();
@@ -136,10 +148,11 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
         unsigned(n), dop_cost_function, maxit, maxev, uidata_cpp.dop_tolerance, kMsdStep,
         kMsdComponent, kMsdExpansion, kMsdReduction);
   }
-  // a minimiser starts from seed 0
-  if (uidata_cpp.dop_random) opt->SetRandomSeed();
+  // a minimiser starts from seed 0; a seed from the clock is told, so that
+  // the run can be repeated
+  if (uidata_cpp.dop_random) TellSeed(opt->SetRandomSeed());
 
-  const int r = opt->Run(x, &lower, &upper);
+  int r = opt->Run(x, &lower, &upper);
   DopClear();
   if (r != 0) {
     env->TxResetAreas(x);
@@ -148,11 +161,16 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
     uidata_cpp.Draw(uidata_cpp.main_window);
     uidata.runflags = kRunFinal;
     ControlSet();
+    // the place found is the run's result only with its coverage file:
+    // a file that cannot be written makes the whole run a failed one
     Qel_File out(uidata_cpp.dop_file.Name(), KIND_DOP, HEADER_ASCII, nullptr);
-    if (out.OpenToWrite())
+    if (out.OpenToWrite()) {
       DoCompute();
-    else
+      if (!out.Close()) r = 0;
+    } else {
       GenerateError();
+      r = 0;
+    }
   }
   const int it = int(opt->Iterations()), ev = int(opt->Evaluations());
   if (iterations) *iterations = it;
@@ -293,7 +311,7 @@ void DiagGenerateDopOpt(int) {
         return true;
       },
       load);
-  if (!run) return;
+  if (!run || !DopSetsCheck(1)) return;
 
   s.CursorPush(leda::cursor_watch);
   int iterations = 0, evaluations = 0;

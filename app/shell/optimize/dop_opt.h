@@ -18,7 +18,9 @@
 // minimiser ran.  With a non-zero result the area transmitters stand at
 // the best point and the settings store's DOP file is written in ASCII;
 // with 0 from the minimiser they stand where the last evaluation put them
-// and no file is written.
+// and no file is written.  A DOP file that cannot be written (after the
+// file's own message) makes the result 0 as well, the transmitters
+// standing at the best point.
 int GenerateDopOpt(int mode, int* iterations, int* evaluations);
 
 // The minimiser's objective: moves the area transmitters to v (x, y of

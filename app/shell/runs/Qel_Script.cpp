@@ -1,5 +1,10 @@
 #include "app/shell/runs/Qel_Script.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/shell/dialogs/diag_file.h"
@@ -13,6 +18,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
+#include "kernel/scene/file_write.h"
 #include "kernel/scene/qz_token.h"
 
 int Qel_Script::level = 0;
@@ -58,6 +64,47 @@ bool LoadEnvironment(const leda::string& name) {
   uidata_cpp.SetWindowCoordinates();
   uidata_cpp.Draw(uidata_cpp.main_window);
   return passed;
+}
+
+// The script's `run system`: the text goes to the shell as it stands
+// (scripts are trusted).  A command that exits with a status other than 0
+// or dies of a signal says so with its text and counts as a failed run; the
+// script goes on.  While the command runs the program ignores SIGINT and
+// SIGQUIT, so a Ctrl-C or a quit from the terminal reaches only the
+// command: a command that died of one of them ends the program as the
+// signal would have (no temporary file left, the caller sees the signal),
+// instead of running the rest of the script.  No core is dumped for a quit
+// that was meant for the command, and a signal that the program itself
+// ignores (a run started in the background) stops nothing.
+void RunSystem(const leda::string& command) {
+  struct sigaction interrupt, quit;
+  sigaction(SIGINT, nullptr, &interrupt);
+  sigaction(SIGQUIT, nullptr, &quit);
+  const int status = std::system(command.cstring());
+  // the status first: a long command is cut at the end of the log line
+  if (status == -1) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Command not started: " + command);
+  } else if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return;
+    ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                 leda::string("Command failed with status %d: ", WEXITSTATUS(status)) + command);
+  } else if (WIFSIGNALED(status)) {
+    const int sig = WTERMSIG(status);
+    ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                 leda::string("Command ended by signal %d: ", sig) + command);
+    const struct sigaction& own = sig == SIGINT ? interrupt : quit;
+    if ((sig == SIGINT || sig == SIGQUIT) && own.sa_handler != SIG_IGN) {
+      ResultFileDiscardAll();
+      if (sig == SIGQUIT) {
+        const struct rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+      }
+      std::fflush(nullptr);
+      std::signal(sig, SIG_DFL);
+      std::raise(sig);
+    }
+  }
+  ++Qel_Script::failed_runs;
 }
 
 }  // namespace
@@ -188,8 +235,7 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       return false;
     }
     case SCRIPT_RUN_SYSTEM:
-      // Scripts are trusted: the text goes to the shell as it stands.
-      (void)std::system(arg.cstring());
+      RunSystem(arg);
       return true;
     case SCRIPT_STORE_TIMESERIES:
       // the current power file for the selected transmitter; the export

@@ -67,8 +67,8 @@ class Qel_Script : private Qel_File {
   // The nesting depth: the number of scripts alive.
   static int level;
   // Run and load commands that did not write their result (refused, failed
-  // or not available), counted over the program's life: a batch run
-  // succeeds only while it stays 0.
+  // or not available), and system commands that failed, counted over the
+  // program's life: a batch run succeeds only while it stays 0.
   static int failed_runs;
 
  private:

@@ -125,6 +125,7 @@ int GenerateFile(int mode, const RunKind& kind) {
       return 0;
     }
   }
+  if ((kind.flags & RUNFLAG_DOP) && !DopSetsCheck(mode)) return 0;
   RedrawMainWindow();
   // multi-line-of-sight and DOP keep the DOP settings the dialogs put
   // into uidata
@@ -161,6 +162,22 @@ int GenerateCheck(int mode) {
   }
   ModeMessages messages(mode);
   return env->CanSimulate(1);
+}
+
+bool DopSetsCheck(int mode) {
+  const int method = uidata.dopmethod;
+  if (method != 0 && method != 2) return true;  // the methods that take all at once
+  const int k = method == 0 ? 4 : 3;
+  const int n = Env()->TxNumber();
+  // C(n, k), stopped as soon as it passes the bound
+  double sets = 1;
+  for (int i = 0; i < k && sets <= kDopSetsMax; ++i) sets = sets * (n - i) / (i + 1);
+  if (sets <= kDopSetsMax) return true;
+  Say(mode, MESSAGE_ACKNOWLEDGE,
+      leda::string("%s over %d transmitters exceeds %.0f sets per receiver; use %s.",
+                   method == 0 ? "Min3D" : "Min2D", n, kDopSetsMax,
+                   method == 0 ? "All3D" : "All2D"));
+  return false;
 }
 
 void DoCompute() {

@@ -22,6 +22,20 @@
 // specified.", "No transmitter specified.", "No receiver specified.").
 int GenerateCheck(int mode);
 
+// The minimum DOP methods (Min3D, Min2D) invert one matrix for every set
+// of four (3-D) or three (2-D) transmitters that a receiver sees, so their
+// work grows with the fourth or third power of the transmitters.  Before a
+// DOP run, and before an optimisation (whose every evaluation is such a
+// run with the same transmitters), the sets are counted over every
+// transmitter handed to the kernel, the count known before the run (any
+// receiver may see them all): more than kDopSetsMax sets, and the run is
+// refused with "Min3D over <n> transmitters exceeds 1000000 sets per
+// receiver; use All3D." (Min2D and All2D for 2-D), which takes all
+// transmitters at once.  The bound lets Min3D take 71 transmitters and
+// Min2D 182.  True when the method in uidata may run.
+constexpr double kDopSetsMax = 1e6;
+bool DopSetsCheck(int mode);
+
 // The computation of the run kind in uidata's run flags (the Fresnel
 // clearance for bit 0x4, else the ray-path run) under the watch cursor.
 // The kernel releases both sets at its end.

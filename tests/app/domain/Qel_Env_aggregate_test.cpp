@@ -64,14 +64,18 @@ TEST_F(Aggregate, CanSimulateNamesTheFirstMissingPart) {
   ASSERT_NE(LoadEnvironmentFile(ExamplePath("town.dat")), 0u);
   struct Case {
     bool city, tx;
-    const char* receiver;  // list section, or null
+    const char* receiver;  // receiver section, or null
     const char* message;   // null: can run
+    int kind = TK_LIST;
   } cases[] = {
       {false, false, nullptr, "No environment specified."},
       {true, false, "list 1 1 2 3", "No transmitter specified."},
       {true, true, nullptr, "No receiver specified."},
-      // a set-up without samples is no receiver
+      // a set-up without samples is no receiver, nor is a region that
+      // encloses none of its grid's samples (0, 10, 20 in x and y)
       {true, true, "list number 0", "No receiver specified."},
+      {true, true, "region 3 3 0 20 0 20 1.5 polygon 3 1 1 9 1 1 9", "No receiver specified.", TK_REGION},
+      {true, true, "region 3 3 0 20 0 20 1.5 polygon 4 9 9 11 9 11 11 9 11", nullptr, TK_REGION},
       {true, true, "list 1 1 2 3", nullptr},
   };
   for (const Case& c : cases) {
@@ -79,7 +83,7 @@ TEST_F(Aggregate, CanSimulateNamesTheFirstMissingPart) {
     Qel_Env env(c.city ? pcity : nullptr);
     if (c.tx) env.TxAdd(1, 1, 10);
     if (c.receiver) {
-      ASSERT_TRUE(RxRead(env, c.receiver, TK_LIST));
+      ASSERT_TRUE(RxRead(env, c.receiver, c.kind));
     }
     MessageLog log;
     EXPECT_EQ(env.CanSimulate(2), c.message == nullptr);

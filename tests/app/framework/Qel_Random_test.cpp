@@ -88,4 +88,13 @@ TEST(Qel_Random, ClockSeedStartsAFreshState) {
   EXPECT_TRUE(found);
 }
 
+// The seed a clock seeding answers repeats its sequence exactly.
+TEST(Qel_Random, ClockSeedRepeatsThroughSetSeed) {
+  Qel_Random clock, again;
+  const uint32_t seed = clock.SetRandomSeed();
+  EXPECT_NE(seed, 0u);
+  again.SetSeed(seed);
+  for (int i = 0; i < 1300; ++i) ASSERT_EQ(clock.GetUnsignedLong(), again.GetUnsignedLong()) << i;
+}
+
 }  // namespace

@@ -248,6 +248,33 @@ TEST_F(DopDialogs, OptimizationDialogResetReloadsAndCancelRunsNothing) {
       << messages.Texts()[0];
 }
 
+// A minimum method over more transmitters than the bound allows: both
+// dialogs store the choice, refuse with the method that takes them all, and
+// run nothing.
+TEST_F(DopDialogs, MinimumMethodOverTooManyTransmittersIsRefused) {
+  for (int i = 0; i < 70; ++i) env->TxAdd(2000 + i, 0, 30);  // 73 in all
+  const std::string refusal =
+      "Min3D over 73 transmitters exceeds 1000000 sets per receiver; use All3D.";
+  MessageLog messages;
+  DialogScript script({
+      [&](leda::window& p) {
+        set_item(p, kMethod, "Min3D");
+        ClickButton(p, kOk);
+      },
+      [&](leda::window& p) {
+        set_item(p, kCovMethod, "Min3D");
+        ClickButton(p, kOk);
+      },
+  });
+  DiagGenerateDopOpt(0);
+  DiagGenerateDop(0);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(uidata.dopmethod, 0);
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{refusal, refusal}));
+  EXPECT_FALSE(FileWritten());
+  EXPECT_EQ(Moving(), leda::point(650, -150));
+}
+
 TEST_F(DopDialogs, OptimizationRefusedBeforeTheDialog) {
   // a point transmitter only
   env->TxClearList();

@@ -5,6 +5,7 @@
 // the final file against the same formula at the positions it records.
 #include "app/shell/optimize/dop_opt.h"
 #include "app/shell/runs/Qel_Script.h"
+#include "app/shell/runs/run_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -288,19 +289,65 @@ TEST_F(DopLayout, RefusalsInBothModes) {
 }
 
 // A final file that cannot be written: the file handle's message, the
-// kernel's sets released, the minimiser's result still returned.
-TEST_F(DopLayout, UnwritableFinalFileKeepsTheResult) {
+// kernel's sets released, and a failed run (the best point is applied all
+// the same); a script counts it and its result line says so.
+TEST_F(DopLayout, UnwritableFinalFileFailsTheRun) {
   uidata_cpp.dop_file = Qel_Filename((tmp / "missing/opt.dop").c_str());
   uidata_cpp.dop_optimizer = 1;
   MessageLog boxes;
   int it = 0, ev = 0;
-  EXPECT_EQ(Run(1, &it, &ev), 1);
+  EXPECT_EQ(Run(1, &it, &ev), 0);
   EXPECT_GT(ev, 1);
   ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_EQ(boxes.Texts()[0].rfind("Cannot write file ", 0), 0u) << boxes.Texts()[0];
+  EXPECT_EQ(boxes.Texts()[0], "Cannot write file " + (tmp / "missing/opt.dop") + ".");
   EXPECT_EQ(emitter, nullptr);
   EXPECT_EQ(receiver, nullptr);
-  EXPECT_NE(Moving(), leda::point(650, -150));  // the best point is applied all the same
+  EXPECT_NE(Moving(), leda::point(650, -150));
+
+  env->TxResetAreas(leda::vector(650, -150));
+  EXPECT_EQ(Run(2, &it, &ev), 0);
+  EXPECT_NE(log.find(std::string(DopOptResultText(0, it, ev).cstring())), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("succeeded"), std::string::npos) << log;
+}
+
+// The minimum methods try every set of four (3-D) or three (2-D)
+// transmitters per receiver: more than a million sets are refused before
+// any evaluation, in both modes, with the method that takes them all.
+TEST_F(DopLayout, MinimumMethodsRefuseMoreThanAMillionSets) {
+  struct Case {
+    int method, transmitters;
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {0, 3, nullptr},
+      {0, 71, nullptr},  // C(71, 4) = 971635
+      {0, 72, "Min3D over 72 transmitters exceeds 1000000 sets per receiver; use All3D."},
+      {2, 182, nullptr},  // C(182, 3) = 988260
+      {2, 183, "Min2D over 183 transmitters exceeds 1000000 sets per receiver; use All2D."},
+      {0, 100000, "Min3D over 100000 transmitters exceeds 1000000 sets per receiver; use All3D."},
+      {1, 100000, nullptr},
+      {3, 100000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.method << " " << c.transmitters);
+    env->TxClearList();
+    env->TxAddArea(kArea[0], kArea[1], kArea[2], kArea[3], 30);
+    for (int i = 1; i < c.transmitters; ++i) env->TxAdd(1000 + i, 0, 30);
+    uidata.dopmethod = c.method;
+    MessageLog boxes;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DopSetsCheck(2), c.refusal == nullptr);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, c.refusal ? std::string(c.refusal) + "\n" : "");
+    if (!c.refusal) continue;
+    int it = -7;
+    EXPECT_EQ(GenerateDopOpt(1, &it, nullptr), 0);
+    EXPECT_EQ(GenerateDop(1), 0);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{c.refusal, c.refusal}));
+    EXPECT_EQ(it, -7);  // no minimiser ran
+    EXPECT_TRUE(Slurp(uidata_cpp.dop_file.Name().cstring()).empty());
+  }
 }
 
 // No receiver sees three transmitters: every candidate costs the penalty

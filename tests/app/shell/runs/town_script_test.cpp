@@ -252,6 +252,13 @@ TEST(TownScript, ResultsMatchTheGoldenFilesAndRepeat) {
   // one transmitter for the paths, four for the coverage
   const std::set<int> types = CheckResults(a.path / "out/town", kSource / "examples/town.dat", 1, 4, 8, 4);
   EXPECT_TRUE(types.count(RPP_REFLECTION) && types.count(RPP_VDIFFRACTION)) << "reflections and diffractions";
+  // the grid stands on the sloping ground: every sample sees the
+  // transmitter, none lies below the terrain
+  const std::string pth = Slurp(a.path / "out/town/qz.pth");
+  for (int i = 0; i < 32; ++i)
+    EXPECT_NE(pth.find("path receiver index " + std::to_string(i) + " transmitter index 0 {\n  size 0 "),
+              std::string::npos)
+        << "no line of sight at receiver " << i;
 }
 
 // One transmitter over a grid, every kind but power, in a folder of its own.
