@@ -13,19 +13,9 @@
 
 namespace {
 
-Qel_WindowHooks hooks;
-
 constexpr int kStatusBackground = 16;
 
 }  // namespace
-
-Qel_WindowHooks Qel_WindowHooksInstall(const Qel_WindowHooks& h) {
-  Qel_WindowHooks old = hooks;
-  hooks = h;
-  return old;
-}
-
-const Qel_WindowHooks& Qel_WindowHooksGet() { return hooks; }
 
 void Qel_Uidata::SetMainWindow(leda::window* w) {
   Qel_WindowOps ops;
@@ -45,6 +35,7 @@ void Qel_Uidata::SetMainWindow(leda::window* w) {
 
 void Qel_Uidata::Draw(leda::window* w) const {
   if (!interactive || !w) return;
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
   if (env && hooks.env_draw)
     hooks.env_draw(env, w);
   else
@@ -109,6 +100,7 @@ void Qel_Uidata::ZoomMove(int direction) {
 
 void Qel_Uidata::ZoomArea() {
   if (!main_window) return;
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
   if (!hooks.area_get || !hooks.area_get("Select area to zoom in.")) return;
   wincoords.ZoomArea(main_window, uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
                      grid);
@@ -121,6 +113,7 @@ void Qel_Uidata::ZoomCenter() {
   const double cx = (w->xmin() + w->xmax()) / 2, cy = (w->ymin() + w->ymax()) / 2;
   w->draw_segment(cx, w->ymin(), cx, w->ymax(), leda::red);
   w->draw_segment(w->xmin(), cy, w->xmax(), cy, leda::red);
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
   if (!hooks.location_get || !hooks.location_get("Select point as new center of window.")) return;
   if (uidata.ninpoints < 1 || !uidata.inpoints) return;
   wincoords.ZoomCenter(main_window, uidata.inpoints[0], uidata.inpoints[1], grid);

@@ -1,10 +1,12 @@
 #include "app/framework/window_ops.h"
 
+#include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 
 namespace {
 
 Qel_WindowOps ops;
+Qel_WindowHooks hooks;
 
 }  // namespace
 
@@ -15,3 +17,11 @@ const Qel_WindowOps& Qel_WindowOpsGet(const char* caller) {
     ZuErrorHandler(ERR_FATAL, "in %s(): window operations not installed?", caller);
   return ops;
 }
+
+Qel_WindowHooks Qel_WindowHooksInstall(const Qel_WindowHooks& h) {
+  Qel_WindowHooks old = hooks;
+  hooks = h;
+  return old;
+}
+
+const Qel_WindowHooks& Qel_WindowHooksGet() { return hooks; }
