@@ -29,35 +29,25 @@ void Qel_Uidata::SetMainWindow(leda::window* w) {
     y1 = win->ymax();
   };
   ops.file_name_get = &leda::FileNameGet;
+  ops.main_draw = [](const Qel_Uidata& store, leda::window* win) {
+    const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
+    if (store.env && hooks.env_draw)
+      hooks.env_draw(store.env, win);
+    else
+      win->clear(store.colors[COL_BACKGROUND]);
+    store.InfoTextDraw();
+  };
+  ops.set_cursor = [](leda::window* win, int shape) { return win->set_cursor(shape); };
   Qel_WindowOpsInstall(ops);
   main_window = w;
 }
 
-void Qel_Uidata::Draw(leda::window* w) const {
-  if (!interactive || !w) return;
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (env && hooks.env_draw)
-    hooks.env_draw(env, w);
-  else
-    w->clear(colors[COL_BACKGROUND]);
-  InfoTextDraw();
-}
 
 void Qel_Uidata::InfoTextDraw() const {
   if (!main_window) return;
   for (const InfoText& t : info_texts)
     main_window->draw_ctext(t.position.xcoord(), t.position.ycoord(), t.text,
                             leda::default_color);
-}
-
-void Qel_Uidata::CursorPush(int shape) {
-  if (!main_window) return;
-  cursor_stack.push(main_window->set_cursor(shape));
-}
-
-void Qel_Uidata::CursorPop() {
-  if (!main_window || cursor_stack.empty()) return;
-  main_window->set_cursor(cursor_stack.pop());
 }
 
 void Qel_Uidata::ShowStatusLine(const leda::string& text) {

@@ -13,7 +13,8 @@ Qel_WindowHooks hooks;
 void Qel_WindowOpsInstall(const Qel_WindowOps& o) { ops = o; }
 
 const Qel_WindowOps& Qel_WindowOpsGet(const char* caller) {
-  if (!ops.area_apply || !ops.visible_area || !ops.file_name_get)
+  if (!ops.area_apply || !ops.visible_area || !ops.file_name_get || !ops.main_draw ||
+      !ops.set_cursor)
     ZuErrorHandler(ERR_FATAL, "in %s(): window operations not installed?", caller);
   return ops;
 }
