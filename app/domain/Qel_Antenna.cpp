@@ -6,14 +6,12 @@
 
 #include "kernel/base/err.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
 #include "app/framework/message.h"
 #include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/field/antenna.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
 
 namespace {
 
@@ -107,12 +105,6 @@ void Qel_Antenna::SetUidata() const {
   uidata.wavevalues[2] = amplitude;
 }
 
-void Qel_Antenna::DialogItems(leda::window& p, double& mhz, double& watts, double& e) const {
-  p.real_item("Frequency [MHz]: ", mhz);
-  if (role == ANTENNA_TRANSMITTING) p.real_item("Power [W]: ", watts);
-  p.real_item("Efficiency: ", e);
-}
-
 // Infinite values are refused with the others: no file could hold them.
 bool Qel_Antenna::DialogValid(double mhz, double watts, double e) const {
   if (!(std::isfinite(mhz) && mhz > 0)) {
@@ -204,28 +196,6 @@ void Qel_Antenna_Isotropic::Voltage(double, double, const double incident[2][2],
   AntennaVoltage(&a, &f);
   voltage[0] = f.voltage.re;
   voltage[1] = f.voltage.im;
-}
-
-void Qel_Antenna_Isotropic::UiDialog(leda::window* parent) {
-  double mhz = frequency * 1e-6, watts = power, e = efficiency;
-  int pol = polarisation;
-  leda::panel p("Isotropic Antenna");
-  Qel_DialogHead(p, "Isotropic Antenna");
-  DialogItems(p, mhz, watts, e);
-  leda::list<leda::string> words;
-  for (const char* w : {"vertical", "horizontal", "right circular", "left circular"})
-    words.append(w);
-  p.choice_item("Polarisation: ", pol, words);
-  Qel_DialogButtons(p, false);
-  Qel_DialogScope scope(&p);
-  while (Qel_DialogOpen(p, parent) == 0) {
-    if (!DialogValid(mhz, watts, e)) continue;
-    efficiency = e;
-    SetFrequency(mhz * 1e6);
-    SetPolarisation(pol);
-    if (role == ANTENNA_TRANSMITTING) SetPower(watts);
-    return;
-  }
 }
 
 bool Qel_Antenna_Isotropic::Read() {
@@ -323,28 +293,6 @@ void Qel_Antenna_Genpole::Voltage(double theta, double phi, const double inciden
 void Qel_Antenna_Genpole::SetUidata() const {
   Qel_Antenna::SetUidata();
   uidata.length = length;
-}
-
-void Qel_Antenna_Genpole::UiDialog(leda::window* parent, const leda::string& name) {
-  double metres = length, mhz = frequency * 1e-6, watts = power, e = efficiency;
-  const leda::string title = name + " Antenna";
-  leda::panel p(title);
-  Qel_DialogHead(p, title);
-  p.real_item("Length [m]: ", metres);
-  DialogItems(p, mhz, watts, e);
-  Qel_DialogButtons(p, false);
-  Qel_DialogScope scope(&p);
-  while (Qel_DialogOpen(p, parent) == 0) {
-    if (!(std::isfinite(metres) && metres > 0)) {
-      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid length value specified.");
-      continue;
-    }
-    if (!DialogValid(mhz, watts, e)) continue;
-    efficiency = e;
-    SetLengthFrequency(metres, mhz * 1e6);
-    if (role == ANTENNA_TRANSMITTING) SetPower(watts);
-    return;
-  }
 }
 
 void Qel_Antenna_Genpole::SetLengthFrequency(double metres, double hz) {

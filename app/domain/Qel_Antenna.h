@@ -86,9 +86,10 @@ class Qel_Antenna {
   // the wire kinds also the length).
   virtual void SetUidata() const;
 
-  // The modal set-up dialog over `parent` (the screen when null): Ok stores
-  // the checked values, Cancel and the window manager's close keep all.
-  virtual void UiDialog(leda::window* parent) = 0;
+  // The modal set-up dialog of the kind over `parent` (the screen when
+  // null): Ok stores the checked values, Cancel and the window manager's
+  // close keep all.  Window code (Qel_Antenna_dialog.cpp).
+  void UiDialog(leda::window* parent);
 
   // Antenna section (current token stream).  Read fills the values after
   // the kind keyword and stops before `end`; false after a reported error.
@@ -138,7 +139,7 @@ class Qel_Antenna_Isotropic : public Qel_Antenna {
   void SetPolarisation(int p) override { polarisation = p; }
   void SetPower(double watts) override;
   void SetRadiationParameters() override;
-  void UiDialog(leda::window* parent) override;
+  void UiDialog(leda::window* parent);
   bool Read() override;
   void Write() const override;
 };
@@ -159,7 +160,7 @@ class Qel_Antenna_Genpole : public Qel_Antenna {
   void SetPower(double watts) override;
   void SetRadiationParameters() override;
   void SetUidata() const override;
-  void UiDialog(leda::window* parent) override { UiDialog(parent, Name()); }
+  void UiDialog(leda::window* parent) { UiDialog(parent, Name()); }
   // The dialog shared by the wire kinds, titled with their display name.
   void UiDialog(leda::window* parent, const leda::string& name);
   bool Read() override;

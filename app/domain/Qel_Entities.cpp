@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/domain/Qel_Material.h"
+#include "app/domain/env_window_ops.h"
+#include "app/framework/message.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
@@ -23,8 +25,6 @@
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/tree.h"
 #include "platform/leda/ps_file.h"
-#include "app/domain/Qel_WindowBuffer.h"
-#include "platform/leda/window.h"
 
 namespace {
 
@@ -229,18 +229,23 @@ void Qel_Entities::Draw(leda::drawable& d, bool paper, bool outline) const {
   }
 }
 
-void Qel_Entities::Draw(leda::window* w, bool check, unsigned crc, bool outline) const {
-  if (!w || !city || (check && crc != city->crc)) return;
-  w->set_mode(leda::src_mode);
-  // inside the aggregate's drawing the window already buffers
-  Qel_WindowBuffer buffer(*w);
-  Draw(*w, false, outline);
-}
-
 void Qel_Entities::Draw(leda::ps_file* f, bool, unsigned, bool outline) const {
   if (f) Draw(*f, true, outline);
 }
 
-void Qel_Entities::DrawQuadTree(leda::window* w) const {
-  if (w && city) ::DrawQuadTree(*w, city->quadtree, Colour(COL_QUADTREE));
+// The material panel itself is window code (Qel_Material_window.cpp).
+void Qel_Entities::MaterialDialog(const leda::point& p) const {
+  bool ground = false;
+  const int index = MaterialAt(p, &ground);
+  if (ground) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Sorry, for non-plane ground not implemented.");
+    return;
+  }
+  if (index < 0) return;
+  const auto& materials = Qel_Materials();
+  const auto found = materials.find(index);
+  if (found != materials.end())
+    Qel_EnvWindowOpsGet("Qel_Entities::MaterialDialog").material_dialog(found->second);
+  else
+    Qel_EnvWindowOpsGet("Qel_Entities::MaterialDialog").material_dialog(Qel_Material(index));
 }

@@ -39,7 +39,7 @@ class Qel_Entities {
   int MaterialAt(const leda::point& p, bool* ground = nullptr) const;
 
   // Drawing
-  // Window form: nothing when `check` is set and `crc` is not the record's
+  // Window form (Qel_Entities_window.cpp): nothing when `check` is set and `crc` is not the record's
   // stamp.  `outline` draws the objects unfilled.
   void Draw(leda::window* w, bool check, unsigned crc, bool outline) const;
   // Paper form: check and crc are not looked at.
@@ -49,7 +49,8 @@ class Qel_Entities {
   // fill colour and fill rule.
   void Draw(leda::drawable& d, bool paper, bool outline) const;
 
-  // The material panel of the object at the point (Qel_Entities_window.cpp).
+  // The material panel of the object at the point (through the installed
+  // window operations).
   void MaterialDialog(const leda::point& p) const;
 
   // Fills the kernel's material array from the materials dictionary (one

@@ -1,20 +1,19 @@
-// The material panel of the object at a point.
+// The environment drawn in a window: buffered, and the quadtree boxes.
 #include "app/domain/Qel_Entities.h"
-#include "app/domain/Qel_Material.h"
-#include "app/framework/message.h"
+#include "app/domain/Qel_WindowBuffer.h"
+#include "app/framework/Qel_Uidata.h"
+#include "kernel/propagation/quadtree.h"
+#include "kernel/scene/city.h"
+#include "platform/leda/window.h"
 
-void Qel_Entities::MaterialDialog(const leda::point& p) const {
-  bool ground = false;
-  const int index = MaterialAt(p, &ground);
-  if (ground) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Sorry, for non-plane ground not implemented.");
-    return;
-  }
-  if (index < 0) return;
-  const auto& materials = Qel_Materials();
-  const auto found = materials.find(index);
-  if (found != materials.end())
-    found->second.UiDialog();
-  else
-    Qel_Material(index).UiDialog();
+void Qel_Entities::Draw(leda::window* w, bool check, unsigned crc, bool outline) const {
+  if (!w || !city || (check && crc != city->crc)) return;
+  w->set_mode(leda::src_mode);
+  // inside the aggregate's drawing the window already buffers
+  Qel_WindowBuffer buffer(*w);
+  Draw(*w, false, outline);
+}
+
+void Qel_Entities::DrawQuadTree(leda::window* w) const {
+  if (w && city) ::DrawQuadTree(*w, city->quadtree, int(uidata_cpp.colors[COL_QUADTREE]));
 }

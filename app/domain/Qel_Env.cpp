@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/domain/env_window_ops.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/framework/window_hooks.h"
@@ -13,7 +14,6 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
 
 Qel_Env::Qel_Env(TDCity* city) {
   if (city) entities = new Qel_Entities(city);
@@ -65,7 +65,8 @@ double Qel_Env::EntityHeight(const leda::point& p) const {
 }
 
 void Qel_Env::EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const {
-  if (entities) entities->Draw(w, check, crc, outline);
+  if (entities)
+    Qel_EnvWindowOpsGet("Qel_Env::EntitiesDraw").entities_draw(*entities, w, check, crc, outline);
 }
 
 void Qel_Env::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const {
@@ -73,7 +74,8 @@ void Qel_Env::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outl
 }
 
 void Qel_Env::EntitiesDrawQuadTree(leda::window* w) const {
-  if (entities) entities->DrawQuadTree(w);
+  if (entities)
+    Qel_EnvWindowOpsGet("Qel_Env::EntitiesDrawQuadTree").entities_draw_quadtree(*entities, w);
 }
 
 void Qel_Env::EntityMaterial(const leda::point& p) const {
@@ -363,8 +365,18 @@ bool Qel_Env::TerrainRead(const leda::string& name) {
   return false;
 }
 
-void Qel_Env::TerrainDraw(leda::window* w) const {
-  if (terrain) terrain->Draw(w);
+void Qel_Env::RxDraw(leda::window* w) const {
+  if (receiver && w) Qel_EnvWindowOpsGet("Qel_Env::RxDraw").receiver_draw(*receiver, w);
+}
+
+void Qel_Env::TxDraw(leda::window* w, int index) const {
+  if (!w) return;
+  if (index < 0) index = uidata_cpp.tx_selected;
+  const int plain = uidata_cpp.colors[COL_TRANSMITTER];
+  const int chosen = uidata_cpp.colors[COL_TRANSMITTER_SELECT];
+  const Qel_EnvWindowOps& ops = Qel_EnvWindowOpsGet("Qel_Env::TxDraw");
+  for (const Qel_Transmitter* t : transmitters)
+    ops.transmitter_draw(*t, w, t->index == index ? chosen : plain);
 }
 
 void Qel_Env::TxClearList() {
@@ -451,8 +463,10 @@ void Qel_Env::AntennaDelete(Qel_Antenna* a) const { delete a; }
 
 void Qel_EnvAttach(Qel_Uidata& store) {
   store.AdoptEnv(new Qel_Env(nullptr));
+  // a program with the window half draws the aggregate in its main window
+  if (!Qel_EnvWindowOpsInstalled()) return;
   Qel_WindowHooks hooks = Qel_WindowHooksGet();
-  hooks.env_draw = Qel_EnvDraw;
+  hooks.env_draw = Qel_EnvWindowOpsGet("Qel_EnvAttach").env_draw;
   Qel_WindowHooksInstall(hooks);
 }
 

@@ -153,12 +153,17 @@ class Qel_Env : public Qel_EnvLink {
 std::istream& operator>>(std::istream& in, Qel_Env& e);
 std::ostream& operator<<(std::ostream& out, const Qel_Env& e);
 
-// The window-hook form of Qel_Env::Draw (installs itself before main).
+// The window-hook form of Qel_Env::Draw (window code, Qel_Env_draw.cpp).
 void Qel_EnvDraw(const Qel_EnvLink* env, leda::window* w);
+// Installs the domain's window operations (env_window_ops.h).  Every
+// program that links the domain's window half calls it before main
+// (env_window_install.cpp).
+void Qel_EnvWindowInstall();
 
 // Start-up of the domain layer: hands the store a new empty aggregate
-// (which then makes the store's isotropic default antennas) and installs
-// the main window's drawing of it.  The program
+// (which then makes the store's isotropic default antennas) and, in a
+// program with the window half, installs the main window's drawing of it.
+// The program
 // calls it once for uidata_cpp as it starts; a test calls it for each store
 // it builds.  A store that already has an aggregate gets a new one.
 void Qel_EnvAttach(Qel_Uidata& store);

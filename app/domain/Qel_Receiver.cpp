@@ -15,7 +15,6 @@
 #include "kernel/scene/ui.h"
 #include "platform/leda/drawable.h"
 #include "platform/leda/ps_file.h"
-#include "platform/leda/window.h"
 
 namespace {
 
@@ -132,10 +131,6 @@ void Qel_Receiver::WriteTail() const {
   PutToken(0, TOKEN_NEWLINE);
   if (antenna) antenna->Write();
   PutToken(0, TOKEN_END);
-}
-
-void Qel_Receiver::Draw(leda::window* w) const {
-  if (w) Draw(static_cast<leda::drawable&>(*w));
 }
 
 void Qel_Receiver::Draw(leda::ps_file* f) const {

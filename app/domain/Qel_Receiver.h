@@ -62,8 +62,9 @@ class Qel_Receiver {
   // Hand-over: the antenna block and the receiver block of `uidata`.
   virtual void SetUidata() const = 0;
   virtual void SetRelativeHeight() {}
-  // The kind's modal dialog over `parent`; true on Ok.
-  virtual bool UiDialog(leda::window* parent) = 0;
+  // The kind's modal dialog over `parent`; true on Ok.  Window code
+  // (Qel_Receiver_dialog.cpp).
+  bool UiDialog(leda::window* parent);
 
   // Takes ownership of a (deleting the current antenna).
   void SetAntenna(Qel_Antenna* a);
@@ -112,7 +113,7 @@ class Qel_Receiver_List : public Qel_Receiver {
   // An empty list clears the input points (the kernel builds its list
   // from them).
   void SetUidata() const override;
-  bool UiDialog(leda::window* parent) override;
+  bool UiDialog(leda::window* parent);
 
   std::vector<Qel_Receiver_Point> points;
 };
@@ -137,7 +138,7 @@ class Qel_Receiver_Tra : public Qel_Receiver {
   void Write() const override;
   // A route that fails Qel_Trajectory::Check hands over no receivers.
   void SetUidata() const override;
-  bool UiDialog(leda::window* parent) override;
+  bool UiDialog(leda::window* parent);
 
   Qel_Trajectory trajectory;
 };
@@ -165,7 +166,7 @@ class Qel_Receiver_Grid : public Qel_Receiver {
   // EntityHeight, 0 without an environment) plus the grid height.
   void SetRelativeHeight() override;
   void SetUidata() const override;
-  bool UiDialog(leda::window* parent) override;
+  bool UiDialog(leda::window* parent);
   bool HaveHeights() const { return !heights.empty(); }
 
   Qel_Grid grid;
@@ -206,7 +207,7 @@ class Qel_Receiver_Region : public Qel_Receiver {
   void Write() const override;
   // A region without a mask (or an unusable grid) hands over no receivers.
   void SetUidata() const override;
-  bool UiDialog(leda::window* parent) override;
+  bool UiDialog(leda::window* parent);
 
   Qel_Grid grid;
   leda::polygon polygon;

@@ -14,6 +14,17 @@
 #include "app/framework/Qel_Uidata.h"
 #include "platform/leda/window.h"
 
+// The kinds' dialogs are window code, so the dialog is chosen by kind here
+// rather than through the class's virtual functions, which the headless
+// library must resolve alone.
+bool Qel_Receiver::UiDialog(leda::window* parent) {
+  if (auto* r = dynamic_cast<Qel_Receiver_List*>(this)) return r->UiDialog(parent);
+  if (auto* r = dynamic_cast<Qel_Receiver_Tra*>(this)) return r->UiDialog(parent);
+  if (auto* r = dynamic_cast<Qel_Receiver_Grid*>(this)) return r->UiDialog(parent);
+  if (auto* r = dynamic_cast<Qel_Receiver_Region*>(this)) return r->UiDialog(parent);
+  return false;
+}
+
 namespace {
 
 constexpr int kOk = 0, kCancel = 1, kAntennaSetup = 2;

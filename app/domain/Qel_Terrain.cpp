@@ -11,8 +11,6 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
 #include "platform/leda/drawable.h"
-#include "app/domain/Qel_WindowBuffer.h"
-#include "platform/leda/window.h"
 
 namespace {
 
@@ -266,13 +264,6 @@ void Qel_Terrain::Draw(leda::drawable& d) const {
       d.draw_box(x - grid.dx / 2, y - grid.dy / 2, x + grid.dx / 2, y + grid.dy / 2,
                  legend.Color((*heights)[ix + grid.nx * iy]));
     }
-}
-
-void Qel_Terrain::Draw(leda::window* w) const {
-  if (!w) return;
-  w->set_mode(leda::src_mode);
-  Qel_WindowBuffer buffer(*w);
-  Draw(static_cast<leda::drawable&>(*w));
 }
 
 std::istream& operator>>(std::istream& in, Qel_Terrain&) { return in; }

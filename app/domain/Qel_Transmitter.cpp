@@ -9,7 +9,6 @@
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/ps_file.h"
-#include "platform/leda/window.h"
 
 Qel_Transmitter::Qel_Transmitter(int i)
     : index(i),
@@ -31,10 +30,6 @@ Qel_Transmitter::~Qel_Transmitter() { delete antenna; }
 void Qel_Transmitter::SetAntenna(Qel_Antenna* a) {
   delete antenna;
   antenna = a;
-}
-
-void Qel_Transmitter::Draw(leda::window* w, int color) const {
-  if (w) Draw(static_cast<leda::drawable&>(*w), color);
 }
 
 void Qel_Transmitter::Draw(leda::ps_file* ps, int color) const {

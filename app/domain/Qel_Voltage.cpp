@@ -4,7 +4,7 @@
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
-#include "app/domain/diag_power.h"
+#include "app/domain/env_window_ops.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
@@ -229,7 +229,11 @@ bool Qel_Voltage::Read() {
     PopToken();
   }
   if (!ReadTransmitter() || !ReadReceiver()) return false;
-  if (mode == 1 && !DiagCalculatePower(receiver, transmitter->antenna->Frequency())) return false;
+  // the received-power dialog is window code: mode 1 runs in a program with
+  // the window half
+  if (mode == 1 && !Qel_EnvWindowOpsGet("Qel_Voltage::Read")
+                        .calculate_power(receiver, transmitter->antenna->Frequency()))
+    return false;
   Setup();
   for (;;) {
     const int code = NextToken();

@@ -110,6 +110,23 @@ unsigned Qel_Uidata::EntitiesCrc() const { return HaveEntities() ? env->Entities
 double Qel_Uidata::EntityHeight(const leda::point& p) const {
   return HaveEntities() ? env->EntityHeight(p) : 0.0;
 }
+// The main window's drawing and cursor are window code, reached through the
+// window operations that taking a main window installed.
+void Qel_Uidata::Draw(leda::window* w) const {
+  if (!interactive || !w) return;
+  Qel_WindowOpsGet("Qel_Uidata::Draw").main_draw(*this, w);
+}
+
+void Qel_Uidata::CursorPush(int shape) {
+  if (!main_window) return;
+  cursor_stack.push(Qel_WindowOpsGet("Qel_Uidata::CursorPush").set_cursor(main_window, shape));
+}
+
+void Qel_Uidata::CursorPop() {
+  if (!main_window || cursor_stack.empty()) return;
+  Qel_WindowOpsGet("Qel_Uidata::CursorPop").set_cursor(main_window, cursor_stack.pop());
+}
+
 void Qel_Uidata::EntitiesDraw(leda::window* w, bool check, unsigned stamp, bool outline) const {
   if (HaveEntities()) env->EntitiesDraw(w, check, stamp, outline);
 }

@@ -13,19 +13,9 @@
 
 namespace {
 
-Qel_WindowHooks hooks;
-
 constexpr int kStatusBackground = 16;
 
 }  // namespace
-
-Qel_WindowHooks Qel_WindowHooksInstall(const Qel_WindowHooks& h) {
-  Qel_WindowHooks old = hooks;
-  hooks = h;
-  return old;
-}
-
-const Qel_WindowHooks& Qel_WindowHooksGet() { return hooks; }
 
 void Qel_Uidata::SetMainWindow(leda::window* w) {
   Qel_WindowOps ops;
@@ -39,34 +29,25 @@ void Qel_Uidata::SetMainWindow(leda::window* w) {
     y1 = win->ymax();
   };
   ops.file_name_get = &leda::FileNameGet;
+  ops.main_draw = [](const Qel_Uidata& store, leda::window* win) {
+    const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
+    if (store.env && hooks.env_draw)
+      hooks.env_draw(store.env, win);
+    else
+      win->clear(store.colors[COL_BACKGROUND]);
+    store.InfoTextDraw();
+  };
+  ops.set_cursor = [](leda::window* win, int shape) { return win->set_cursor(shape); };
   Qel_WindowOpsInstall(ops);
   main_window = w;
 }
 
-void Qel_Uidata::Draw(leda::window* w) const {
-  if (!interactive || !w) return;
-  if (env && hooks.env_draw)
-    hooks.env_draw(env, w);
-  else
-    w->clear(colors[COL_BACKGROUND]);
-  InfoTextDraw();
-}
 
 void Qel_Uidata::InfoTextDraw() const {
   if (!main_window) return;
   for (const InfoText& t : info_texts)
     main_window->draw_ctext(t.position.xcoord(), t.position.ycoord(), t.text,
                             leda::default_color);
-}
-
-void Qel_Uidata::CursorPush(int shape) {
-  if (!main_window) return;
-  cursor_stack.push(main_window->set_cursor(shape));
-}
-
-void Qel_Uidata::CursorPop() {
-  if (!main_window || cursor_stack.empty()) return;
-  main_window->set_cursor(cursor_stack.pop());
 }
 
 void Qel_Uidata::ShowStatusLine(const leda::string& text) {
@@ -109,6 +90,7 @@ void Qel_Uidata::ZoomMove(int direction) {
 
 void Qel_Uidata::ZoomArea() {
   if (!main_window) return;
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
   if (!hooks.area_get || !hooks.area_get("Select area to zoom in.")) return;
   wincoords.ZoomArea(main_window, uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
                      grid);
@@ -121,6 +103,7 @@ void Qel_Uidata::ZoomCenter() {
   const double cx = (w->xmin() + w->xmax()) / 2, cy = (w->ymin() + w->ymax()) / 2;
   w->draw_segment(cx, w->ymin(), cx, w->ymax(), leda::red);
   w->draw_segment(w->xmin(), cy, w->xmax(), cy, leda::red);
+  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
   if (!hooks.location_get || !hooks.location_get("Select point as new center of window.")) return;
   if (uidata.ninpoints < 1 || !uidata.inpoints) return;
   wincoords.ZoomCenter(main_window, uidata.inpoints[0], uidata.inpoints[1], grid);

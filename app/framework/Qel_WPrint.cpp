@@ -12,8 +12,6 @@
 #include "platform/leda/ps_file.h"
 #include "platform/leda/window.h"
 
-const char* const kQelVersionLine = "Kolvarinthe v3.5.1";
-
 namespace {
 
 constexpr double kGolden = 0.6180339886543632;

@@ -15,6 +15,7 @@
 // page.
 #pragma once
 
+#include "app/framework/version.h"
 #include "platform/leda/string.h"
 
 namespace leda {
@@ -58,5 +59,3 @@ class Qel_WPrint {
   bool created = false;  // the file did not exist before this print
 };
 
-// The version line of the page footer.
-extern const char* const kQelVersionLine;

@@ -1,6 +1,6 @@
 // The few window operations that the headless half of the framework calls
 // while it holds a window: applying a zoom area to a window, the area a
-// window shows, and the file panel.  The headless half (settings store,
+// window shows, the file panel, the main window's drawing and its cursor.  The headless half (settings store,
 // configuration reader, zoom arithmetic) only ever receives a window from
 // window code, so it reaches the window layer through these pointers and
 // headless programs and tests never link the window system.  The window
@@ -14,6 +14,7 @@ namespace leda {
 class window;
 }
 class Qel_Filename;
+class Qel_Uidata;
 class Qel_Wincoords_item;
 
 struct Qel_WindowOps {
@@ -25,6 +26,10 @@ struct Qel_WindowOps {
                        double& ymax) = nullptr;
   // The file selection panel (leda::FileNameGet).
   bool (*file_name_get)(Qel_Filename& name, bool load, const leda::string& label) = nullptr;
+  // The store's drawing of w (Qel_Uidata::Draw in an interactive store).
+  void (*main_draw)(const Qel_Uidata& store, leda::window* w) = nullptr;
+  // Sets w's cursor shape; the shape it had.
+  int (*set_cursor)(leda::window* w, int shape) = nullptr;
 };
 
 // Installs the operations (copied).

@@ -8,7 +8,9 @@
 // configuration switches logging on), and its status is 0 only when the
 // start-up script ran to its end and every command of it wrote its result.
 // An interactive start checks its options and the display before anything
-// else, so that a bad option or a missing display reach the terminal.
+// else, so that a bad option or a missing display reach the terminal.  A
+// build without the window layer (KOLV_GUI off) refuses an interactive
+// start there, after the options.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,16 +20,18 @@
 #include <sys/stat.h>
 
 #include "app/shell/runs/Qel_Script.h"
-#include "app/shell/window/main_window.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/Qel_WPrint.h"
+#include "app/framework/version.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/propinit.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/ui.h"
+#if KOLV_TAVRO_WINDOWS
+#include "app/shell/window/main_window.h"
 #include "platform/leda/window.h"
+#endif
 
 namespace {
 
@@ -183,11 +187,17 @@ int main(int argc, char** argv, char** envp) {
   // interactive start refuses a bad line before anything else.
   if (!CheckCommandLine(argc, argv, false)) {
     CheckCommandLine(argc, argv, true);
+#if KOLV_TAVRO_WINDOWS
     std::string why;
     if (!leda::display_available(&why)) {
       std::fprintf(stderr, "No display: %s; use -r for a run without windows.\n", why.c_str());
       return 1;
     }
+#else
+    // a build without the window layer runs batch scripts only
+    std::fprintf(stderr, "This build of tavro has no windows: run it with -r.\n");
+    return 1;
+#endif
   }
   ErrorFinish();
 
@@ -199,10 +209,16 @@ int main(int argc, char** argv, char** envp) {
   // says nothing.
   if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
   int status = 0;
+#if KOLV_TAVRO_WINDOWS
   if (ProcessCommandLine(argc, argv))
     MainDialog();  // an interactive run ends normally with Exit
   else
     status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+#else
+  // every run of this build has -r on its line
+  ProcessCommandLine(argc, argv);
+  status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+#endif
   UiDestroyAtExit();
   QZFinish();
   return status;

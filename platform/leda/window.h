@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/leda/cursor.h"
 #include "platform/leda/drawable.h"
 #include "platform/leda/list.h"
 #include "platform/leda/string.h"
@@ -49,10 +50,6 @@ constexpr int key_backspace = 8, key_tab = 9, key_return = 13, key_escape = 27,
 constexpr int key_home = 0x100, key_end = 0x101, key_page_up = 0x102, key_page_down = 0x103,
               key_insert = 0x104;
 constexpr int key_f1 = 0x1000;  // F1 .. F12 follow
-
-// X cursor-font shapes used by the program.
-constexpr int cursor_arrow = 2, cursor_cross = 30, cursor_dotbox = 40, cursor_target = 128,
-              cursor_watch = 150;
 
 using item = int;  // handle of a panel item
 

@@ -12,8 +12,6 @@
 
 #include "app/shell/optimize/Qel_Dfmpr.h"
 #include "app/shell/optimize/Qel_NelderMead.h"
-#include "app/shell/dialogs/diag_dialog.h"
-#include "app/shell/dialogs/diag_lock.h"
 #include "app/shell/runs/run_commands.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_File.h"
@@ -27,21 +25,17 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
 
 namespace {
 
 constexpr int kRunSearch = RUNFLAG_DOP | RUNFLAG_DOPSTATS;
 constexpr int kRunFinal = RUNFLAG_DOP | RUNFLAG_DOPSTATS | RUNFLAG_DOPRECORDS;
-constexpr int kTdop = 2;
 constexpr int kLogLine = 79;  // the longest message the error log keeps
 
 // The pattern search's fixed parameters.
 constexpr double kMsdStep = 5, kMsdComponent = 0.01, kMsdExpansion = 1.8, kMsdReduction = 0.2;
 
-const char* const kNoAreas = "No areas to optimize Tx locations specified.";
 const char* const kNoRxArea = "No receiver area or region specified.";
-const char* const kDeltaTdop = "Setting DOP delta and TDOP makes no sense.";
 
 // A refusal or a result: a message box in mode 1, the log at level 3 in
 // mode 2, in two lines when one would be cut.
@@ -80,13 +74,6 @@ bool RxAreaToUidata() {
   return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION;
 }
 
-// The same, telling the refusal in `mode` when it is neither.
-bool RxAreaReady(int mode) {
-  if (RxAreaToUidata()) return true;
-  Tell(mode, kNoRxArea);
-  return false;
-}
-
 // A new kernel receiver set from the set-up.  The set-up writes its own
 // antenna first: the transmitters handed over just before have left a
 // transmitting antenna in uidata.
@@ -95,11 +82,16 @@ void ReceiversToKernel() {
   ReceiverSet(0);
 }
 
-// The choices of both dialogs, in the order of the kernel's codes.
-leda::list<leda::string> DopTypes() { return {"GDOP", "PDOP", "TDOP"}; }
-leda::list<leda::string> DopMethods() { return {"Min3D", "All3D", "Min2D", "All2D"}; }
-
 }  // namespace
+
+const char* const kDopNoAreas = "No areas to optimize Tx locations specified.";
+
+// The same, telling the refusal in `mode` when it is neither.
+bool DopRxAreaReady(int mode) {
+  if (RxAreaToUidata()) return true;
+  Tell(mode, kNoRxArea);
+  return false;
+}
 
 double dop_cost_function(const leda::vector& v) {
   Qel_Env* env = Env();
@@ -118,10 +110,10 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
   Qel_Env* env = Env();
   const int n = 2 * env->TxNumberOfAreas();
   if (n == 0) {
-    Tell(mode, kNoAreas);
+    Tell(mode, kDopNoAreas);
     return 0;
   }
-  if (!RxAreaReady(mode)) return 0;
+  if (!DopRxAreaReady(mode)) return 0;
   if (!DopSetsCheck(mode)) return 0;
   uidata_cpp.Draw(uidata_cpp.main_window);
   uidata.runflags = kRunSearch;
@@ -189,133 +181,4 @@ leda::string DopOptResultText(int r, int iterations, int evaluations) {
     default: text = "DOP optimization failed!"; break;
   }
   return leda::string(text) + leda::string(" (%d iterations, %d evaluations)", iterations, evaluations);
-}
-
-// ---- dialogs
-
-void DiagGenerateDop(int) {
-  DiagPanelLock lock;
-  if (!GenerateCheck(1)) return;
-  if (!RxAreaReady(1)) return;
-  ControlGet();
-  int type = uidata.doptype, method = uidata.dopmethod;
-  bool delta = uidata.dopdelta != 0;
-
-  leda::panel p("Calculate DOP coverage");
-  Qel_DialogHead(p, "Calculate DOP coverage");
-  p.choice_item("DOP type: ", type, DopTypes());
-  p.choice_item("DOP method: ", method, DopMethods());
-  p.bool_item("DOP delta: ", delta);
-  bool run = false;
-  DiagRunPanel(
-      p,
-      [&] {
-        if (delta && type == kTdop) {
-          ErrorMessage(MESSAGE_ACKNOWLEDGE, kDeltaTdop);
-          return false;
-        }
-        uidata.doptype = type;
-        uidata.dopmethod = method;
-        uidata.dopdelta = delta ? 1 : 0;
-        run = true;
-        return true;
-      },
-      [&] {
-        type = uidata.doptype;
-        method = uidata.dopmethod;
-        delta = uidata.dopdelta != 0;
-      });
-  if (run) GenerateDop(1);
-}
-
-void DiagGenerateDopOpt(int) {
-  DiagPanelLock lock;
-  if (!GenerateCheck(1)) return;
-  if (Env()->TxNumberOfAreas() == 0) {
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, kNoAreas);
-    return;
-  }
-  if (!RxAreaReady(1)) return;
-  Qel_Uidata& s = uidata_cpp;
-  int type, method, worst, optimizer, maxit, maxev;
-  bool randomize, smooth, delta;
-  double weight, penalty, nodop, tol;
-  auto load = [&] {
-    type = uidata.doptype;
-    method = uidata.dopmethod;
-    randomize = s.dop_random;
-    worst = s.dop_maximum ? 1 : 0;
-    weight = s.dop_weight;
-    penalty = s.dop_penalty;
-    nodop = s.dop_nodop;
-    tol = s.dop_tolerance;
-    smooth = s.dop_smooth;
-    optimizer = s.dop_optimizer;
-    delta = uidata.dopdelta != 0;
-    maxit = s.dop_iterations;
-    maxev = s.dop_evaluations;
-  };
-  load();
-
-  leda::panel p("Optimize DOP coverage");
-  Qel_DialogHead(p, "Optimize DOP coverage");
-  p.choice_item("DOP type: ", type, DopTypes());
-  p.choice_item("DOP method: ", method, DopMethods());
-  p.bool_item("Randomize: ", randomize);
-  p.choice_item("Optimize: ", worst, {"Min", "Max"});
-  p.real_item("Weight: ", weight);
-  p.real_item("Penalty: ", penalty);
-  p.real_item("Value for no-DOP: ", nodop);
-  p.real_item("Tolerance: ", tol);
-  p.bool_item("Smooth cost function: ", smooth);
-  p.choice_item("DOP optimization: ", optimizer, {"Nelder", "Msd"});
-  p.bool_item("DOP delta: ", delta);
-  p.int_item("Max. Iterations: ", maxit);
-  p.int_item("Max. Evaluations: ", maxev);
-  bool run = false;
-  DiagRunPanel(
-      p,
-      [&] {
-        // values that are no numbers fail their checks as well
-        const char* refusal = nullptr;
-        if (delta && type == kTdop)
-          refusal = kDeltaTdop;
-        else if (!(weight >= 0 && weight <= 1))
-          refusal = "Invalid weight specified.";
-        else if (!(penalty >= 0))
-          refusal = "Invalid penalty specified.";
-        else if (!(tol > 0))
-          refusal = "Invalid tolerance specified.";
-        else if (maxit < 0)
-          refusal = "Invalid number of iterations specified.";
-        else if (maxev < 0)
-          refusal = "Invalid number of evaluations specified.";
-        if (refusal) {
-          ErrorMessage(MESSAGE_ACKNOWLEDGE, refusal);
-          return false;
-        }
-        s.dop_evaluations = maxev;
-        s.dop_weight = weight;
-        s.dop_nodop = nodop;
-        s.dop_maximum = worst != 0;
-        s.dop_penalty = penalty;
-        s.dop_optimizer = optimizer;
-        s.dop_random = randomize;
-        s.dop_tolerance = tol;
-        s.dop_iterations = maxit;
-        s.dop_smooth = smooth;
-        uidata.doptype = type;
-        uidata.dopmethod = method;
-        uidata.dopdelta = delta ? 1 : 0;
-        run = true;
-        return true;
-      },
-      load);
-  if (!run || !DopSetsCheck(1)) return;
-
-  s.CursorPush(leda::cursor_watch);
-  int iterations = 0, evaluations = 0;
-  const int r = GenerateDopOpt(1, &iterations, &evaluations);
-  s.CursorPop();
-  ErrorMessage(MESSAGE_ACKNOWLEDGE, DopOptResultText(r, iterations, evaluations));
 }

@@ -33,6 +33,13 @@ double dop_cost_function(const leda::vector& v);
 // succeeded. (15 iterations, 88 evaluations)".
 leda::string DopOptResultText(int r, int iterations, int evaluations);
 
+// Shared with the dialogs (dop_opt_dialog.cpp): the refusal without area
+// transmitters, and the receiver set-up into uidata, false after telling
+// the refusal in `mode` (as GenerateDopOpt) when the kernel would see
+// neither an area grid nor a region.
+extern const char* const kDopNoAreas;
+bool DopRxAreaReady(int mode);
+
 // Run menu commands (the argument is not used): the DOP coverage dialog,
 // which ends in the coverage run, and the optimisation dialog, which runs
 // GenerateDopOpt in mode 1 and shows its result.  Both lock the main

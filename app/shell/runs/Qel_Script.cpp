@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/dialogs/diag_file.h"
 #include "app/shell/optimize/dop_opt.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
-#include "app/results/Qel_Timeseries.h"
+#include "app/results/timeseries_read.h"
+#include "app/shell/runs/file_load.h"
 #include "app/shell/runs/run_commands.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"

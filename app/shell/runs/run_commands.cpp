@@ -14,7 +14,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
+#include "platform/leda/cursor.h"
 
 namespace {
 
@@ -228,4 +228,10 @@ int FieldToPower(int mode) {
   Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
   power.crc = uidata_cpp.EntitiesCrc();
   return power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+}
+
+int FresnelClearanceApply(int button, int zone) {
+  if (button != 0) return 0;
+  uidata_cpp.fresnel_zone = zone;
+  return GenerateFresnelClearance(1);
 }

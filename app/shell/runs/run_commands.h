@@ -52,6 +52,11 @@ int GenerateField(int mode);             // field file, ASCII, with the material
 int GenerateMcv(int mode);               // multi-line-of-sight file; needs an area or region
 int GenerateDop(int mode);               // DOP file; needs an area or region
 int GenerateFresnelClearance(int mode);  // Fresnel file, ASCII, in the store's zone
+
+// What the Fresnel panel's buttons do, without the panel: button 0 (Ok)
+// stores `zone` and runs GenerateFresnelClearance(1), whose result it
+// answers; any other button runs nothing and answers 0.
+int FresnelClearanceApply(int button, int zone);
 // The power file of the selected transmitter (only that one is computed);
 // refused with "No transmitter specified." when no transmitter bears the
 // selected index.

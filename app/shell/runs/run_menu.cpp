@@ -45,12 +45,6 @@ void DiagGenerateMcv(int) {
   if (GenerateCheck(1)) GenerateMcv(1);
 }
 
-int FresnelClearanceApply(int button, int zone) {
-  if (button != 0) return 0;
-  uidata_cpp.fresnel_zone = zone;
-  return GenerateFresnelClearance(1);
-}
-
 void DiagFresnelClearance(int) {
   DiagPanelLock lock;
   if (!GenerateCheck(1)) return;

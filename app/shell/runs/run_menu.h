@@ -14,8 +14,3 @@ void DiagGenerateMcv(int);
 // Ok stores the zone in the settings store and runs the Fresnel clearance,
 // Cancel changes nothing.
 void DiagFresnelClearance(int);
-
-// What the Fresnel panel's buttons do, without the panel: button 0 (Ok)
-// stores `zone` and runs GenerateFresnelClearance(1), whose result it
-// answers; any other button runs nothing and answers 0.
-int FresnelClearanceApply(int button, int zone);

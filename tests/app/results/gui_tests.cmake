@@ -1,6 +1,6 @@
 # Window tests of the result windows: one program, run in groups, each
 # group under its own Xvfb server (the window layer's xvfb-run-test).
-if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_results)
+if(NOT TARGET kolv_app_results_gui)
   return()
 endif()
 set(results_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -9,6 +9,6 @@ if(NOT results_gui_srcs)
   return()
 endif()
 kolv_add_gui_test_program(test_app_results_gui results_gui DATA ${results_dir}/data
-  SOURCES ${results_gui_srcs} LIBS kolv_app_results
+  SOURCES ${results_gui_srcs} LIBS kolv_app_results_gui
   GROUPS CoverageWindow CoverageUpdate PlotFrame CoverageMaps MapPanels FieldPathsWindow
          TimeseriesWindow)

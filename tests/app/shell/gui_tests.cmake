@@ -1,6 +1,6 @@
 # Window tests of the shell: one program, run in groups, each group under
 # its own Xvfb server (the window layer's xvfb-run-test).
-if(NOT TARGET kolv_leda_gui OR NOT TARGET kolv_app_shell)
+if(NOT TARGET kolv_app_shell_gui)
   return()
 endif()
 set(shell_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -9,7 +9,7 @@ if(NOT shell_gui_srcs)
   return()
 endif()
 kolv_add_gui_test_program(test_app_shell_gui shell_gui DATA ${shell_dir}/data
-  SOURCES ${shell_gui_srcs} LIBS kolv_app_shell
+  SOURCES ${shell_gui_srcs} LIBS kolv_app_shell_gui
   GROUPS ShellPicks ShellPopups ShellKeysLive ShellScreenshots ShellAbout ShellMessages
          ShellMainWindow ShellMainDialog ShellProgram RunMenu ViewResults MenuStubs
          MenuTreeHasNoStubEntries)

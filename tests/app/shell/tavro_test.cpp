@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,7 @@ TEST_F(TavroTest, TwoConfigurationFilesAreReadInOrder) {
   EXPECT_TRUE(fs::exists(dir_ / "a.em"));
 }
 
+#if KOLV_TAVRO_WINDOWS
 TEST_F(TavroTest, InteractiveStartWithoutADisplaySaysWhyItEnds) {
   Outcome none = Run({});
   EXPECT_EQ(none.status, 1);
@@ -157,6 +159,39 @@ TEST_F(TavroTest, InteractiveStartWithoutADisplaySaysWhyItEnds) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_THAT(bad.err, HasSubstr(kBadOption));
 }
+#else
+// A build without the window layer refuses every interactive start after
+// its options, and links neither FLTK nor an X library.
+TEST_F(TavroTest, WithoutWindowsAnInteractiveStartEndsWithStatusOne) {
+  const std::string kNoWindows = "This build of tavro has no windows: run it with -r.\n";
+  struct Case {
+    std::vector<std::string> args, env;
+    std::string err;  // the end of standard error
+  } cases[] = {
+      {{}, {}, kNoWindows},
+      {{"-c", "x.cnf"}, {"DISPLAY=:0"}, kNoWindows},
+      {{"-X"}, {}, kBadOption + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome r = Run(c.args, c.env);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err);
+    EXPECT_THAT(r.err, Not(HasSubstr("No display")));
+  }
+}
+
+TEST_F(TavroTest, WithoutWindowsNoWindowLibraryIsLinked) {
+  Outcome r = tavrotest::RunCommand(dir_, {"/usr/bin/ldd", KOLV_TAVRO_PROGRAM});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_THAT(r.out, HasSubstr("libc.so"));
+  std::string lower = r.out;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_THAT(lower, Not(HasSubstr("fltk"))) << r.out;
+  EXPECT_THAT(lower, Not(HasSubstr("libx"))) << r.out;
+}
+#endif
 
 TEST_F(TavroTest, EnvironmentScanReportsWhatItDoesNotKnow) {
   const std::string v63(63, 'e'), v64(64, 'e');

@@ -26,12 +26,13 @@ inline std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-// tavro with `args` in `dir` (through execve: no variable but `env`).
-inline Outcome Run(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                   std::vector<std::string> env = {}) {
+// The program command[0] with the rest of `command` as its arguments in
+// `dir` (through execve: no variable but `env`).
+inline Outcome RunCommand(const std::filesystem::path& dir, const std::vector<std::string>& command,
+                          std::vector<std::string> env = {}) {
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
-  std::vector<char*> argv{const_cast<char*>(KOLV_TAVRO_PROGRAM)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -56,6 +57,14 @@ inline Outcome Run(const std::filesystem::path& dir, const std::vector<std::stri
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return r;
+}
+
+// tavro with `args` in `dir` (through execve: no variable but `env`).
+inline Outcome Run(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   std::vector<std::string> env = {}) {
+  std::vector<std::string> command{KOLV_TAVRO_PROGRAM};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunCommand(dir, command, std::move(env));
 }
 
 }  // namespace tavrotest

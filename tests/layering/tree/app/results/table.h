@@ -1,3 +1,3 @@
 #include "app/domain/model.h"
 #include "app/framework/frame.h"
-#include "platform/leda/window.h"
+#include "platform/leda/point.h"

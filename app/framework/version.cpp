@@ -1,0 +1,3 @@
+#include "app/framework/version.h"
+
+const char* const kQelVersionLine = "Kolvarinthe v3.5.1";
