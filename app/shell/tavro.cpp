@@ -148,12 +148,19 @@ void RunStartupScript(const char* value) {
   uidata_cpp.interactive = interactive;
 }
 
-bool ProcessCommandLine(int argc, char** argv) {
+// The options left to right.  A batch run whose `-c` file cannot be read
+// stops here (false in `config_ok`): its script would run on settings
+// nobody asked for.  An interactive start goes on to its window after the
+// message.
+bool ProcessCommandLine(int argc, char** argv, bool batch, bool& config_ok) {
   for (int i = 1; i < argc; ++i) {
     switch (OptionLetter(argv[i])) {
       case 'c':
         if (i + 1 >= argc) NoValidOption();
-        uidata_cpp.Read(argv[++i]);
+        if (!uidata_cpp.Read(argv[++i]) && batch) {
+          config_ok = false;
+          return false;
+        }
         break;
       case 'h': Usage();
       case 'r': uidata_cpp.interactive = false; break;
@@ -181,7 +188,8 @@ int main(int argc, char** argv, char** envp) {
   ErrorInit(1, ERR_SINK_STDERR, 0, nullptr);
   // A batch run takes its options left to right as they come; an
   // interactive start refuses a bad line before anything else.
-  if (!CheckCommandLine(argc, argv, false)) {
+  const bool batch = CheckCommandLine(argc, argv, false);
+  if (!batch) {
     CheckCommandLine(argc, argv, true);
     std::string why;
     if (!leda::display_available(&why)) {
@@ -199,10 +207,11 @@ int main(int argc, char** argv, char** envp) {
   // says nothing.
   if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
   int status = 0;
-  if (ProcessCommandLine(argc, argv))
+  bool config_ok = true;
+  if (ProcessCommandLine(argc, argv, batch, config_ok))
     MainDialog();  // an interactive run ends normally with Exit
   else
-    status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+    status = config_ok && script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
   UiDestroyAtExit();
   QZFinish();
   return status;
