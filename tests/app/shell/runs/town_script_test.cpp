@@ -332,11 +332,11 @@ void LongTownRun(const Folder& f) {
                                 "run path\nend\n");
 }
 
-// SIGTERM or SIGINT in the middle of a run: the process dies of the signal
-// (a shell reports 128 + signal), the temporary result file is gone and the
-// result of an earlier run stays as it was.
+// SIGTERM, SIGINT or SIGABRT in the middle of a run: the process dies of
+// the signal (a shell reports 128 + signal), the temporary result file is
+// gone and the result of an earlier run stays as it was.
 TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGABRT}) {
     SCOPED_TRACE(strsignal(sig));
     Folder f;
     LongTownRun(f);
@@ -344,7 +344,7 @@ TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
     const pid_t pid = Start(f, "long.rts", nullptr, f.path / ".err");
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
-      for (const std::string& e : Entries(f.path)) writing = writing || e.rfind("qz.pth.", 0) == 0;
+      for (const std::string& e : Entries(f.path)) writing = writing || e.rfind(".qz.pth.", 0) == 0;
       if (!writing) usleep(5000);
     }
     EXPECT_TRUE(writing) << "the run never wrote its file";
