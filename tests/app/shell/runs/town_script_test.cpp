@@ -386,4 +386,45 @@ TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
   fs::remove(err);
 }
 
+// Runs whose receivers need more memory than the process may have (an
+// address-space limit here) are failed runs: one message each with the
+// receiver count, no temporary file, an earlier result kept, the script
+// going on to its end and the batch ending with status 1.
+TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  Folder f;
+  f.Write("big.cnf", "kolvarinthe version 2 configuration ascii\n"
+                     "file name path \"qz.pth\"\nfile name voltage \"qz.vol\"\nlos on\n"
+                     "transmitter simple point 27 22 height 15\n" + kIso + "end\n"
+                     "receiver grid size 4000 4000 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n" + kIsoRx +
+                     "end\n");
+  f.Write("big.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"big.cnf\"\n"
+                               "run path\nrun power\nrun system \"touch marker\"\nend\n");
+  f.Write("qz.pth", "earlier run\n");
+  const fs::path err = f.path.string() + ".err";
+  const pid_t pid = Start(f, "big.rts",
+                          [] {
+                            // 16,000,000 receivers: 1.3 GB of indexed positions, 380 MB of power sums
+                            struct rlimit limit;
+                            limit.rlim_cur = limit.rlim_max = 300u << 20;
+                            setrlimit(RLIMIT_AS, &limit);
+                          },
+                          err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws)) << "status " << ws;
+  EXPECT_EQ(WEXITSTATUS(ws), 1);
+  std::istringstream text(Slurp(err));
+  std::vector<std::string> memory;
+  for (std::string line; std::getline(text, line);)
+    if (line.find("memory") != std::string::npos) memory.push_back(line);
+  EXPECT_EQ(memory, std::vector<std::string>(2, "Not enough memory for a run over 16000000 receivers."))
+      << Slurp(err);
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "qz.pth"}));
+  EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
+  fs::remove(err);
+}
+
 }  // namespace
