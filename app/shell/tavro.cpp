@@ -5,8 +5,10 @@
 //
 // A run with `-r` anywhere on the line is a batch run: it never detaches,
 // its messages go to the terminal (standard error, or the log file once a
-// configuration switches logging on), and its status is 0 only when the
-// start-up script ran to its end and every command of it wrote its result.
+// configuration switches logging on), and its status is 0 only when every
+// `-c` file was read, the start-up script ran to its end and every command
+// of it wrote its result; a `-c` file that cannot be read ends it before
+// the script.
 // An interactive start checks its options and the display before anything
 // else, so that a bad option or a missing display reach the terminal.
 #include <unistd.h>

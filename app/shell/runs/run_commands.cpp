@@ -1,5 +1,6 @@
 #include "app/shell/runs/run_commands.h"
 
+#include <functional>
 #include <new>
 
 #include "app/domain/Qel_Env.h"
@@ -123,23 +124,6 @@ long long RunReceivers() {
   return uidata.ninpoints;
 }
 
-// A run that cannot get its memory is a failed run, not the program's
-// end: the kernel gives back what the run held as the exception passes,
-// the result file's temporary goes with its owner, and the one message
-// names the run's size.  Allocations that do not scale with the receivers
-// still end the program (the block allocator's "memory exhausted").
-template <class Run>
-int WithinMemory(int mode, Run run) {
-  try {
-    return run();
-  } catch (const std::bad_alloc&) {
-    const long long n = RunReceivers();
-    GenerateError();
-    Say(mode, MESSAGE_ACKNOWLEDGE, leda::string("Not enough memory for a run over %lld receivers.", n));
-    return 0;
-  }
-}
-
 // The pattern every file-writing run follows.  The file is the result only
 // when it was closed whole: a failed close replaced nothing and is no run.
 int GenerateFile(int mode, const RunKind& kind) {
@@ -207,12 +191,28 @@ void GenerateError() {
   emitter = EmitterDestroy(emitter);
 }
 
-int GenerateRayPaths(int mode) { return WithinMemory(mode, [=] { return GenerateFile(mode, kPaths); }); }
-int GenerateField(int mode) { return WithinMemory(mode, [=] { return GenerateFile(mode, kField); }); }
-int GenerateMcv(int mode) { return WithinMemory(mode, [=] { return GenerateFile(mode, kMcv); }); }
-int GenerateDop(int mode) { return WithinMemory(mode, [=] { return GenerateFile(mode, kDop); }); }
+// A run that cannot get its memory is a failed run, not the program's
+// end: the kernel gives back what the run held as the exception passes,
+// the result file's temporary goes with its owner, and the one message
+// names the run's size.  Allocations that do not scale with the receivers
+// still end the program (the block allocator's "memory exhausted").
+int WithinRunMemory(int mode, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    const long long n = RunReceivers();
+    GenerateError();
+    Say(mode, MESSAGE_ACKNOWLEDGE, leda::string("Not enough memory for a run over %lld receivers.", n));
+    return 0;
+  }
+}
+
+int GenerateRayPaths(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kPaths); }); }
+int GenerateField(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kField); }); }
+int GenerateMcv(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kMcv); }); }
+int GenerateDop(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kDop); }); }
 int GenerateFresnelClearance(int mode) {
-  return WithinMemory(mode, [=] { return GenerateFile(mode, kFresnel); });
+  return WithinRunMemory(mode, [=] { return GenerateFile(mode, kFresnel); });
 }
 
 namespace {
@@ -243,7 +243,7 @@ int GeneratePowerRun(int mode) {
 
 }  // namespace
 
-int GeneratePower(int mode) { return WithinMemory(mode, [=] { return GeneratePowerRun(mode); }); }
+int GeneratePower(int mode) { return WithinRunMemory(mode, [=] { return GeneratePowerRun(mode); }); }
 
 int FieldToPower(int mode) {
   Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());

@@ -387,7 +387,8 @@ TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
 }
 
 // Runs whose receivers need more memory than the process may have (an
-// address-space limit here) are failed runs: one message each with the
+// address-space limit here; ray paths, power, DOP optimisation) are failed
+// runs: one message each with the
 // receiver count, no temporary file, an earlier result kept, the script
 // going on to its end and the batch ending with status 1.
 TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
@@ -401,7 +402,9 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
                      "receiver grid size 4000 4000 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n" + kIsoRx +
                      "end\n");
   f.Write("big.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"big.cnf\"\n"
-                               "run path\nrun power\nrun system \"touch marker\"\nend\n");
+                               "run path\nrun power\n"
+                               "load configuration \"examples/towndopt.cnf\"\nrun dop optimize\n"
+                               "run system \"touch marker\"\nend\n");
   f.Write("qz.pth", "earlier run\n");
   const fs::path err = f.path.string() + ".err";
   const pid_t pid = Start(f, "big.rts",
@@ -420,7 +423,7 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
   std::vector<std::string> memory;
   for (std::string line; std::getline(text, line);)
     if (line.find("memory") != std::string::npos) memory.push_back(line);
-  EXPECT_EQ(memory, std::vector<std::string>(2, "Not enough memory for a run over 16000000 receivers."))
+  EXPECT_EQ(memory, std::vector<std::string>(3, "Not enough memory for a run over 16000000 receivers."))
       << Slurp(err);
   EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "qz.pth"}));
   EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
