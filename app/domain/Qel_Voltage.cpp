@@ -1,6 +1,7 @@
 #include "app/domain/Qel_Voltage.h"
 
 #include <cmath>
+#include <new>
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
@@ -47,7 +48,11 @@ Qel_Voltage::Qel_Voltage(const leda::string& voltage_name, Qel_Receiver* rx,
   if (!rx || !rx->Antenna())
     ZuErrorHandler(ERR_FATAL, "in Qel_Voltage::Qel_Voltage(): no receive antenna?");
   txindex = tx->index;
-  Setup();
+  // a set too large for the memory ends the run that asked for it
+  if (!Setup()) {
+    DropSets();
+    throw std::bad_alloc();
+  }
   Qel_VoltageInstallHooks();
   vol_hack = this;
 }
@@ -92,17 +97,28 @@ Qel_Voltage& Qel_Voltage::operator=(const Qel_Voltage& other) {
   return *this;
 }
 
-void Qel_Voltage::Setup() {
+bool Qel_Voltage::Setup() {
   FreeSums();
   const Qel_Antenna* a = receiver->Antenna();
   wavefactor = a->WaveFactor(transmitter->antenna->Wavelength());
   scale = std::sqrt(wavefactor * a->Efficiency() * 0.5);
   n = receiver->Number();
   if (n > 0) {
-    voltages = static_cast<TDComplex*>(ZuMemAllocArray(size_t(n), sizeof(TDComplex)));
-    powers = static_cast<double*>(ZuMemAllocArray(size_t(n), sizeof(double)));
+    // one sum per receiver: a set too large for the memory is the run's
+    // failure, not the program's end
+    voltages = static_cast<TDComplex*>(ZuMemTryAllocArray(size_t(n), sizeof(TDComplex)));
+    powers = static_cast<double*>(ZuMemTryAllocArray(size_t(n), sizeof(double)));
+    if (!voltages || !powers) {
+      if (voltages) ZuMemFreeArray(voltages, size_t(n), sizeof(TDComplex));
+      if (powers) ZuMemFreeArray(powers, size_t(n), sizeof(double));
+      voltages = nullptr;
+      powers = nullptr;
+      n = 0;
+      return false;
+    }
   }
   Clear();
+  return true;
 }
 
 // Global objects may outlive the kernel's allocator, whose blocks are
@@ -234,7 +250,11 @@ bool Qel_Voltage::Read() {
   if (mode == 1 && !Qel_EnvWindowOpsGet("Qel_Voltage::Read")
                         .calculate_power(receiver, transmitter->antenna->Frequency()))
     return false;
-  Setup();
+  if (!Setup()) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                 leda::string("Not enough memory for a run over %d receivers.", receiver->Number()));
+    return false;
+  }
   for (;;) {
     const int code = NextToken();
     PopToken();

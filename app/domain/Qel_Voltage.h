@@ -39,7 +39,8 @@ class Qel_Voltage {
   // `rx` (a clone of the aggregate's set-up), borrows `tx` (the selected
   // transmitter); both must exist and the set-up must carry an antenna
   // (else the fatal "in Qel_Voltage::Qel_Voltage(): ...?").  All sums 0;
-  // becomes the hook target.
+  // becomes the hook target.  Throws std::bad_alloc (with `rx` deleted)
+  // when the sums of a set that large cannot be had.
   Qel_Voltage(const leda::string& voltage_name, Qel_Receiver* rx, Qel_Transmitter* tx,
               unsigned crc);
   // A conversion of `field_name` into `voltage_name`; set `crc` to the
@@ -86,8 +87,9 @@ class Qel_Voltage {
 
  private:
   // Wave factor and scale from the receive antenna and the transmitter's
-  // wavelength, n from the set-up, both sums allocated and cleared.
-  void Setup();
+  // wavelength, n from the set-up, both sums allocated and cleared; false
+  // (no sums, n 0) when the memory for them cannot be had.
+  bool Setup();
   void FreeSums();
   void DropSets();
   bool ReadTransmitter();

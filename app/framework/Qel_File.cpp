@@ -29,41 +29,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Creates an empty temporary file beside `target` that can take its place:
-// the mode (and, where allowed, the owner) of an existing target, else the
-// mode a new file would get.  Returns the descriptor (-1 on failure) and
-// the temporary's path in `tmp`.
-int CreateBeside(const std::string& target, std::string& tmp) {
-  std::string dir = DirectoryOf(target);
-  size_t slash = target.rfind('/');
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  int fd = -1;
-  for (const std::string& pattern : {dir + "/." + base + ".XXXXXX", dir + "/.kolv.XXXXXX"}) {
-    if (pattern.size() >= PATH_MAX) continue;
-    char buf[PATH_MAX];
-    snprintf(buf, sizeof buf, "%s", pattern.c_str());
-    fd = mkstemp(buf);
-    if (fd >= 0) {
-      tmp = buf;
-      break;
-    }
-    if (errno != ENAMETOOLONG) return -1;
-  }
-  if (fd < 0) return -1;
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Not the owner's to give: the new file stays ours.
-    }
-    fchmod(fd, st.st_mode & 07777);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  return fd;
-}
-
 }  // namespace
 
 Qel_File::Qel_File() : name(leda::string("unknown")) {}
@@ -162,57 +127,21 @@ int Qel_File::OpenAndRead() {
   return result;
 }
 
-// Where a write of `name` goes (a symbolic link stays: the file it points
-// to is replaced) and a fresh temporary beside it, opened for writing;
-// null when the name is invalid, names a directory or the temporary
-// cannot be made (nothing is left behind then).
-FILE* Qel_File::CreateTemporary(std::string& target, std::string& tmp) const {
-  target = name.Name().std();
-  struct stat st;
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(target.c_str(), nullptr)) {
-      target = real;
-      free(real);
-    }
-  }
-  int fd = -1;
-  bool is_dir = stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  if (name.IsValid() && !name.IsDirectory() && !is_dir) fd = CreateBeside(target, tmp);
-  FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (!f && fd >= 0) {
-    close(fd);
-    unlink(tmp.c_str());
-  }
-  return f;
-}
-
-// Flushes, syncs and closes the temporary and renames it over the target;
-// on any failure the temporary is removed and the target stays as it was.
-bool Qel_File::Commit(FILE* f, const std::string& tmp, const std::string& target) {
-  bool ok = !ferror(f) && fflush(f) == 0;
-  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL) ok = false;
-  if (fclose(f) != 0) ok = false;
-  if (ok && rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
-}
-
 int Qel_File::OpenOut() {
   if (state != 0) ZuErrorHandler(ERR_FATAL, "in Qel_File::OpenAndWrite(): file open?");
   leda::string full = name.Name();
   // The slot is taken first, so that running out of slots (a fatal
   // error) leaves no temporary file behind.
   AllocIndex();
-  std::string target, tmp;
-  FILE* f = CreateTemporary(target, tmp);
+  // the output file decides by what the name names; an invalid name or
+  // one that ends in a slash is no file
+  FILE* f = name.IsValid() && !name.IsDirectory() ? OutFileOpen(&out, full.cstring()) : nullptr;
   if (!f) {
     FreeIndex();
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + full + ".");
     return 0;
   }
   state = -1;
-  tmp_path = tmp;
-  target_path = target;
   TokenSetOut(index, f, full.cstring());
   if (format != PLAIN_TEXT) WriteHeader(type, format, index);
   return 1;
@@ -280,7 +209,7 @@ int Qel_File::FileCloseOut() {
       PutToken(1, TOKEN_NEWLINE);
       PutToken(1, TOKEN_END);
     }
-    ok = Commit(f, tmp_path.std(), target_path.std());
+    ok = OutFileClose(&out) == 1;
     if (!ok) {
       ErrorMessage(MESSAGE_ACKNOWLEDGE,
                    leda::string("An error occured while closing file %s.", name.Name().cstring()));
@@ -288,7 +217,7 @@ int Qel_File::FileCloseOut() {
   }
   TokenSetOut(index, nullptr, nullptr);
   if (keep != index) TokenSetCurrentOut(keep);
-  tmp_path = target_path = leda::string();
+  OutFileDiscard(&out);  // nothing left open when the slot had no file
   state = 0;
   FreeIndex();
   return ok ? 1 : 0;
@@ -300,14 +229,21 @@ bool FileCanBeWritten(const leda::string& name) {
   if (stat(name.cstring(), &st) == 0)
     result = ErrorMessage(MESSAGE_QUESTION, "File " + name + " exits. Do you want to overwrite?") != 0;
   if (!result) return false;
-  // Append mode creates a missing file and leaves an existing one as it is.
-  // The file is later replaced through a new file in its directory, so the
-  // directory must take new files as well.
-  FILE* f = fopen(name.cstring(), "a");
-  bool writable = f != nullptr;
-  if (f) fclose(f);
-  std::string dir = DirectoryOf(name.std());
-  if (writable && access(dir.c_str(), W_OK | X_OK) != 0) writable = false;
+  // A FIFO or a device is written in place: a test open would wait for a
+  // FIFO's reader, so only the permission is asked there.
+  bool writable;
+  if (stat(name.cstring(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    writable = access(name.cstring(), W_OK) == 0;
+  } else {
+    // Append mode creates a missing file and leaves an existing one as it
+    // is.  The file is later replaced through a new file in its directory,
+    // so the directory must take new files as well.
+    FILE* f = fopen(name.cstring(), "a");
+    writable = f != nullptr;
+    if (f) fclose(f);
+    std::string dir = DirectoryOf(name.std());
+    if (writable && access(dir.c_str(), W_OK | X_OK) != 0) writable = false;
+  }
   if (!writable) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Medium for file " + name + " seems not to be writable.");
     return false;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/framework/Qel_Filename.h"
+#include "kernel/base/outfile.h"
 #include "platform/leda/string.h"
 
 class Qel_File {
@@ -118,14 +119,12 @@ class Qel_File {
   Writer writer = nullptr;
 
  private:
-  // Creates the temporary file and binds it to a slot; 0 when it fails.
+  // Opens the output file (kernel/base/outfile.h) and binds it to a slot;
+  // 0 when it fails.
   int OpenOut();
-  FILE* CreateTemporary(std::string& target, std::string& tmp) const;
-  static bool Commit(FILE* f, const std::string& tmp, const std::string& target);
 
-  // While writing: the temporary file and the path it replaces.
-  leda::string tmp_path;
-  leda::string target_path;
+  // While writing: the output file.
+  TDOutFile out{};
 };
 
 // Asks before a file is overwritten: an existing file (by its status, so an

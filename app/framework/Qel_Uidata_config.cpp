@@ -6,6 +6,8 @@
 // value, is rejected (reported as an unexpected token, the read fails), or
 // leaves a token error that ends the read at the next statement.  The
 // writer walks the table, so two writes of one store are identical.
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
@@ -614,6 +616,14 @@ void Qel_Uidata_Write() {
 // ---- reading
 
 bool Qel_Uidata::Read(const leda::string& file) {
+  // A settings file is a file: a FIFO without a writer would block the
+  // open, a device would never end.  Both are refused like a missing file.
+  const Qel_Filename parsed(file);
+  struct stat st;
+  if (parsed.IsValid() && stat(parsed.Name().cstring(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot read file " + parsed.Name() + ".");
+    return false;
+  }
   // an invalid name is refused rather than reading the previous file again
   rp = this;
   int result = OpenAndRead(file);

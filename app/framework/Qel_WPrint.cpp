@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
+#include "kernel/base/outfile.h"
 #include "platform/leda/ps_file.h"
 #include "platform/leda/window.h"
 
@@ -16,6 +20,26 @@ namespace {
 
 constexpr double kGolden = 0.6180339886543632;
 constexpr int kWatchCursor = 150;
+
+// A page is written as every output file (kernel/base/outfile.h).
+bool WritePage(const std::string& name, const std::string& text, std::string& why) {
+  TDOutFile out{};
+  FILE* f = OutFileOpen(&out, name.c_str());
+  if (!f) {
+    why = "cannot create " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    why = "cannot write " + name + ": " + std::strerror(errno);
+    OutFileDiscard(&out);
+    return false;
+  }
+  if (!OutFileClose(&out)) {
+    why = "cannot write " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -62,6 +86,7 @@ leda::ps_file* Qel_WPrint::PreWork(double x0, double y0, double x1, double y1) {
   const bool existed = stat(file_name.cstring(), &st) == 0;
   if (!FileCanBeWritten(file_name)) return nullptr;
   created = !existed;
+  leda::ps_file::set_file_writer(WritePage);
   file = new leda::ps_file(width, height, file_name);
 
   if (y1 == y0) y1 = y0 + (x1 - x0) * kGolden;

@@ -1,21 +1,21 @@
 // Screenshots through the window layer's screen grab (the frame as the X
 // server shows it, colours looked up one row at a time).  A file is
-// written to a temporary name and linked to its final name, which fails
-// instead of replacing a file that appeared meanwhile.
+// written as every output file (kernel/base/outfile.h): a new or regular
+// file through a temporary name, with the usual creation mode.
 #include "app/framework/screenshot.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
+#include "kernel/base/outfile.h"
 #include "platform/leda/window.h"
 
 namespace {
@@ -66,31 +66,28 @@ bool WritePostScript(const std::vector<unsigned char>& rgb, int w, int h, std::o
   return static_cast<bool>(out);
 }
 
-// Writes through a temporary file next to `name`; `write` fills the
-// stream and answers whether the picture was there.
+// Writes the picture as every output file is written (a temporary file
+// renamed over a plain file, a device or a FIFO in place, other kinds
+// refused); `write` fills the stream and answers whether the picture was
+// there.  The picture is made whole before the file is opened, so a FIFO's
+// reader never waits on the screen grab.
 template <class Writer>
 bool WriteFile(const leda::string& name, ShotReport report, Writer write) {
-  std::string tmp = name.std() + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
+  std::ostringstream picture(std::ios::binary);
+  const bool made = write(picture);
+  TDOutFile out{};
+  FILE* f = OutFileOpen(&out, name.cstring());
+  if (!f) {
     Report(report, "Cannot write file " + name);
     Report(report, "Error writing file " + name);
     return false;
   }
-  close(fd);
-  bool ok;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    ok = out.is_open() && write(out);
-    if (ok) {
-      out.flush();
-      ok = static_cast<bool>(out);
-    }
-  }
-  // link() refuses an existing target: a file that appeared since the
-  // name was chosen stays as it is.
-  if (ok) ok = link(tmp.c_str(), name.cstring()) == 0;
-  unlink(tmp.c_str());
+  const std::string bytes = picture.str();
+  bool ok = made && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (ok)
+    ok = OutFileClose(&out) == 1;
+  else
+    OutFileDiscard(&out);
   if (!ok) Report(report, "Error writing file " + name);
   return ok;
 }

@@ -34,8 +34,10 @@ void PpmHeader(std::ostream& out, int width, int height, std::time_t t);
 // Writes the window's picture to the stream (header and pixels); false
 // when the window is not on the screen (nothing is written then).
 bool screenshot_ppm(const leda::window& w, std::ostream& out);
-// Writes the window to the file `name`, through a temporary file in the
-// same directory that takes the name only when complete and only while
-// no file of that name exists.  False after the messages above.
+// Writes the window to the file `name` as every output file is written
+// (kernel/base/outfile.h): a new or regular file through a temporary file
+// in the same directory that takes the name only when complete, a link
+// through its target, a device or a FIFO in place, any other kind refused.
+// False after the messages above.
 bool screenshot_ppm(const leda::window& w, const leda::string& name,
                     ShotReport report = ShotReport::box);

@@ -5,8 +5,10 @@
 //
 // A run with `-r` anywhere on the line is a batch run: it never detaches,
 // its messages go to the terminal (standard error, or the log file once a
-// configuration switches logging on), and its status is 0 only when the
-// start-up script ran to its end and every command of it wrote its result.
+// configuration switches logging on), and its status is 0 only when every
+// `-c` file was read, the start-up script ran to its end and every command
+// of it wrote its result; a `-c` file that cannot be read ends it before
+// the script.
 // An interactive start checks its options and the display before anything
 // else, so that a bad option or a missing display reach the terminal.  A
 // build without the window layer (KOLV_GUI off) refuses an interactive
@@ -152,12 +154,19 @@ void RunStartupScript(const char* value) {
   uidata_cpp.interactive = interactive;
 }
 
-bool ProcessCommandLine(int argc, char** argv) {
+// The options left to right.  A batch run whose `-c` file cannot be read
+// stops here (false in `config_ok`): its script would run on settings
+// nobody asked for.  An interactive start goes on to its window after the
+// message.
+bool ProcessCommandLine(int argc, char** argv, bool batch, bool& config_ok) {
   for (int i = 1; i < argc; ++i) {
     switch (OptionLetter(argv[i])) {
       case 'c':
         if (i + 1 >= argc) NoValidOption();
-        uidata_cpp.Read(argv[++i]);
+        if (!uidata_cpp.Read(argv[++i]) && batch) {
+          config_ok = false;
+          return false;
+        }
         break;
       case 'h': Usage();
       case 'r': uidata_cpp.interactive = false; break;
@@ -185,7 +194,8 @@ int main(int argc, char** argv, char** envp) {
   ErrorInit(1, ERR_SINK_STDERR, 0, nullptr);
   // A batch run takes its options left to right as they come; an
   // interactive start refuses a bad line before anything else.
-  if (!CheckCommandLine(argc, argv, false)) {
+  const bool batch = CheckCommandLine(argc, argv, false);
+  if (!batch) {
     CheckCommandLine(argc, argv, true);
 #if KOLV_TAVRO_WINDOWS
     std::string why;
@@ -209,15 +219,16 @@ int main(int argc, char** argv, char** envp) {
   // says nothing.
   if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
   int status = 0;
+  bool config_ok = true;
 #if KOLV_TAVRO_WINDOWS
-  if (ProcessCommandLine(argc, argv))
+  if (ProcessCommandLine(argc, argv, batch, config_ok))
     MainDialog();  // an interactive run ends normally with Exit
   else
-    status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+    status = config_ok && script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
 #else
   // every run of this build has -r on its line
-  ProcessCommandLine(argc, argv);
-  status = script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
+  ProcessCommandLine(argc, argv, batch, config_ok);
+  status = config_ok && script_ok && Qel_Script::failed_runs == 0 ? 0 : 1;
 #endif
   UiDestroyAtExit();
   QZFinish();

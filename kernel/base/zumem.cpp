@@ -77,14 +77,15 @@ void* NextFree(void* block) {
 void SetNextFree(void* block, void* next) { memcpy(block, &next, sizeof next); }
 
 // Takes a system block of `bytes` (a class-19 block when exactly 4 MiB,
-// else oversize) and tracks it while the tables have room.
-void* BlockMalloc(size_t bytes) {
+// else oversize) and tracks it while the tables have room; null when the
+// system refuses it.
+void* TryBlockMalloc(size_t bytes) {
   bool oversize = bytes > ZU_MEM_MAX_CLASS_BYTES;
-  if (bytes > size_t(PTRDIFF_MAX)) Exhausted();
+  if (bytes > size_t(PTRDIFF_MAX)) return nullptr;
   void* block = nullptr;
   if (posix_memalign(&block, oversize ? kOversizeAlign : ZU_MEM_MAX_CLASS_BYTES, bytes) != 0 ||
       !block)
-    Exhausted();
+    return nullptr;
   if (oversize) {
     for (void*& slot : largeblocks)
       if (!slot) {
@@ -96,6 +97,12 @@ void* BlockMalloc(size_t bytes) {
   }
   if (blocks < kMaxSystemBlocks) memblocks[blocks++] = block;
   else ZuErrorHandler(ERR_WARNING, "in BlockMalloc(): block list overflow ...");
+  return block;
+}
+
+void* BlockMalloc(size_t bytes) {
+  void* block = TryBlockMalloc(bytes);
+  if (!block) Exhausted();
   return block;
 }
 
@@ -195,6 +202,13 @@ void* ZuMemAlloc(size_t bytes) { return Alloc(bytes); }
 
 void* ZuMemAllocArray(size_t count, size_t size) { return Alloc(ArrayBytes(count, size)); }
 
+void* ZuMemTryAllocArray(size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes) || bytes > SIZE_MAX - 3) return nullptr;
+  if (ZuMemClass(bytes) >= 0) return Alloc(bytes);
+  return TryBlockMalloc((bytes + 3) & ~size_t(3));
+}
+
 void* ZuMemAllocSlot(size_t size, int cls) {
   if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");
   return ClassAlloc(cls);
@@ -231,6 +245,12 @@ int ZuMemOversizeCount() {
 void* ZuMemAlloc(size_t bytes) { return SystemAlloc(bytes); }
 
 void* ZuMemAllocArray(size_t count, size_t size) { return SystemAlloc(ArrayBytes(count, size)); }
+
+void* ZuMemTryAllocArray(size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes) || bytes > size_t(PTRDIFF_MAX)) return nullptr;
+  return malloc(bytes ? bytes : 1);
+}
 
 void* ZuMemAllocSlot(size_t size, int cls) {
   if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");

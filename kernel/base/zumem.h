@@ -40,6 +40,10 @@ int ZuHaveMemory();
 // size (or count and size, or class) it was taken with.
 void* ZuMemAlloc(size_t bytes);
 void* ZuMemAllocArray(size_t count, size_t size);
+// For arrays whose size the input sets (one entry per receiver): null
+// instead of the fatal exit when the system refuses a block of its own
+// (above 4 MiB) or the size overflows; freed as ZuMemAllocArray's.
+void* ZuMemTryAllocArray(size_t count, size_t size);
 // A block of class `cls`; `size` is the record size, which must fit.
 void* ZuMemAllocSlot(size_t size, int cls);
 void ZuMemFree(void* block, size_t bytes);

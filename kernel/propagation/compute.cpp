@@ -129,7 +129,19 @@ void Compute() {
   } else {
     tracecontrol.txfirst = 1;
   }
-  if (pcity) RayPathLoop(pcity);
+  // A run whose receiver-sized memory cannot be had ends by std::bad_alloc
+  // (the receiver index); the settings and the sets are put back on the
+  // way out, so that the next run starts as after any other.
+  try {
+    if (pcity) RayPathLoop(pcity);
+  } catch (...) {
+    if (saved) {
+      TracecontrolCopy(saved, &tracecontrol);
+      TracecontrolDestroy(saved);
+    }
+    DestroySets();
+    throw;
+  }
   if (saved) {
     TracecontrolCopy(saved, &tracecontrol);
     TracecontrolDestroy(saved);
@@ -156,9 +168,17 @@ void RayPathLoop(TDCity* city) {
   if (tracecontrol.search2d) flags |= VG_ECLEAR;
   TDVGraph* vg = VGraphBuild(h, city, flags);
   if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 1));  // paths over roofs too
-  SearchBegin(city, vg, PATH_OUTDOOR);
-  uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
-  if (emitter && receiver) FindRayPaths(vg);
+  try {
+    SearchBegin(city, vg, PATH_OUTDOOR);
+    uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
+    if (emitter && receiver) FindRayPaths(vg);
+  } catch (...) {
+    SearchEnd();
+    VGraphEmitterDestroy(vg);
+    VGraphDestroy(vg);
+    tracecontrol.search2d = saved2d;
+    throw;
+  }
   SearchEnd();
   VGraphEmitterDestroy(vg);
   VGraphDestroy(vg);

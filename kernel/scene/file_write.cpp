@@ -1,20 +1,17 @@
 // Result files and their header records.
 //
-// A result file is opened under a temporary name in the target's directory
-// and renamed over the target only after a clean close, so a run that ends
-// early (a fatal error, a full disk) never replaces a good file with a
-// truncated one; the exit handler removes the temporary file.
+// A result file is opened through the output files (kernel/base/outfile.h):
+// under a temporary name in the target's directory, renamed over the
+// target only after a clean close, so a run that ends early (a fatal
+// error, a full disk) never replaces a good file with a truncated one; the
+// exit handler removes the temporary file.  A device or a FIFO is written
+// in place, and a name of any other kind is refused.
 //
 // The header records say where every later record belongs: the environment
 // stamp, the run settings and the transmitter and receiver sets as the run
 // built them.  They are written from the kernel's current sets, so the sets
 // must exist before the file is opened.
 #include "kernel/scene/file_write.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,6 +21,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/outfile.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/control.h"
@@ -41,9 +39,8 @@ namespace {
 // ---- result files
 
 struct PendingFile {
-  FILE* file;     // open temporary file, or null
-  char* target;   // name it replaces on a clean close (malloc'd)
-  char* temp;     // its own name (malloc'd)
+  TDOutFile out;  // the open file (kernel/base/outfile.h)
+  char* target;   // its name, for the messages (malloc'd)
 };
 PendingFile pending[TOKEN_SLOTS];
 
@@ -52,63 +49,9 @@ PendingFile* Pending(const char* caller, int slot) {
   return &pending[slot];
 }
 
-// ---- termination signals
-//
-// A run stopped by SIGTERM, SIGINT or SIGHUP removes its temporary files and
-// then dies of the signal as it would have (the shell sees 128 + signal).
-// The handler may only make async-signal-safe calls: it unlinks the names
-// and re-raises; closing the streams is left to the process's end.  The
-// table changes only while these signals are blocked, so the handler never
-// sees a name being freed.  A signal that the process ignores (a run
-// started with nohup) stays ignored, and a handler of the program's own
-// stays in place.
-
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-void StopSignal(int sig) {
-  for (const PendingFile& p : pending)
-    if (p.temp) unlink(p.temp);
-  signal(sig, SIG_DFL);
-  raise(sig);  // delivered once the handler returns: the signal is blocked in it
-}
-
-void InstallStopSignals() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int sig : kStopSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
-    struct sigaction act{};
-    act.sa_handler = StopSignal;
-    sigemptyset(&act.sa_mask);
-    for (int other : kStopSignals) sigaddset(&act.sa_mask, other);
-    sigaction(sig, &act, nullptr);
-  }
-}
-
-// Blocks the stop signals for its lifetime.
-class StopSignalsBlocked {
- public:
-  StopSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kStopSignals) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~StopSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 void Forget(PendingFile* p) {
-  StopSignalsBlocked blocked;
   free(p->target);
-  free(p->temp);
-  *p = PendingFile{};
+  p->target = nullptr;
 }
 
 // The first failed write of a result file ends the process: the run could
@@ -121,25 +64,6 @@ void ResultWriteFailed(int slot) {
   ResultFileDiscardAll();  // also without the kernel's exit handlers
   errno = reason;
   ZuErrorHandler(ERR_SYSTEM_FATAL, "cannot write %s", name.c_str());
-}
-
-// Makes the directory entries of `file`'s directory durable; file systems
-// that cannot sync a directory are let be.
-void SyncDirectory(const char* file) {
-  const char* slash = strrchr(file, '/');
-  const std::string dir = slash ? std::string(file, size_t(slash - file) + (slash == file ? 1 : 0)) : ".";
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Permissions of a new file as the process would create it (mkstemp makes
-// the temporary file private).
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 // ---- tokens that are keywords in ASCII and code bytes in binary
@@ -262,41 +186,17 @@ void PutLength() {
 
 FILE* ResultFileOpen(int slot, const char* name) {
   PendingFile* p = Pending("ResultFileOpen", slot);
-  if (p->file) ResultFileDiscard(slot);
+  if (p->out.file) ResultFileDiscard(slot);
   if (!name || !*name) ZuErrorHandler(ERR_FATAL, "in ResultFileOpen(): no name?");
-  const size_t n = strlen(name);
-  char* temp = static_cast<char*>(malloc(n + 8));
   char* target = strdup(name);
-  if (!temp || !target) ZuErrorHandler(ERR_FATAL, "memory exhausted");
-  memcpy(temp, name, n);
-  memcpy(temp + n, ".XXXXXX", 8);
-  InstallStopSignals();
-  FILE* f = nullptr;
-  {
-    // from its creation on, the temporary file is in the table
-    StopSignalsBlocked blocked;
-    int fd = mkstemp(temp);
-    f = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (f) {
-      fchmod(fd, NewFileMode());
-      p->file = f;
-      p->temp = temp;
-      p->target = target;
-    } else {
-      const int e = errno;
-      if (fd >= 0) {
-        close(fd);
-        unlink(temp);
-      }
-      errno = e;
-    }
-  }
+  if (!target) ZuErrorHandler(ERR_FATAL, "memory exhausted");
+  FILE* f = OutFileOpen(&p->out, name);
   if (!f) {
     ZuErrorHandler(ERR_SYSTEM, "cannot open %s", name);
-    free(temp);
     free(target);
     return nullptr;
   }
+  p->target = target;
   TokenSetOut(slot, f, name);
   TokenSetWriteFailure(slot, ResultWriteFailed);
   return f;
@@ -304,46 +204,33 @@ FILE* ResultFileOpen(int slot, const char* name) {
 
 int ResultFileClose(int slot) {
   PendingFile* p = Pending("ResultFileClose", slot);
-  if (!p->file) ZuErrorHandler(ERR_FATAL, "in ResultFileClose(): no file?");
+  if (!p->out.file) ZuErrorHandler(ERR_FATAL, "in ResultFileClose(): no file?");
   const int keep = TokenGetCurrentOut();
   TokenSetCurrentOut(slot);
   PutBits();
   TokenSetCurrentOut(keep);
-  // the data reach the disk before the name does, so that a crash after
-  // the rename cannot leave an empty or partial file under the name
-  bool ok = fflush(p->file) == 0 && !ferror(p->file) && fsync(fileno(p->file)) == 0;
-  ok = (fclose(p->file) == 0) && ok;
-  p->file = nullptr;
   ClearTokenOut(slot);
-  if (ok && rename(p->temp, p->target) == 0) {
-    SyncDirectory(p->target);
-    Forget(p);
-    return 1;
-  }
-  ZuErrorHandler(ERR_SYSTEM, "cannot write %s", p->target);
-  unlink(p->temp);
+  const int ok = OutFileClose(&p->out);
+  if (!ok) ZuErrorHandler(ERR_SYSTEM, "cannot write %s", p->target);
   Forget(p);
-  return 0;
+  return ok;
 }
 
 void ResultFileDiscard(int slot) {
   PendingFile* p = Pending("ResultFileDiscard", slot);
-  if (!p->file) return;
-  fclose(p->file);
-  unlink(p->temp);
+  if (!p->out.file) return;
   // the slot must not keep a closed file; only touch it while the token
   // library is up (this also runs from the exit handlers)
-  if (TokenGetOut(slot) == p->file) ClearTokenOut(slot);
+  if (TokenGetOut(slot) == p->out.file) ClearTokenOut(slot);
+  OutFileDiscard(&p->out);
   Forget(p);
 }
 
 void ResultFileDiscardAll() {
   for (int slot = 0; slot < TOKEN_SLOTS; ++slot) {
     PendingFile* p = &pending[slot];
-    if (!p->file) continue;
-    fclose(p->file);
-    p->file = nullptr;
-    unlink(p->temp);
+    if (!p->out.file) continue;
+    OutFileDiscard(&p->out);
     Forget(p);
   }
 }

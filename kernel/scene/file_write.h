@@ -60,17 +60,19 @@ enum WriteRole : int {
 void FileWriteInit();
 
 // Result files
-// A result file is written to a new temporary file beside `name` (same
-// directory, so the final rename cannot cross file systems), bound to
+// A result file is written as every output file is (kernel/base/outfile.h):
+// a missing name or a regular file through a new temporary file beside it
+// (same directory, so the final rename cannot cross file systems), a
+// symbolic link through its final target, a device or a FIFO in place; any
+// other kind of name is refused.  The file is bound to
 // output slot `slot`, which becomes current; the messages of the token
 // library name `name`.  Returns the file, or null after a level-1 message
 // when it cannot be created (nothing is changed on disk then).  A slot that
 // still holds a result file is discarded first.
 // The first failed write to the file ends the process (status 255) with one
 // message, "cannot write NAME: REASON", after discarding every pending
-// result file.  The first call also makes SIGTERM, SIGINT and SIGHUP (where
-// the process leaves them at their default) remove the pending temporary
-// files before the process dies of the signal.
+// result file.  Pending temporary files go on SIGTERM, SIGINT, SIGHUP and
+// SIGABRT as well (outfile.h).
 FILE* ResultFileOpen(int slot, const char* name);
 // Ends the result file of the slot: the last partial word of bit records,
 // flush, sync, close; on success the temporary file replaces `name` (and

@@ -251,6 +251,10 @@ void ps_file::dev_erase(unsigned rgb) {
   body_ += "rectfill grestore\n";
 }
 
+ps_file::file_writer ps_file::writer_ = nullptr;
+
+void ps_file::set_file_writer(file_writer w) { writer_ = w; }
+
 bool ps_file::close() {
   if (closed_) return ok_;
   closed_ = true;
@@ -272,6 +276,11 @@ bool ps_file::close() {
   body_.clear();
   doc += "end\nshowpage\n%%Trailer\n%%EOF\n";
 
+  if (writer_) {
+    const bool good = writer_(name_, doc, err_);
+    if (!good) std::fprintf(stderr, "PostScript: %s\n", err_.c_str());
+    return ok_ = good;
+  }
   // Temporary file in the same directory, renamed over the target.
   std::string tmpl = name_ + ".XXXXXX";
   std::vector<char> path(tmpl.begin(), tmpl.end());

@@ -2,9 +2,10 @@
 //
 // The page is width x height centimetres; user coordinates are set with
 // init() as on a window. The text is collected in memory and written by
-// close() (or the destructor) to a temporary file in the target's directory
-// that is renamed over the target only after a successful close, so a good
-// file is never replaced by a half-written one.
+// close() (or the destructor) through the file writer the program installs
+// (its one rule for every output file); without one, to a temporary file in
+// the target's directory that is renamed over the target only after a
+// successful close, so a good file is never replaced by a half-written one.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ class ps_file : public drawable {
   // Writes the document; true on success. Later calls do nothing and
   // answer the first result.
   bool close();
+  // How close() puts a document under its name: true when written, else
+  // false with the reason in `why`.  Null restores the built-in writer.
+  using file_writer = bool (*)(const std::string& name, const std::string& text, std::string& why);
+  static void set_file_writer(file_writer w);
 
   // Settings
   void set_draw_bb(bool on) { draw_bb_ = on; }   // frame around the page area
@@ -66,6 +71,7 @@ class ps_file : public drawable {
   output_mode mode_ = colored_mode;
   bool draw_bb_ = false;
   bool closed_ = false, ok_ = false;
+  static file_writer writer_;
 };
 
 }  // namespace leda

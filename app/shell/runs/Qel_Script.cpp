@@ -221,7 +221,8 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
     case SCRIPT_RUN_POWER: return Counted(GeneratePower(2));
     case SCRIPT_RUN_MCV: return Counted(GenerateMcv(2));
     case SCRIPT_RUN_DOP: return Counted(GenerateDop(2));
-    case SCRIPT_RUN_DOP_OPTIMIZE: return Counted(GenerateDopOpt(2, nullptr, nullptr));
+    case SCRIPT_RUN_DOP_OPTIMIZE:
+      return Counted(WithinRunMemory(2, [] { return GenerateDopOpt(2, nullptr, nullptr); }));
     case SCRIPT_RUN_SCRIPT: {
       if (level > MAX_LEVEL) {
         ErrorMessage(MESSAGE_ACKNOWLEDGE,

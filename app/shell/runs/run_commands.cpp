@@ -1,5 +1,8 @@
 #include "app/shell/runs/run_commands.h"
 
+#include <functional>
+#include <new>
+
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Voltage.h"
 #include "app/framework/Qel_File.h"
@@ -113,6 +116,14 @@ class ResultFile {
 
 bool IsAreaKind() { return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION; }
 
+// The receivers a run is over, as the kernel settings describe them (the
+// set itself may not be whole when its memory ran out).
+long long RunReceivers() {
+  if (IsAreaKind()) return (long long)uidata.nx * uidata.ny;
+  if (receiver) return ReceiverNumber(receiver);
+  return uidata.ninpoints;
+}
+
 // The pattern every file-writing run follows.  The file is the result only
 // when it was closed whole: a failed close replaced nothing and is no run.
 int GenerateFile(int mode, const RunKind& kind) {
@@ -182,11 +193,14 @@ bool DopSetsCheck(int mode) {
 
 void DoCompute() {
   uidata_cpp.CursorPush(leda::cursor_watch);
+  // the cursor comes back also when the run's memory ran out
+  struct Pop {
+    ~Pop() { uidata_cpp.CursorPop(); }
+  } pop;
   if (uidata.runflags & RUNFLAG_FRESNEL)
     ComputeFresnel();
   else
     Compute();
-  uidata_cpp.CursorPop();
 }
 
 void GenerateError() {
@@ -194,13 +208,33 @@ void GenerateError() {
   emitter = EmitterDestroy(emitter);
 }
 
-int GenerateRayPaths(int mode) { return GenerateFile(mode, kPaths); }
-int GenerateField(int mode) { return GenerateFile(mode, kField); }
-int GenerateMcv(int mode) { return GenerateFile(mode, kMcv); }
-int GenerateDop(int mode) { return GenerateFile(mode, kDop); }
-int GenerateFresnelClearance(int mode) { return GenerateFile(mode, kFresnel); }
+// A run that cannot get its memory is a failed run, not the program's
+// end: the kernel gives back what the run held as the exception passes,
+// the result file's temporary goes with its owner, and the one message
+// names the run's size.  Allocations that do not scale with the receivers
+// still end the program (the block allocator's "memory exhausted").
+int WithinRunMemory(int mode, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    const long long n = RunReceivers();
+    GenerateError();
+    Say(mode, MESSAGE_ACKNOWLEDGE, leda::string("Not enough memory for a run over %lld receivers.", n));
+    return 0;
+  }
+}
 
-int GeneratePower(int mode) {
+int GenerateRayPaths(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kPaths); }); }
+int GenerateField(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kField); }); }
+int GenerateMcv(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kMcv); }); }
+int GenerateDop(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kDop); }); }
+int GenerateFresnelClearance(int mode) {
+  return WithinRunMemory(mode, [=] { return GenerateFile(mode, kFresnel); });
+}
+
+namespace {
+
+int GeneratePowerRun(int mode) {
   if (!GenerateCheck(mode)) return 0;
   const Qel_Env& env = *Env();
   // A selection left over from another list ("by index" on an empty one,
@@ -223,6 +257,10 @@ int GeneratePower(int mode) {
   DoCompute();
   return power.Write(mode);
 }
+
+}  // namespace
+
+int GeneratePower(int mode) { return WithinRunMemory(mode, [=] { return GeneratePowerRun(mode); }); }
 
 int FieldToPower(int mode) {
   Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());

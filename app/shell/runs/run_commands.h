@@ -15,6 +15,8 @@
 // building them releases them itself (GenerateError).
 #pragma once
 
+#include <functional>
+
 // Checks
 // True when the settings store holds an environment aggregate that can
 // simulate (an environment, a transmitter, a receiver set-up); otherwise
@@ -43,6 +45,12 @@ void DoCompute();
 
 // Releases the kernel's receiver and transmitter sets and clears both.
 void GenerateError();
+
+// Runs `run`, a run command of `mode`, so that a run whose receivers need
+// more memory than there is ends as a failed run: 0 after "Not enough
+// memory for a run over N receivers.", the kernel's sets released.  The
+// runs below are run so already.
+int WithinRunMemory(int mode, const std::function<int()>& run);
 
 // Runs: 1 when the result file was written whole, 0 when a check refused
 // the run (before the kernel was touched) or the file could not be

@@ -7,4 +7,4 @@ set(fw_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB fw_gui_srcs CONFIGURE_DEPENDS ${fw_dir}/*_wintest.cpp)
 kolv_add_gui_test_program(test_app_framework_gui framework_gui DATA ${fw_dir}/data
   SOURCES ${fw_gui_srcs} LIBS kolv_app_framework_gui
-  GROUPS WinWindows PlotWindow PrintWindow StoreWindow ZoomDialogs LegendWindow)
+  GROUPS WinWindows PlotWindow PrintWindow StoreWindow ZoomDialogs LegendWindow OutputKinds)

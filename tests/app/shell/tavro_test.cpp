@@ -4,6 +4,7 @@
 // environment of the test's own, in a fresh working folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -130,8 +131,8 @@ TEST_F(TavroTest, BatchRunStaysInTheForegroundAndSucceedsOnlyWhenAllRan) {
 TEST_F(TavroTest, TwoConfigurationFilesAreReadInOrder) {
   const std::string cnf = "kolvarinthe version 2 configuration ascii\n";
   const std::string rx = "antenna isotropic polarisation vertical frequency 900 end\n";
-  Write("a.cnf", cnf + "file name path \"a.pth\"\nfile name field \"a.em\"\n");
-  Write("b.cnf", cnf + "file name path \"b.pth\"\n");
+  Write("a.cnf", cnf + "file name path \"a.pth\"\nfile name field \"a.em\"\nend\n");
+  Write("b.cnf", cnf + "file name path \"b.pth\"\nend\n");
   Write("town.cnf", cnf + "los on\ntransmitter simple point 27 22 height 15\n"
                           "antenna isotropic polarisation vertical frequency 900 power 1 end\nend\n"
                           "receiver list number 1 point 50 20 height 1.5\n" + rx + "end\n");
@@ -142,6 +143,42 @@ TEST_F(TavroTest, TwoConfigurationFilesAreReadInOrder) {
   EXPECT_TRUE(fs::exists(dir_ / "b.pth"));
   EXPECT_FALSE(fs::exists(dir_ / "a.pth"));
   EXPECT_TRUE(fs::exists(dir_ / "a.em"));
+}
+
+// A batch run whose -c file cannot be read ends before its script, with
+// the reader's message and status 1; a -c that reads stops nothing.
+TEST_F(TavroTest, BatchRunEndsWhenItsConfigurationCannotBeRead) {
+  Write("ok.cnf", "kolvarinthe version 2 configuration ascii\nend\n");
+  Write("bad.cnf", "kolvarinthe version 2 configuration ascii\nfile name pth \"a\"\nend\n");
+  Write("s.rts", kScriptHeader + "run system \"touch marker\"\nend\n");
+  fs::create_directory(dir_ / "folder.cnf");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.cnf").c_str(), 0644), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool marker;       // the script ran
+    std::string err;   // standard error holds this ("" for nothing at all)
+  };
+  const Case cases[] = {
+      {{"-r", "-c", "missing.cnf", "-s", "s.rts"}, 1, false, "Cannot read file missing.cnf.\n"},
+      {{"-c", "missing.cnf", "-r", "-s", "s.rts"}, 1, false, "Cannot read file missing.cnf.\n"},
+      {{"-r", "-c", "folder.cnf", "-s", "s.rts"}, 1, false, "Cannot read file folder.cnf.\n"},
+      // a FIFO nobody writes: refused at once, not waited on
+      {{"-r", "-c", "fifo.cnf", "-s", "s.rts"}, 1, false, "Cannot read file fifo.cnf.\n"},
+      {{"-r", "-c", "bad.cnf", "-s", "s.rts"}, 1, false, "Error while reading file bad.cnf.\n"},
+      {{"-r", "-c", "ok.cnf", "-s", "s.rts"}, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    fs::remove(dir_ / "marker");
+    Outcome r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty())
+      EXPECT_EQ(r.err, "");
+    else
+      EXPECT_THAT(r.err, ::testing::EndsWith(c.err));
+    EXPECT_EQ(fs::exists(dir_ / "marker"), c.marker);
+  }
 }
 
 #if KOLV_TAVRO_WINDOWS

@@ -196,6 +196,25 @@ TEST_F(ZuMemTest, NullFreesDoNothing) {
   EXPECT_EQ(FreeCounts(), std::vector<int>(ZU_MEM_CLASSES, 0));
 }
 
+// The checked allocation for arrays the input sizes: what the system
+// refuses, or a size that overflows, comes back as null and the process
+// goes on; what it grants is a tracked block that goes back as usual.
+TEST_F(ZuMemTest, CheckedArrayAnswersNullInsteadOfEnding) {
+  EXPECT_EQ(ZuMemTryAllocArray(SIZE_MAX / 2 + 1, 2), nullptr);
+  EXPECT_EQ(ZuMemTryAllocArray(size_t(1) << 33, size_t(1) << 31), nullptr);
+  if (!kSystemAlloc) {  // the sanitizer's allocator aborts on its own for this size
+    EXPECT_EQ(ZuMemTryAllocArray(size_t(1) << 59, 8), nullptr);
+  }
+  void* arr = ZuMemTryAllocArray(3, kMiB4);
+  ASSERT_NE(arr, nullptr);
+  At(arr)[3 * kMiB4 - 1] = 1;
+  if (!kSystemAlloc) {
+    EXPECT_EQ(ZuMemOversizeCount(), 1);
+  }
+  ZuMemFreeArray(arr, 3, kMiB4);
+  EXPECT_EQ(ZuMemOversizeCount(), 0);
+}
+
 TEST_F(ZuMemDeathTest, ExhaustedAndBrokenRequestsAreFatal) {
   ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
   const std::string exhausted =

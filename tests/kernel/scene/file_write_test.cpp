@@ -779,14 +779,15 @@ TEST(ResultFile, FirstFailedWriteEndsTheRunAndPublishesNothing) {
   }
 }
 
-// SIGTERM, SIGINT or SIGHUP in the middle of a run: the temporary files go,
-// the old result stays, and the process dies of the signal (status 128 +
-// signal to a shell).  A signal the process ignores stays ignored.
+// SIGTERM, SIGINT, SIGHUP or SIGABRT (an abort, as after an uncaught
+// exception) in the middle of a run: the temporary files go, the old result
+// stays, and the process dies of the signal (status 128 + signal to a
+// shell).  A signal the process ignores stays ignored.
 TEST(ResultFile, StopSignalDiscardsPendingFiles) {
   EarlierResult earlier("run.pth");
   const std::string& target = earlier.target();
   const std::string other = earlier.dir() + "/other.em";
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT}) {
     SCOPED_TRACE(strsignal(sig));
     EXPECT_EXIT(
         {

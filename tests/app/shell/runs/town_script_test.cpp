@@ -339,11 +339,11 @@ void LongTownRun(const Folder& f) {
                                 "run path\nend\n");
 }
 
-// SIGTERM or SIGINT in the middle of a run: the process dies of the signal
-// (a shell reports 128 + signal), the temporary result file is gone and the
-// result of an earlier run stays as it was.
+// SIGTERM, SIGINT or SIGABRT in the middle of a run: the process dies of
+// the signal (a shell reports 128 + signal), the temporary result file is
+// gone and the result of an earlier run stays as it was.
 TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGABRT}) {
     SCOPED_TRACE(strsignal(sig));
     Folder f;
     LongTownRun(f);
@@ -351,7 +351,7 @@ TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
     const pid_t pid = Start(f, "long.rts", nullptr, f.path / ".err");
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
-      for (const std::string& e : Entries(f.path)) writing = writing || e.rfind("qz.pth.", 0) == 0;
+      for (const std::string& e : Entries(f.path)) writing = writing || e.rfind(".qz.pth.", 0) == 0;
       if (!writing) usleep(5000);
     }
     EXPECT_TRUE(writing) << "the run never wrote its file";
@@ -390,6 +390,50 @@ TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
             "ZU FATAL reason: program to exit with system failure.\n")
       << text;
   EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "long.cnf", "long.rts"}));
+  fs::remove(err);
+}
+
+// Runs whose receivers need more memory than the process may have (an
+// address-space limit here; ray paths, power, DOP optimisation) are failed
+// runs: one message each with the
+// receiver count, no temporary file, an earlier result kept, the script
+// going on to its end and the batch ending with status 1.
+TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  Folder f;
+  f.Write("big.cnf", "kolvarinthe version 2 configuration ascii\n"
+                     "file name path \"qz.pth\"\nfile name voltage \"qz.vol\"\nlos on\n"
+                     "transmitter simple point 27 22 height 15\n" + kIso + "end\n"
+                     "receiver grid size 4000 4000 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n" + kIsoRx +
+                     "end\n");
+  f.Write("big.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"big.cnf\"\n"
+                               "run path\nrun power\n"
+                               "load configuration \"examples/towndopt.cnf\"\nrun dop optimize\n"
+                               "run system \"touch marker\"\nend\n");
+  f.Write("qz.pth", "earlier run\n");
+  const fs::path err = f.path.string() + ".err";
+  const pid_t pid = Start(f, "big.rts",
+                          [] {
+                            // 16,000,000 receivers: 1.3 GB of indexed positions, 380 MB of power sums
+                            struct rlimit limit;
+                            limit.rlim_cur = limit.rlim_max = 300u << 20;
+                            setrlimit(RLIMIT_AS, &limit);
+                          },
+                          err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws)) << "status " << ws;
+  EXPECT_EQ(WEXITSTATUS(ws), 1);
+  std::istringstream text(Slurp(err));
+  std::vector<std::string> memory;
+  for (std::string line; std::getline(text, line);)
+    if (line.find("memory") != std::string::npos) memory.push_back(line);
+  EXPECT_EQ(memory, std::vector<std::string>(3, "Not enough memory for a run over 16000000 receivers."))
+      << Slurp(err);
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "qz.pth"}));
+  EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
   fs::remove(err);
 }
 

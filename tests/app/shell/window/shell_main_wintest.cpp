@@ -169,6 +169,15 @@ class ShellProgram : public ::testing::Test {
   pid_t pid_ = -1;
 };
 
+// A configuration that cannot be read stops a batch run; an interactive
+// start says so and opens its window all the same.
+TEST_F(ShellProgram, OpensAfterAConfigurationThatCannotBeRead) {
+  Start({"-c", "missing.cnf"});
+  EXPECT_FALSE(FindWindow().empty()) << guitest::ReadFile(dir_.path + "/err.txt");
+  EXPECT_EQ(Wait(0.1), -1) << "the program ended";
+  EXPECT_EQ(guitest::ReadFile(dir_.path + "/err.txt"), "Cannot read file missing.cnf.\n");
+}
+
 TEST_F(ShellProgram, OpensAfterTheStartUpScriptAndEndsWithExit) {
   std::ofstream(dir_.path + "/town.rts")
       << "kolvarinthe version 2 script ascii\nload environment \"" << KOLV_SOURCE_DIR

@@ -1,0 +1,297 @@
+// Output files: how a name is written depends on what it names (the
+// table in outfile.h).  A file that can be replaced is written beside its
+// name and renamed over it only after a clean close and sync, so that an
+// early end (a fatal error, a full disk, a signal) never leaves a
+// truncated file under the name.  A device or a FIFO cannot be replaced
+// without breaking what it is, so it is written in place; every other kind
+// of name is refused before anything is created.
+//
+// Pending temporary files are few (one per open output: the token library
+// has four output slots, a screenshot or a page adds one), so their names
+// sit in a small fixed table that the signal handler walks without locks:
+// the table changes only while the stop signals are blocked.
+#include "kernel/base/outfile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kernel/base/err.h"
+
+namespace {
+
+// ---- pending temporary files
+
+constexpr int kPendingMax = 16;
+char* pending[kPendingMax];
+
+// ---- termination signals
+//
+// A run stopped by SIGTERM, SIGINT, SIGHUP or SIGABRT removes its
+// temporary files and then dies of the signal as it would have (the shell
+// sees 128 + signal).  The handler may only make async-signal-safe calls:
+// it unlinks the names and re-raises; closing the streams is left to the
+// process's end.  A signal that the process ignores (a run started with
+// nohup) stays ignored, and a handler of the program's own stays in place.
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGABRT};
+
+void StopSignal(int sig) {
+  OutFileUnlinkPending();
+  signal(sig, SIG_DFL);
+  raise(sig);  // delivered once the handler returns: the signal is blocked in it
+}
+
+// A write to a FIFO whose reader has gone fails with EPIPE instead of
+// ending the process.  A handler, not SIG_IGN: commands the program starts
+// get the default back at their exec.
+void BrokenPipe(int) {}
+
+void InstallSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : kStopSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+    struct sigaction act{};
+    act.sa_handler = StopSignal;
+    sigemptyset(&act.sa_mask);
+    for (int other : kStopSignals) sigaddset(&act.sa_mask, other);
+    sigaction(sig, &act, nullptr);
+  }
+  struct sigaction old;
+  if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO)) {
+    struct sigaction act{};
+    act.sa_handler = BrokenPipe;
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGPIPE, &act, nullptr);
+  }
+}
+
+// Blocks the stop signals for its lifetime.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kStopSignals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~StopSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void Forget(TDOutFile* out) {
+  StopSignalsBlocked blocked;
+  for (char*& p : pending)
+    if (out->temp && p == out->temp) p = nullptr;
+  free(out->path);
+  free(out->temp);
+  *out = TDOutFile{};
+}
+
+// ---- names
+
+// The directory part of a path ("." for a bare name, "/" for the root).
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Follows `path` through its symbolic links to a name that is none (it may
+// be missing).  A relative link is taken from the link's own directory.
+// False with errno ELOOP when the chain is longer than the system's own
+// limit, or with readlink's errno.
+bool ResolveLinks(std::string& path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    if (n < 0) return false;
+    if (size_t(n) >= sizeof buf) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string link(buf, size_t(n));
+    const size_t slash = path.rfind('/');
+    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Makes the directory entries of `file`'s directory durable; file systems
+// that cannot sync a directory are let be.
+void SyncDirectory(const char* file) {
+  const int fd = open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Creates an empty temporary file beside `target` that can take its place:
+// the mode (and, where allowed, the owner) of an existing target, else the
+// mode a new file would get.  Returns the descriptor (-1 on failure) and
+// the temporary's path in `tmp`; the caller has the stop signals blocked
+// and enters the name into the pending table.
+int CreateBeside(const std::string& target, std::string& tmp) {
+  std::string dir = DirectoryOf(target);
+  size_t slash = target.rfind('/');
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  int fd = -1;
+  for (const std::string& pattern : {dir + "/." + base + ".XXXXXX", dir + "/.kolv.XXXXXX"}) {
+    if (pattern.size() >= PATH_MAX) continue;
+    char buf[PATH_MAX];
+    snprintf(buf, sizeof buf, "%s", pattern.c_str());
+    fd = mkostemp(buf, O_CLOEXEC);
+    if (fd >= 0) {
+      tmp = buf;
+      break;
+    }
+    if (errno != ENAMETOOLONG) return -1;
+  }
+  if (fd < 0) return -1;
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not the owner's to give: the new file stays ours.
+    }
+    fchmod(fd, st.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  return fd;
+}
+
+// A temporary file beside `path`, entered into the pending table from its
+// creation on.
+FILE* OpenReplacing(TDOutFile* out, const std::string& path) {
+  StopSignalsBlocked blocked;
+  int slot = 0;
+  while (slot < kPendingMax && pending[slot]) ++slot;
+  if (slot == kPendingMax) ZuErrorHandler(ERR_FATAL, "in OutFileOpen(): too many open files?");
+  std::string tmp;
+  const int fd = CreateBeside(path, tmp);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  char* temp = f ? strdup(tmp.c_str()) : nullptr;
+  char* copy = f ? strdup(path.c_str()) : nullptr;
+  if (!temp || !copy) {
+    const int e = f ? ENOMEM : errno;
+    if (f)
+      fclose(f);
+    else
+      close(fd);
+    unlink(tmp.c_str());
+    free(temp);
+    free(copy);
+    errno = e;
+    return nullptr;
+  }
+  pending[slot] = temp;
+  *out = TDOutFile{f, copy, temp};
+  return f;
+}
+
+// The device or FIFO itself; a FIFO's open waits for its reader.
+FILE* OpenInPlace(TDOutFile* out, const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  char* copy = f ? strdup(path.c_str()) : nullptr;
+  if (!copy) {
+    const int e = f ? ENOMEM : errno;
+    if (f)
+      fclose(f);
+    else
+      close(fd);
+    errno = e;
+    return nullptr;
+  }
+  *out = TDOutFile{f, copy, nullptr};
+  return f;
+}
+
+}  // namespace
+
+FILE* OutFileOpen(TDOutFile* out, const char* name) {
+  if (out->file) ZuErrorHandler(ERR_FATAL, "in OutFileOpen(): file open?");
+  *out = TDOutFile{};
+  if (!name || !*name) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  InstallSignals();
+  std::string path = name;
+  if (!ResolveLinks(path)) return nullptr;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return nullptr;
+    return OpenReplacing(out, path);
+  }
+  if (S_ISREG(st.st_mode)) return OpenReplacing(out, path);
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return OpenInPlace(out, path);
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return nullptr;
+}
+
+int OutFileClose(TDOutFile* out) {
+  if (!out->file) return 0;
+  FILE* f = out->file;
+  // the data reach the disk before the name does, so that a crash after
+  // the rename cannot leave an empty or partial file under the name; a
+  // device or a FIFO cannot be synced (EINVAL) and needs not be
+  bool ok = fflush(f) == 0 && !ferror(f);
+  int reason = ok ? 0 : (errno ? errno : EIO);
+  if (ok && fsync(fileno(f)) != 0 && errno != EINVAL) {
+    ok = false;
+    reason = errno;
+  }
+  if (fclose(f) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  out->file = nullptr;
+  if (out->temp) {
+    if (ok && rename(out->temp, out->path) == 0) {
+      SyncDirectory(out->path);
+    } else {
+      if (ok) reason = errno;
+      ok = false;
+      unlink(out->temp);
+    }
+  }
+  Forget(out);
+  if (!ok) errno = reason;
+  return ok ? 1 : 0;
+}
+
+void OutFileDiscard(TDOutFile* out) {
+  if (!out->file) return;
+  fclose(out->file);
+  out->file = nullptr;
+  if (out->temp) unlink(out->temp);
+  Forget(out);
+}
+
+void OutFileUnlinkPending() {
+  for (const char* p : pending)
+    if (p) unlink(p);
+}
