@@ -22,15 +22,16 @@ namespace {
 // error log in mode 2 (ErrorMessage would open a box while a script runs
 // from the menu).
 int Say(int mode, int kind, const leda::string& text) {
-  return mode == 1 ? ErrorMessage(kind, text) : ErrorMessageHeadless(kind, text);
+  return mode == RUN_INTERACTIVE ? ErrorMessage(kind, text) : ErrorMessageHeadless(kind, text);
 }
 
 // Routes what the aggregate's mode-1 check shows to the log in mode 2.
 class ModeMessages {
  public:
   explicit ModeMessages(int mode)
-      : previous(mode == 1 ? nullptr : ErrorMessageSetHandler(ErrorMessageHeadless)),
-        swapped(mode != 1) {}
+      : previous(mode == RUN_INTERACTIVE ? nullptr
+                                         : ErrorMessageSetHandler(ErrorMessageHeadless)),
+        swapped(mode != RUN_INTERACTIVE) {}
   ~ModeMessages() {
     if (swapped) ErrorMessageSetHandler(previous);
   }
@@ -160,7 +161,7 @@ int GenerateCheck(int mode) {
     return 0;
   }
   ModeMessages messages(mode);
-  return env->CanSimulate(1);
+  return env->CanSimulate(RUN_INTERACTIVE);
 }
 
 void DoCompute() {

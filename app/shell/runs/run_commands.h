@@ -5,15 +5,17 @@
 // reach them through the wrappers of run_menu.h, scripts and the location
 // optimiser call them directly.
 //
-// Run mode 1 is interactive: a run that cannot start says why in a message
-// box.  Mode 2 is a script's: the same texts go to the error log at level 3
-// and no box opens.  Messages of the layers below (a file that cannot be
+// RUN_INTERACTIVE (1): a run that cannot start says why in a message box.
+// RUN_SCRIPT (2): the same texts go to the error log at level 3 and no box
+// opens.  Messages of the layers below (a file that cannot be
 // written) go through ErrorMessage in both modes.
 //
 // Between two runs the kernel holds no transmitter or receiver set: a run
 // builds both and the computation releases them; a run that stops after
 // building them releases them itself (GenerateError).
 #pragma once
+
+#include "app/framework/message.h"
 
 // Checks
 // True when the settings store holds an environment aggregate that can

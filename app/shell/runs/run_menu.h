@@ -16,6 +16,6 @@ void DiagGenerateMcv(int);
 void DiagFresnelClearance(int);
 
 // What the Fresnel panel's buttons do, without the panel: button 0 (Ok)
-// stores `zone` and runs GenerateFresnelClearance(1), whose result it
+// stores `zone` and runs GenerateFresnelClearance(RUN_INTERACTIVE), whose result it
 // answers; any other button runs nothing and answers 0.
 int FresnelClearanceApply(int button, int zone);
