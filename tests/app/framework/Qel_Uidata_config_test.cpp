@@ -417,6 +417,24 @@ TEST_F(Config, EveryRangeActsAtItsBounds) {
   EXPECT_GT(rows, 0);
 }
 
+// The dialogs find a setting's rule through the row that stores into it;
+// a setting no statement holds is a fatal internal error, not a row of
+// someone else's.
+TEST_F(Config, StatementOfASettingIsTheRowThatStoresIt) {
+  const struct {
+    const Qel_Statement& row;
+    const char* words;
+  } cases[] = {
+      {Qel_StatementOf(&Qel_Uidata::zoom_factor), "zoom factor"},
+      {Qel_StatementOf(&Qel_Uidata::dop_tolerance), "dop tolerance"},
+      {Qel_StatementOf(&TDUidata::leafsegments), "leafsegments"},
+      {Qel_StatementOf(&TDUidata::depth), "depth"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatementText(c.row), c.words);
+  EXPECT_EXIT(Qel_StatementOf(&Qel_Uidata::rx_spacing), testing::ExitedWithCode(255),
+              "in Qel_StatementOf\\(\\): no statement stores the setting");
+}
+
 // Every row of the statement table with one value changed from the
 // default, written and read back into a fresh store: the row's value comes
 // back, and every other setting as it was.  The rows with handlers of
