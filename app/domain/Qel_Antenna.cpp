@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr double kFourPi = 12.566370614359172;
-constexpr double kDegree = 0.017453292519943295;  // pi / 180
+constexpr double kFourPi = 4.0 * kPi;
+constexpr double kDegree = kRadiansPerDegree;
 constexpr double kEps = 1e-7;
 constexpr int kPolarisationWords[] = {TK_VERTICAL, TK_HORIZONTAL, TK_RHCP, TK_LHCP};
 
@@ -167,7 +167,7 @@ void Qel_Antenna_Isotropic::SetRadiationParameters() { RadiationParameters(1.0, 
 
 void Qel_Antenna_Isotropic::SetPower(double watts) {
   power = watts;
-  amplitude = std::sqrt(watts * efficiency * 59.9584916);  // 2 eta / (4 pi)
+  amplitude = std::sqrt(watts * efficiency * kIsotropicFactor);
 }
 
 void Qel_Antenna_Isotropic::Field(double, double, double* e_theta, double* e_phi) const {
@@ -272,7 +272,7 @@ void Qel_Antenna_Genpole::SetRadiationParameters() {
 
 void Qel_Antenna_Genpole::SetPower(double watts) {
   power = watts;
-  amplitude = std::sqrt(watts * efficiency * 753.4606269235413 / prad);  // 2 eta
+  amplitude = std::sqrt(watts * efficiency * (2.0 * kFreeSpaceImpedance) / prad);
 }
 
 void Qel_Antenna_Genpole::Field(double theta, double phi, double* e_theta,
@@ -390,7 +390,7 @@ void ReplaceDefault(Qel_Antenna*& slot, int role, const char* name, const char* 
     case 3: a = new Qel_Antenna_Sh_Dipole(role); break;
     case 4: a = new Qel_Antenna_Monopole(role); break;
     case 5: a = new Qel_Antenna_Sh_Monopole(role); break;
-    default: ZuErrorHandler(ERR_FATAL, fatal); return;
+    default: ZuErrorHandler(ERR_FATAL, "%s", fatal); return;
   }
   if (slot) {
     if (chosen == 1) a->SetPolarisation(slot->Polarisation());
@@ -436,6 +436,6 @@ std::istream& operator>>(std::istream& in, Qel_Antenna& a) {
       "in Qel_Antenna_Sh_Dipole::operator>>(): not implemented",
       "in Qel_Antenna_Monopole::operator>>(): not implemented",
       "in Qel_Antenna_Sh_Monopole::operator>>(): not implemented"};
-  if (a.Type() != 1) ZuErrorHandler(ERR_FATAL, kFatal[a.Type() - 2]);
+  if (a.Type() != 1) ZuErrorHandler(ERR_FATAL, "%s", kFatal[a.Type() - 2]);
   return in;
 }

@@ -13,6 +13,8 @@
 
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
+#include "kernel/base/physics.h"
+#include "kernel/propagation/field/wdc.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/loclist.h"
@@ -22,9 +24,8 @@ namespace {
 using complex = Qel_GTD::complex;
 using Vector = Qel_GTD::Vector;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kInvPi = 0.3183098861837907;
-constexpr double kInv2Pi = 0.15915494309189535;
+constexpr double kInvPi = 1.0 / kPi;
+constexpr double kInv2Pi = 1.0 / (2.0 * kPi);
 
 double Clamp(double v) { return std::clamp(v, -1.0, 1.0); }
 
@@ -32,21 +33,25 @@ double Clamp(double v) { return std::clamp(v, -1.0, 1.0); }
 double Sign(double a, double b) { return b >= -0.001 ? a : -a; }
 
 Vector V(const TDVector3& v) { return {v.x, v.y, v.z}; }
+
+static_assert(kWdcTableSize == 8, "the class holds the kernel's table as it is");
+
+std::array<complex, 8> Complexes(const TDComplex (&c)[kWdcTableSize]) {
+  std::array<complex, 8> out;
+  for (int i = 0; i < kWdcTableSize; ++i) out[size_t(i)] = complex(c[i].re, c[i].im);
+  return out;
+}
 }  // namespace
 
-const double Qel_GTD::xx[8] = {0.3, 0.5, 0.7, 1.0, 1.5, 2.3, 4.0, 5.5};
-const Qel_GTD::complex Qel_GTD::fx[8] = {{0.5729, 0.2677}, {0.6768, 0.2682}, {0.7439, 0.2549},
-                                         {0.8095, 0.2322}, {0.873, 0.1982},  {0.924, 0.1577},
-                                         {0.9658, 0.1073}, {0.9797, 0.0828}};
-const Qel_GTD::complex Qel_GTD::fxx[8] = {{0.0, 0.0},        {0.5195, 0.0025},  {0.3355, -0.0665},
-                                          {0.2187, -0.0757}, {0.127, -0.068},   {0.0638, -0.0506},
-                                          {0.0246, -0.0296}, {0.0093, -0.0163}};
+const std::array<double, 8> Qel_GTD::xx = std::to_array(kWdcX);
+const std::array<Qel_GTD::complex, 8> Qel_GTD::fx = Complexes(kWdcV);
+const std::array<Qel_GTD::complex, 8> Qel_GTD::fxx = Complexes(kWdcS);
 
 Qel_GTD::Qel_GTD(double k, double wavelength, double frequency, const Vector& e)
     : k_(k),
       wavelength_(wavelength),
       frequency_(frequency),
-      inveps_(1.0 / (frequency * 5.5632502802680915e-11)),
+      inveps_(1.0 / (frequency * kTwoPiEps0)),
       t_{{1.0, 0.0}, {0.0, 1.0}},
       basis_(e),
       last_(0.0, 0.0, 0.0) {}

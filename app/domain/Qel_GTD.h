@@ -3,6 +3,7 @@
 // factor) and the uniform wedge-diffraction coefficients of the edges, with
 // the finite-conductivity face factors of lossy wedges.
 #pragma once
+#include <array>
 #include <complex>
 
 #include "app/domain/Qel_Vector3T.h"
@@ -16,10 +17,11 @@ class Qel_GTD {
   using Vector = Qel_Vector3T<double, double>;
 
   // Transition-function table: abscissae, values there, and the slope of the
-  // segment that ends at each abscissa.
-  static const double xx[8];
-  static const complex fx[8];
-  static const complex fxx[8];
+  // segment that ends at each abscissa; the kernel's wedge coefficient's
+  // numbers (kWdcX, kWdcV, kWdcS), taken at program start.
+  static const std::array<double, 8> xx;
+  static const std::array<complex, 8> fx;
+  static const std::array<complex, 8> fxx;
 
   // Lifecycle
   // k in rad/m, wavelength in m, frequency in Hz; e the unit vector of the
@@ -48,6 +50,7 @@ class Qel_GTD {
            double cosn, double sinn, double sin2beta0, const complex& eps, complex& d_soft,
            complex& d_hard) const;
   const complex (&Dyadic() const)[2][2] { return t_; }
+  double Frequency() const { return frequency_; }
   const Vector& Basis() const { return basis_; }
   const Vector& LastDirection() const { return last_; }
   double InversePermittivityScale() const { return inveps_; }

@@ -43,7 +43,7 @@ void Qel_Grid::iterator_snail::operator++(int) {
   if (Last()) return;
   ++count;
   if (Last()) return;
-  const int64_t nx = grid->nx, ny = grid->ny;
+  const int64_t columns = grid->nx, rows = grid->ny;
   for (;;) {
     // next place on the spiral
     if (++pos >= 8 * ring) {
@@ -59,13 +59,13 @@ void Qel_Grid::iterator_snail::operator++(int) {
       default: x = sx - r; y = sy + r - 1 - k; break;  // left, downwards
     }
     // a side wholly outside the grid is skipped at once
-    const bool side_out = (side == 0 && y < 0) || (side == 1 && x >= nx) ||
-                          (side == 2 && y >= ny) || (side == 3 && x < 0);
+    const bool side_out = (side == 0 && y < 0) || (side == 1 && x >= columns) ||
+                          (side == 2 && y >= rows) || (side == 3 && x < 0);
     if (side_out) {
       pos = (side + 1) * 2 * r - 1;
       continue;
     }
-    if (x >= 0 && x < nx && y >= 0 && y < ny) {
+    if (x >= 0 && x < columns && y >= 0 && y < rows) {
       ix = uint32_t(x);
       iy = uint32_t(y);
       return;

@@ -1,7 +1,44 @@
 #include "app/framework/Qel_Statement.h"
 
 #include "app/framework/Qel_Uidata.h"
+#include "kernel/base/err.h"
 #include "kernel/scene/ui.h"
+
+namespace {
+
+template <typename Member, Member Qel_Statement::*Target>
+const Qel_Statement& RowOf(Member member) {
+  for (const Qel_Statement& st : Qel_Uidata::Statements())
+    if (st.*Target == member) return st;
+  ZuErrorHandler(ERR_FATAL, "in Qel_StatementOf(): no statement stores the setting");
+  return Qel_Uidata::Statements().front();
+}
+
+}  // namespace
+
+const Qel_Statement& Qel_StatementOf(double Qel_Uidata::*member) {
+  return RowOf<double Qel_Uidata::*, &Qel_Statement::store_real>(member);
+}
+
+const Qel_Statement& Qel_StatementOf(int TDUidata::*member) {
+  return RowOf<int TDUidata::*, &Qel_Statement::kernel_int>(member);
+}
+
+bool Qel_Statement::InRange(double v) const {
+  return (low_open ? v > low : v >= low) && v <= high;
+}
+
+bool Qel_Statement::Accepts(double v) const { return range != kRefused || InRange(v); }
+
+// Clamps as Min then Max of the store, bound by bound, so a one-sided
+// range leaves the other side untouched.
+double Qel_Statement::Normalised(double v) const {
+  if (range == kClamped) {
+    if (high < kUnbounded) v = Qel_Uidata::Min(v, high);
+    if (low > -kUnbounded) v = Qel_Uidata::Max(v, low);
+  }
+  return normalise ? normalise(v) : v;
+}
 
 bool Qel_Statement::HasValue() const {
   switch (kind) {

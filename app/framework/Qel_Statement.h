@@ -8,6 +8,8 @@
 // zoom areas, the default antennas and domain sections, ...) bring their
 // own reader or writer.
 #pragma once
+#include <limits>
+
 #include "platform/leda/string.h"
 
 class Qel_Uidata;
@@ -58,10 +60,18 @@ struct Qel_Statement {
   const char* what = nullptr;     // a text's name in messages; a directory's message
   Choice choices[4] = {};         // 0-terminated; the first is written for a value none has
 
-  // Value rules (null: none): a value `accept` refuses rejects the
-  // statement, `normalise` maps the value read to the value stored.
-  bool (*accept)(double) = nullptr;
+  // Value rules: `normalise` (null: none) maps the value read to the value
+  // stored; a range as data, so that a dialog checks a typed value against
+  // the same bounds and names them: [low, high], low itself outside where
+  // `low_open`.  A value read outside the range is moved onto the nearer
+  // bound (kClamped) or rejects the statement (kRefused).
   double (*normalise)(double) = nullptr;
+  enum RangeRule { kNoRange, kClamped, kRefused };
+  static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  RangeRule range = kNoRange;
+  double low = -kUnbounded;
+  double high = kUnbounded;
+  bool low_open = false;
   // Own handlers in place of the kind's (null: the kind's).
   Reader read = nullptr;
   Writer write = nullptr;
@@ -69,9 +79,22 @@ struct Qel_Statement {
   int files = kConfigFile;
   bool gap = false;  // a blank line follows
 
+  // Whether v lies in the range (every number for a row without one; NaN
+  // never).
+  bool InRange(double v) const;
+  // The rules as the reader applies them to a value read: whether the row
+  // takes it, and the value it then stores.
+  bool Accepts(double v) const;
+  double Normalised(double v) const;
+
   // Numeric access (reals, counts, switches, colours, choices): false for
   // the text kinds, specials without a target and ignored switches.
   bool HasValue() const;
   double Value(const Qel_Uidata& s) const;
   void SetValue(Qel_Uidata& s, double v) const;
 };
+
+// The row that stores into `member`: the dialogs take a setting's value
+// rule from it.  A member no row stores into is a fatal internal error.
+const Qel_Statement& Qel_StatementOf(double Qel_Uidata::*member);
+const Qel_Statement& Qel_StatementOf(int TDUidata::*member);

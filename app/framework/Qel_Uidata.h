@@ -60,6 +60,13 @@ enum Qel_ColorRole : int {
   COL_COUNT
 };
 
+// The files Qel_Uidata::Write writes.
+enum Qel_StoreKind : int {
+  STORE_CONFIGURATION = 1,  // every statement
+  STORE_RECEIVERS = 2,      // the receiver set-up only
+  STORE_TRANSMITTERS = 3,   // the transmitter list only
+};
+
 // A text drawn over the main window.
 struct InfoText {
   leda::point position;
@@ -136,8 +143,9 @@ class Qel_Uidata : private Qel_File {
 
   // Configuration file
   bool Read(const leda::string& name);
-  // 1 the configuration file (config_file), 2 the receiver file (rx_file),
-  // 3 the transmitter file (tx_file); 0 when the file is refused.
+  // The configuration file (config_file), the receiver file (rx_file) or
+  // the transmitter file (tx_file) by `kind` (a Qel_StoreKind); 1 when
+  // written, 0 when the file is refused.
   int Write(int kind);
   int Read();           // the body reader (after the file was opened)
   void Write() const;   // the body writer
@@ -175,7 +183,7 @@ class Qel_Uidata : private Qel_File {
   bool logging = false;
   int grid = 0;
   int main_width = 650, main_height = 650;
-  int write_kind = 1;
+  int write_kind = STORE_CONFIGURATION;
   int precision = 6;
   double zoom_factor = 90.0;
   double move_factor = 10.0;

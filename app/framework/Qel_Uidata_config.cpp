@@ -49,21 +49,7 @@ void PutWords(const Qel_Statement& st) {
   for (const int* w = st.words; *w; ++w) PutToken(1, *w);
 }
 
-// ---- value rules (bounds are whole numbers: not every compiler takes a
-// double as a template argument)
-
-template <int Lo, int Hi>
-double Clamp(double v) {
-  return Qel_Uidata::Max(Qel_Uidata::Min(v, double(Hi)), double(Lo));
-}
-template <int Lo>
-double AtLeast(double v) {
-  return Qel_Uidata::Max(v, double(Lo));
-}
-template <int Hi>
-double AtMost(double v) {
-  return Qel_Uidata::Min(v, double(Hi));
-}
+// ---- value rules
 double Magnitude(double v) { return std::fabs(v); }
 // A page size or scale of 0 or less stands for the default.
 template <int Default>
@@ -80,9 +66,6 @@ double PathLimit(double v) {
   v = Qel_Uidata::Max(v, 0.0);
   return v == 0.0 ? DBL_MAX : v;
 }
-bool Fraction(double v) { return v >= 0 && v <= 1; }
-bool NonNegative(double v) { return v >= 0; }
-bool Positive(double v) { return v > 0; }
 
 // ---- special statements
 
@@ -251,11 +234,9 @@ constexpr Q Aimed(Q st, Member m) {
 }
 
 template <typename Member>
-constexpr Q Real(Words w, Member m, double (*normalise)(double) = nullptr,
-                 bool (*accept)(double) = nullptr) {
+constexpr Q Real(Words w, Member m, double (*normalise)(double) = nullptr) {
   Q st = Aimed(Row(Q::kReal, w), m);
   st.normalise = normalise;
-  st.accept = accept;
   return st;
 }
 template <typename Member>
@@ -273,13 +254,29 @@ constexpr Q Interaction(Words w, int bit) {
   st.index = bit;
   return st;
 }
+// A range whose bounds a value read is moved onto, and one outside which
+// a value rejects the statement (low itself too where `low_open`).
+constexpr double kNone = Q::kUnbounded;
+constexpr Q Clamped(Q st, double low, double high) {
+  st.range = Q::kClamped;
+  st.low = low;
+  st.high = high;
+  return st;
+}
+constexpr Q Refused(Q st, double low, double high, bool low_open = false) {
+  st.range = Q::kRefused;
+  st.low = low;
+  st.high = high;
+  st.low_open = low_open;
+  return st;
+}
+
 constexpr Q Color(Words w, int role) {
   Q st = Row(Q::kColor, {TK_COLOR});
   int n = 1;
   for (const Word& x : w) st.words[n++] = x.code;
   st.index = role;
-  st.normalise = Clamp<-1, 16>;
-  return st;
+  return Clamped(st, -1, 16);
 }
 template <typename Member>
 constexpr Q OneOf(Words w, Member m, Choices c) {
@@ -394,10 +391,10 @@ constexpr Qel_Statement kStatements[] = {
             WriteThresholds<&Qel_Uidata::mcv_thresh>),
     Gap(OnOff({TK_USE, TK_THRESHOLD, TK_MCV}, &Qel_Uidata::use_mcv_thresh)),
     // formats, zoom and move
-    Count({TK_FORMAT, TK_VRML}, &Qel_Uidata::vrml_format, Clamp<1, 2>),
+    Clamped(Count({TK_FORMAT, TK_VRML}, &Qel_Uidata::vrml_format), 1, 2),
     OneOf({TK_FORMAT, TK_FILE}, &TDUidata::fileformat, {{TK_ASCII, 1}, {TK_BIN, 2}}),
-    Real({TK_ZOOM, Optional(TK_FACTOR)}, &Qel_Uidata::zoom_factor, Clamp<1, 100>),
-    Gap(Real({TK_MOVE, Optional(TK_FACTOR)}, &Qel_Uidata::move_factor, Clamp<0, 100>)),
+    Clamped(Real({TK_ZOOM, Optional(TK_FACTOR)}, &Qel_Uidata::zoom_factor), 1, 100),
+    Gap(Clamped(Real({TK_MOVE, Optional(TK_FACTOR)}, &Qel_Uidata::move_factor), 0, 100)),
     // PostScript page
     Real({TK_POSTSCRIPT, TK_WIDTH}, &Qel_Uidata::ps_width, PositiveOr<15>),
     Real({TK_POSTSCRIPT, TK_HEIGHT}, &Qel_Uidata::ps_height, PositiveOr<23>),
@@ -408,24 +405,24 @@ constexpr Qel_Statement kStatements[] = {
     Reading(OnOff({TK_DRAW, TK_PATH}, &TDUidata::drawpaths), ReadDrawPath),
     OnOff({TK_DRAW, TK_RECEIVER, TK_POINT}, &Qel_Uidata::draw_rx_points),
     Reading(OnOff({TK_WRITE, TK_LOG}, &Qel_Uidata::logging), ReadWriteLog),
-    Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments, AtLeast<4>),
-    Gap(Count({TK_DEPTH}, &TDUidata::depth, AtMost<100>)),
+    Clamped(Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments), 4, kNone),
+    Gap(Clamped(Count({TK_DEPTH}, &TDUidata::depth), -kNone, 100)),
     // DOP
     OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype, {{TK_GDOP, 0}, {TK_PDOP, 1}, {TK_TDOP, 2}}),
     Writing(Reading(Count({TK_DOP, TK_METHOD}, &TDUidata::dopmethod), ReadDopMethod), WriteDopMethod),
     OneOf({TK_DOP, TK_OPTIMIZE}, &Qel_Uidata::dop_optimizer, {{TK_NELDERMEAD, 0}, {TK_MSD, 1}}),
     OnOff({TK_DOP, TK_DELTA}, &TDUidata::dopdelta),
-    Real({TK_DOP, TK_WEIGHT}, &Qel_Uidata::dop_weight, nullptr, Fraction),
-    Real({TK_DOP, TK_PENALTY}, &Qel_Uidata::dop_penalty, nullptr, NonNegative),
+    Refused(Real({TK_DOP, TK_WEIGHT}, &Qel_Uidata::dop_weight), 0, 1),
+    Refused(Real({TK_DOP, TK_PENALTY}, &Qel_Uidata::dop_penalty), 0, kNone),
     Real({TK_DOP, TK_NODOP}, &Qel_Uidata::dop_nodop),
-    Real({TK_DOP, TK_TOLERANCE}, &Qel_Uidata::dop_tolerance, nullptr, Positive),
+    Refused(Real({TK_DOP, TK_TOLERANCE}, &Qel_Uidata::dop_tolerance), 0, kNone, true),
     Count({TK_DOP, TK_EVALUATION}, &Qel_Uidata::dop_evaluations),
     Count({TK_DOP, TK_ITERATION}, &Qel_Uidata::dop_iterations),
     OneOf({TK_DOP}, &Qel_Uidata::dop_maximum, {{TK_MAXIMUM, 1}, {TK_MINIMUM, 0}}),
     OnOff({TK_DOP, TK_RANDOM}, &Qel_Uidata::dop_random),
     Gap(OnOff({TK_DOP, TK_SMOOTH}, &Qel_Uidata::dop_smooth)),
     // search settings
-    Count({TK_FRESNEL, TK_ZONE}, &Qel_Uidata::fresnel_zone, Clamp<1, 5>),
+    Clamped(Count({TK_FRESNEL, TK_ZONE}, &Qel_Uidata::fresnel_zone), 1, 5),
     Count({TK_MAXREFLECTIONS}, &TDUidata::maxreflections),
     Count({TK_MAXVDIFFRACTIONS}, &TDUidata::maxvdiffractions),
     Count({TK_MAXINTERACTIONS}, &TDUidata::maxinteractions),
@@ -444,7 +441,7 @@ constexpr Qel_Statement kStatements[] = {
     Interaction({TK_SCATTERER}, INTERACTION_SCATTERER),
     Interaction({TK_DIFFRACTION, TK_HORIZONTAL, TK_ADJACENT}, 0),
     Interaction({TK_GROUND, TK_DIFFRACTION, TK_HORIZONTAL, TK_ADJACENT}, 0),
-    Real({TK_SHADOWBOUNDARY}, &TDUidata::shadowboundary, AtLeast<0>),
+    Clamped(Real({TK_SHADOWBOUNDARY}, &TDUidata::shadowboundary), 0, kNone),
     Gap(Writing(Real({TK_PATH, TK_LENGTH}, &TDUidata::maxpathlength, PathLimit), WritePathLength)),
     // tolerances
     Real({TK_TOLERANCE, TK_MINIMUM, TK_DIFFRACTION, TK_HEIGHT}, &TDUidata::diffheight, Magnitude),
@@ -554,8 +551,8 @@ Outcome ReadValue(const Qel_Statement& st, Qel_Uidata& s) {
     case Q::kSpecial: return kRejected;
   }
   if (TokenErrorPeek()) return kApplied;
-  if (st.accept && !st.accept(v)) return kRejected;
-  if (st.normalise) v = st.normalise(v);
+  if (!st.Accepts(v)) return kRejected;
+  v = st.Normalised(v);
   if (st.HasValue()) st.SetValue(s, v);
   return kApplied;
 }
@@ -672,10 +669,10 @@ bool Qel_Uidata::ReadStatement(int code) {
 // ---- writing
 
 int Qel_Uidata::Write(int kind) {
-  const Qel_Filename* target = kind == 1   ? &config_file
-                               : kind == 2 ? &rx_file
-                               : kind == 3 ? &tx_file
-                                           : nullptr;
+  const Qel_Filename* target = kind == STORE_CONFIGURATION  ? &config_file
+                               : kind == STORE_RECEIVERS    ? &rx_file
+                               : kind == STORE_TRANSMITTERS ? &tx_file
+                                                            : nullptr;
   if (!target) ZuErrorHandler(ERR_FATAL, "in Qel_Uidata::Write(): what?");
   leda::string path = target->Name();
   if (!FileCanBeWritten(path)) return 0;
@@ -697,8 +694,8 @@ leda::string Qel_Uidata::DirectoryText(const Qel_Filename& dir) {
   return name + "/";
 }
 
-// Kind 1 writes every statement, the list files (2 receivers, 3
-// transmitters) only their section.  The kernel's settings are taken from
+// The configuration file holds every statement, the receiver and
+// transmitter files only their section.  The kernel's settings are taken from
 // its records first.
 void Qel_Uidata::Write() const {
   const int file = 1 << (write_kind - 1);

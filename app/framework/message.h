@@ -10,6 +10,12 @@
 constexpr int MESSAGE_ACKNOWLEDGE = 1;  // a text the user acknowledges
 constexpr int MESSAGE_QUESTION = 3;     // a yes/no question, 1 = yes
 
+// Run modes of the commands: how a command that cannot go on says why.
+enum RunMode : int {
+  RUN_INTERACTIVE = 1,  // from a menu or a key: message boxes, dialogs shown
+  RUN_SCRIPT = 2,       // from a script: the texts to the error log, no dialog
+};
+
 using ErrorMessageHandler = int (*)(int kind, const leda::string& text);
 
 // Lifecycle

@@ -4,6 +4,7 @@
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/results/result_read.h"
+#include "kernel/base/physics.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qz_token.h"
 #include "platform/leda/list.h"
@@ -17,8 +18,7 @@ const ResultFieldTexts kTexts = {"Binary format for field file is not supported.
                                  "No transmitter in field file found.",
                                  "No receiver in field file found.", false};
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kHalfPi = kPi / 2.0;
 
 }  // namespace
 

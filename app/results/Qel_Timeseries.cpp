@@ -13,6 +13,7 @@
 #include "app/framework/message.h"
 #include "app/results/result_export.h"
 #include "app/results/result_read.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qz_token.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kDegrees = kDegreesPerRadian;
 
 // The value of a curve kind in an item as stored (the phase in radians);
 // false for another kind.

@@ -1,5 +1,8 @@
-// Physical and mathematical constants, in SI units.  Every module and test
-// takes them from here, so that a value is typed once.
+// Physical and mathematical constants, in SI units.  Every module takes
+// them from here, so that a value is typed once.  Tests take them from here
+// too, except where a test types a value on purpose as an independent check
+// of a result (Friis power with the textbook 4 pi, a free-space impedance of
+// 119.9169832 pi): such a literal is the check, not a second source.
 #pragma once
 
 #include <numbers>
@@ -13,3 +16,10 @@ constexpr double kFreeSpaceImpedance = 4e-7 * kPi * kSpeedOfLight;
 // sqrt(kIsotropicFactor P) (V, field times distance).
 constexpr double kIsotropicFactor = 2.0 * kFreeSpaceImpedance / (4.0 * kPi);
 static_assert(kIsotropicFactor > 59.95849 && kIsotropicFactor < 59.95850);
+// 2 pi eps0 in F/m as the conductivity term sigma / (2 pi f eps0) of a
+// material uses it; typed, not derived: the derived value differs in the
+// last bit and the field files keep every bit.
+constexpr double kTwoPiEps0 = 5.5632502802680915e-11;
+// Angle units.
+constexpr double kRadiansPerDegree = kPi / 180.0;
+constexpr double kDegreesPerRadian = 180.0 / kPi;

@@ -28,8 +28,6 @@ TDDop dop = {DBL_MAX, 0.0, 0.0, 0.0, nullptr, 0, 0, -1};
 
 namespace {
 
-constexpr int kRunWrite = 0x80000;   // one DOP record per receiver
-constexpr int kRunCount = 0x40000;   // statistics for the optimiser
 constexpr double kSingular = 1e-7;   // |det| below this: no DOP
 
 constexpr int kMinimum3 = 0, kAll3 = 1, kMinimum2 = 2, kAll2 = 3;
@@ -234,8 +232,8 @@ double DopCompute(int rxindex) {
   if (v) ZuMemFreeArray(v, size_t(n), sizeof *v);
   // indices only where a set was kept
   if (!IsDop(value)) best[0] = best[1] = best[2] = best[3] = 0;
-  if (control.runflags & kRunWrite) WriteDop(value, best[0], best[1], best[2], best[3]);
-  if (control.runflags & kRunCount) Count(value);
+  if (control.runflags & RUNFLAG_DOPRECORDS) WriteDop(value, best[0], best[1], best[2], best[3]);
+  if (control.runflags & RUNFLAG_DOPSTATS) Count(value);
   ++dop.computed;
   DopEnd();
   return value;

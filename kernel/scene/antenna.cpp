@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/ui.h"
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kDegToRad = kRadiansPerDegree;
 }
 
 TDAntenna* AntennaCreate(int kind) {

@@ -103,9 +103,11 @@ void DiagLoadMaterial(int) {
 
 // ---- storing
 
-void DiagStoreConfiguration(int) { Store(uidata_cpp.config_file, "Configuration", 1); }
-void DiagStoreRx(int) { Store(uidata_cpp.rx_file, "Receiver", 2); }
-void DiagStoreTx(int) { Store(uidata_cpp.tx_file, "Transmitter", 3); }
+void DiagStoreConfiguration(int) {
+  Store(uidata_cpp.config_file, "Configuration", STORE_CONFIGURATION);
+}
+void DiagStoreRx(int) { Store(uidata_cpp.rx_file, "Receiver", STORE_RECEIVERS); }
+void DiagStoreTx(int) { Store(uidata_cpp.tx_file, "Transmitter", STORE_TRANSMITTERS); }
 
 // ---- the external editor
 

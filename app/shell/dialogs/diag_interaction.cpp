@@ -7,6 +7,7 @@
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/shell/dialogs/diag_settings.h"
 #include "app/framework/message.h"
+#include "kernel/base/physics.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 
@@ -17,7 +18,7 @@ namespace {
 // that name no interaction) have no option and pass through unchanged.
 constexpr int kOffered = 0x1f;
 constexpr int kPassed = (0xff & ~kOffered) | ((0xff & ~kOffered) << 8);
-constexpr double kDegreesOfWidth = 2 * 57.29577951308232;  // half-width rad -> width deg
+constexpr double kDegreesOfWidth = 2 * kDegreesPerRadian;  // half-width rad -> width deg
 constexpr double kHalfWidthRadians = 0.008726646259971648;  // width deg -> half-width rad
 
 struct Shown {

@@ -1,7 +1,8 @@
 // The settings dialogs of the Set menu.  Each copies its settings into
-// locals bound to the panel, and writes them back only after its checks.
-#include <iterator>
-
+// locals bound to the panel (DiagBindings), and writes them back only after
+// its checks; a bound the configuration file also enforces is taken from
+// the setting's statement.
+#include "app/shell/dialogs/diag_bind.h"
 #include "app/shell/dialogs/diag_dialog.h"
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/shell/dialogs/diag_settings.h"
@@ -81,35 +82,34 @@ leda::string WithoutTrailingBlanks(const leda::string& text) {
 void DiagPreferences(int) {
   DiagPanelLock lock;
   ControlGet();
-  bool draw, rx_points, log;
-  double zoom, move;
-  auto load = [&] {
-    draw = uidata.drawpaths != 0;
-    rx_points = uidata_cpp.draw_rx_points;
-    zoom = uidata_cpp.zoom_factor;
-    move = uidata_cpp.move_factor;
-    log = uidata_cpp.logging;
-  };
-  load();
+  Qel_Uidata& u = uidata_cpp;
+  const Qel_Statement& zoom_row = Qel_StatementOf(&Qel_Uidata::zoom_factor);
+  const Qel_Statement& move_row = Qel_StatementOf(&Qel_Uidata::move_factor);
+  DiagBindings b;
+  bool log = u.logging;
   TitledPanel p("Set Preferences");
-  p.bool_item("Draw ray-paths: ", draw);
-  p.bool_item("Draw rx points: ", rx_points);
+  p.bool_item("Draw ray-paths: ", b.Bind<bool>(uidata.drawpaths));
+  p.bool_item("Draw rx points: ", b.Bind<bool>(u.draw_rx_points));
+  double& zoom = b.BindRow<double>(zoom_row);
   p.real_item("Zoom factor [%]: ", zoom);
+  double& move = b.BindRow<double>(move_row);
   p.real_item("Move factor [%]: ", move);
   p.bool_item("Write log file: ", log);
   DiagRunPanel(
       p,
       [&] {
-        if (zoom < 1 || zoom > 100) return DiagRefuse("Zoom factor must be in range [1.0 .. 100.0].");
-        if (move < 0 || move > 100) return DiagRefuse("Move factor must be in range [0.0 .. 100.0].");
-        uidata.drawpaths = draw ? 1 : 0;
-        uidata_cpp.draw_rx_points = rx_points;
-        uidata_cpp.zoom_factor = zoom;
-        uidata_cpp.move_factor = move;
-        uidata_cpp.WriteLogFile(log, true);
+        if (!zoom_row.InRange(zoom))
+          return DiagRefuse(DiagRangeText("Zoom factor", zoom_row).cstring());
+        if (!move_row.InRange(move))
+          return DiagRefuse(DiagRangeText("Move factor", move_row).cstring());
+        b.Store();
+        u.WriteLogFile(log, true);
         return true;
       },
-      load);
+      [&] {
+        b.Load();
+        log = u.logging;
+      });
 }
 
 // ---- Tolerances
@@ -117,37 +117,27 @@ void DiagPreferences(int) {
 void DiagTolerances(int) {
   DiagPanelLock lock;
   TolerancesGet();
-  double edge, diffraction, reflection, power;
-  int precision;
-  auto load = [&] {
-    edge = uidata.edgelength;
-    diffraction = uidata.diffheight;
-    reflection = uidata.reflheight;
-    power = uidata.minpower;
-    precision = uidata_cpp.precision;
-  };
-  load();
+  DiagBindings b;
   TitledPanel p("Set Tolerances");
+  double& edge = b.Bind<double>(uidata.edgelength);
   p.real_item("Min. diffractive edge length [m]: ", edge);
+  double& diffraction = b.Bind<double>(uidata.diffheight);
   p.real_item("Min. height for diffraction [m]: ", diffraction);
+  double& reflection = b.Bind<double>(uidata.reflheight);
   p.real_item("Min. height for reflection [m]: ", reflection);
-  p.real_item("Min. power as cut-off [dBm]: ", power);
-  DiagSlider(p, "Precision digits: ", precision, 0, 15);
+  p.real_item("Min. power as cut-off [dBm]: ", b.Bind<double>(uidata.minpower));
+  DiagSlider(p, "Precision digits: ", b.Bind<int>(uidata_cpp.precision), 0, 15);
   DiagRunPanel(
       p,
       [&] {
         if (edge < 0 || diffraction < 0 || reflection < 0)
           return DiagRefuse("All lengths must be positive.");
-        uidata.edgelength = edge;
-        uidata.diffheight = diffraction;
-        uidata.reflheight = reflection;
-        uidata.minpower = power;
-        uidata_cpp.precision = precision;
-        TokenSetPrecision(precision);
+        b.Store();
+        TokenSetPrecision(uidata_cpp.precision);
         TolerancesSet();
         return true;
       },
-      load);
+      [&] { b.Load(); });
 }
 
 // ---- Thresholds (not checked: the coverage windows take them as given)
@@ -155,48 +145,28 @@ void DiagTolerances(int) {
 void DiagThresholds(int) {
   DiagPanelLock lock;
   Qel_Uidata& u = uidata_cpp;
-  double power[3], dop[2], fresnel[2];
-  int mcv[2];
-  bool use_power, use_dop, use_fresnel, use_mcv;
-  auto load = [&] {
-    std::copy(std::begin(u.power_thresh), std::end(u.power_thresh), power);
-    std::copy(std::begin(u.dop_thresh), std::end(u.dop_thresh), dop);
-    std::copy(std::begin(u.fresnel_thresh), std::end(u.fresnel_thresh), fresnel);
-    std::copy(std::begin(u.mcv_thresh), std::end(u.mcv_thresh), mcv);
-    use_power = u.use_power_thresh;
-    use_dop = u.use_dop_thresh;
-    use_fresnel = u.use_fresnel_thresh;
-    use_mcv = u.use_mcv_thresh;
-  };
-  load();
+  DiagBindings b;
   TitledPanel p("Set Threshold Values");
-  p.real_item("Power threshold 0 [dBm]: ", power[0]);
-  p.real_item("Power threshold 1 [dBm]: ", power[1]);
-  p.bool_item("Use power threshold: ", use_power);
-  p.real_item("Pathloss through wall [dBm]: ", power[2]);
-  p.real_item("DOP threshold 0: ", dop[0]);
-  p.real_item("DOP threshold 1: ", dop[1]);
-  p.bool_item("Use DOP threshold: ", use_dop);
-  p.real_item("Fresnel threshold 0 [%]: ", fresnel[0]);
-  p.real_item("Fresnel threshold 1 [%]: ", fresnel[1]);
-  p.bool_item("Use Fresnel threshold: ", use_fresnel);
-  p.int_item("MCV threshold 0: ", mcv[0]);
-  p.int_item("MCV threshold 1: ", mcv[1]);
-  p.bool_item("Use MCV threshold: ", use_mcv);
+  p.real_item("Power threshold 0 [dBm]: ", b.Bind<double>(u.power_thresh[0]));
+  p.real_item("Power threshold 1 [dBm]: ", b.Bind<double>(u.power_thresh[1]));
+  p.bool_item("Use power threshold: ", b.Bind<bool>(u.use_power_thresh));
+  p.real_item("Pathloss through wall [dBm]: ", b.Bind<double>(u.power_thresh[2]));
+  p.real_item("DOP threshold 0: ", b.Bind<double>(u.dop_thresh[0]));
+  p.real_item("DOP threshold 1: ", b.Bind<double>(u.dop_thresh[1]));
+  p.bool_item("Use DOP threshold: ", b.Bind<bool>(u.use_dop_thresh));
+  p.real_item("Fresnel threshold 0 [%]: ", b.Bind<double>(u.fresnel_thresh[0]));
+  p.real_item("Fresnel threshold 1 [%]: ", b.Bind<double>(u.fresnel_thresh[1]));
+  p.bool_item("Use Fresnel threshold: ", b.Bind<bool>(u.use_fresnel_thresh));
+  p.int_item("MCV threshold 0: ", b.Bind<int>(u.mcv_thresh[0]));
+  p.int_item("MCV threshold 1: ", b.Bind<int>(u.mcv_thresh[1]));
+  p.bool_item("Use MCV threshold: ", b.Bind<bool>(u.use_mcv_thresh));
   DiagRunPanel(
       p,
       [&] {
-        std::copy(std::begin(power), std::end(power), u.power_thresh);
-        std::copy(std::begin(dop), std::end(dop), u.dop_thresh);
-        std::copy(std::begin(fresnel), std::end(fresnel), u.fresnel_thresh);
-        std::copy(std::begin(mcv), std::end(mcv), u.mcv_thresh);
-        u.use_power_thresh = use_power;
-        u.use_dop_thresh = use_dop;
-        u.use_fresnel_thresh = use_fresnel;
-        u.use_mcv_thresh = use_mcv;
+        b.Store();
         return true;
       },
-      load);
+      [&] { b.Load(); });
 }
 
 // ---- Colors
@@ -235,29 +205,28 @@ void DiagAdvanced(int) {
   DiagPanelLock lock;
   ControlGet();
   Qel_Uidata& u = uidata_cpp;
+  const Qel_Statement& leaf_row = Qel_StatementOf(&TDUidata::leafsegments);
+  const Qel_Statement& depth_row = Qel_StatementOf(&TDUidata::depth);
   leda::string in, out, tmp, editor;
-  bool check, force2d;
-  int leaf, depth;
   auto load = [&] {
     in = Qel_Uidata::DirectoryText(u.in_path);
     out = Qel_Uidata::DirectoryText(u.out_path);
     tmp = Qel_Uidata::DirectoryText(u.tmp_path);
     editor = u.editor_command;
-    check = u.check_env;
-    leaf = uidata.leafsegments;
-    depth = uidata.depth;
-    force2d = uidata.force2d != 0;
   };
   load();
+  DiagBindings b;
   TitledPanel p("Advanced Settings");
   p.string_item("Main input path: ", in);
   p.string_item("Main output path: ", out);
   p.string_item("Path for temporary files: ", tmp);
   p.string_item("Editor execution command: ", editor);
-  p.bool_item("Check environment: ", check);
+  p.bool_item("Check environment: ", b.Bind<bool>(u.check_env));
+  int& leaf = b.BindRow<int>(leaf_row);
   p.int_item("Segments in quadtree leaf: ", leaf);
+  int& depth = b.BindRow<int>(depth_row);
   p.int_item("Maximum quadtree depth: ", depth);
-  p.bool_item("Force 2D search: ", force2d);
+  p.bool_item("Force 2D search: ", b.Bind<bool>(uidata.force2d));
   DiagRunPanel(
       p,
       [&] {
@@ -268,8 +237,13 @@ void DiagAdvanced(int) {
         if (!leda::is_directory(in)) return DiagRefuse("Main input path is not a directory.");
         if (!leda::is_directory(out)) return DiagRefuse("Main output path is not a directory.");
         if (!leda::is_directory(tmp)) return DiagRefuse("Temporary path is not a directory.");
-        if (leaf < 4) return DiagRefuse("Number of leaf segments must be greater 3.");
-        if (depth < 1 || depth > 100) return DiagRefuse("Depth of quadtree must be in range [1..100].");
+        if (!leaf_row.InRange(leaf))
+          return DiagRefuse(leda::string("Number of leaf segments must be greater %d.",
+                                         int(leaf_row.low) - 1).cstring());
+        // a depth of 0 the file takes; the dialog asks for one level at least
+        if (depth < 1 || !depth_row.InRange(depth))
+          return DiagRefuse(leda::string("Depth of quadtree must be in range [1..%d].",
+                                         int(depth_row.high)).cstring());
         for (const Qel_Filename* dir : {&in_dir, &out_dir, &tmp_dir})
           if (!CheckStorable("directory", Qel_Uidata::DirectoryText(*dir))) return false;
         if (!u.SetEditorCommand(WithoutTrailingBlanks(editor))) return false;
@@ -282,12 +256,12 @@ void DiagAdvanced(int) {
           u.SetOutPathNames(u.out_path);
         }
         u.tmp_path = tmp_dir;
-        u.check_env = check;
-        uidata.leafsegments = leaf;
-        uidata.depth = depth;
-        uidata.force2d = force2d ? 1 : 0;
+        b.Store();
         ControlSet();
         return true;
       },
-      load);
+      [&] {
+        load();
+        b.Load();
+      });
 }

@@ -40,7 +40,7 @@ const char* const kNoRxArea = "No receiver area or region specified.";
 // A refusal or a result: a message box in mode 1, the log at level 3 in
 // mode 2, in two lines when one would be cut.
 void Tell(int mode, const leda::string& text) {
-  if (mode == 1) {
+  if (mode == RUN_INTERACTIVE) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, text);
     return;
   }
@@ -167,7 +167,7 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
   const int it = int(opt->Iterations()), ev = int(opt->Evaluations());
   if (iterations) *iterations = it;
   if (evaluations) *evaluations = ev;
-  if (mode != 1) Tell(mode, DopOptResultText(r, it, ev));
+  if (mode != RUN_INTERACTIVE) Tell(mode, DopOptResultText(r, it, ev));
   return r;
 }
 

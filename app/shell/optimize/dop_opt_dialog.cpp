@@ -2,6 +2,7 @@
 // transmitter-location optimisation with their settings.
 #include "app/shell/optimize/dop_opt.h"
 
+#include "app/shell/dialogs/diag_bind.h"
 #include "app/shell/dialogs/diag_dialog.h"
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/shell/runs/run_commands.h"
@@ -28,16 +29,16 @@ leda::list<leda::string> DopMethods() { return {"Min3D", "All3D", "Min2D", "All2
 
 void DiagGenerateDop(int) {
   DiagPanelLock lock;
-  if (!GenerateCheck(1)) return;
-  if (!DopRxAreaReady(1)) return;
+  if (!GenerateCheck(RUN_INTERACTIVE)) return;
+  if (!DopRxAreaReady(RUN_INTERACTIVE)) return;
   ControlGet();
-  int type = uidata.doptype, method = uidata.dopmethod;
-  bool delta = uidata.dopdelta != 0;
-
+  DiagBindings b;
   leda::panel p("Calculate DOP coverage");
   Qel_DialogHead(p, "Calculate DOP coverage");
+  int& type = b.Bind<int>(uidata.doptype);
   p.choice_item("DOP type: ", type, DopTypes());
-  p.choice_item("DOP method: ", method, DopMethods());
+  p.choice_item("DOP method: ", b.Bind<int>(uidata.dopmethod), DopMethods());
+  bool& delta = b.Bind<bool>(uidata.dopdelta);
   p.bool_item("DOP delta: ", delta);
   bool run = false;
   DiagRunPanel(
@@ -47,63 +48,48 @@ void DiagGenerateDop(int) {
           ErrorMessage(MESSAGE_ACKNOWLEDGE, kDeltaTdop);
           return false;
         }
-        uidata.doptype = type;
-        uidata.dopmethod = method;
-        uidata.dopdelta = delta ? 1 : 0;
+        b.Store();
         run = true;
         return true;
       },
-      [&] {
-        type = uidata.doptype;
-        method = uidata.dopmethod;
-        delta = uidata.dopdelta != 0;
-      });
-  if (run) GenerateDop(1);
+      [&] { b.Load(); });
+  if (run) GenerateDop(RUN_INTERACTIVE);
 }
 
 void DiagGenerateDopOpt(int) {
   DiagPanelLock lock;
-  if (!GenerateCheck(1)) return;
+  if (!GenerateCheck(RUN_INTERACTIVE)) return;
   if (Env()->TxNumberOfAreas() == 0) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, kDopNoAreas);
     return;
   }
-  if (!DopRxAreaReady(1)) return;
+  if (!DopRxAreaReady(RUN_INTERACTIVE)) return;
   Qel_Uidata& s = uidata_cpp;
-  int type, method, worst, optimizer, maxit, maxev;
-  bool randomize, smooth, delta;
-  double weight, penalty, nodop, tol;
-  auto load = [&] {
-    type = uidata.doptype;
-    method = uidata.dopmethod;
-    randomize = s.dop_random;
-    worst = s.dop_maximum ? 1 : 0;
-    weight = s.dop_weight;
-    penalty = s.dop_penalty;
-    nodop = s.dop_nodop;
-    tol = s.dop_tolerance;
-    smooth = s.dop_smooth;
-    optimizer = s.dop_optimizer;
-    delta = uidata.dopdelta != 0;
-    maxit = s.dop_iterations;
-    maxev = s.dop_evaluations;
-  };
-  load();
-
+  const Qel_Statement& weight_row = Qel_StatementOf(&Qel_Uidata::dop_weight);
+  const Qel_Statement& penalty_row = Qel_StatementOf(&Qel_Uidata::dop_penalty);
+  const Qel_Statement& tolerance_row = Qel_StatementOf(&Qel_Uidata::dop_tolerance);
+  DiagBindings b;
   leda::panel p("Optimize DOP coverage");
   Qel_DialogHead(p, "Optimize DOP coverage");
+  int& type = b.Bind<int>(uidata.doptype);
   p.choice_item("DOP type: ", type, DopTypes());
-  p.choice_item("DOP method: ", method, DopMethods());
-  p.bool_item("Randomize: ", randomize);
-  p.choice_item("Optimize: ", worst, {"Min", "Max"});
+  p.choice_item("DOP method: ", b.Bind<int>(uidata.dopmethod), DopMethods());
+  p.bool_item("Randomize: ", b.Bind<bool>(s.dop_random));
+  p.choice_item("Optimize: ", b.Bind<int>(s.dop_maximum), {"Min", "Max"});
+  double& weight = b.BindRow<double>(weight_row);
   p.real_item("Weight: ", weight);
+  double& penalty = b.BindRow<double>(penalty_row);
   p.real_item("Penalty: ", penalty);
-  p.real_item("Value for no-DOP: ", nodop);
+  p.real_item("Value for no-DOP: ", b.Bind<double>(s.dop_nodop));
+  double& tol = b.BindRow<double>(tolerance_row);
   p.real_item("Tolerance: ", tol);
-  p.bool_item("Smooth cost function: ", smooth);
-  p.choice_item("DOP optimization: ", optimizer, {"Nelder", "Msd"});
+  p.bool_item("Smooth cost function: ", b.Bind<bool>(s.dop_smooth));
+  p.choice_item("DOP optimization: ", b.Bind<int>(s.dop_optimizer), {"Nelder", "Msd"});
+  bool& delta = b.Bind<bool>(uidata.dopdelta);
   p.bool_item("DOP delta: ", delta);
+  int& maxit = b.Bind<int>(s.dop_iterations);
   p.int_item("Max. Iterations: ", maxit);
+  int& maxev = b.Bind<int>(s.dop_evaluations);
   p.int_item("Max. Evaluations: ", maxev);
   bool run = false;
   DiagRunPanel(
@@ -113,11 +99,11 @@ void DiagGenerateDopOpt(int) {
         const char* refusal = nullptr;
         if (delta && type == kTdop)
           refusal = kDeltaTdop;
-        else if (!(weight >= 0 && weight <= 1))
+        else if (!weight_row.InRange(weight))
           refusal = "Invalid weight specified.";
-        else if (!(penalty >= 0))
+        else if (!penalty_row.InRange(penalty))
           refusal = "Invalid penalty specified.";
-        else if (!(tol > 0))
+        else if (!tolerance_row.InRange(tol))
           refusal = "Invalid tolerance specified.";
         else if (maxit < 0)
           refusal = "Invalid number of iterations specified.";
@@ -127,28 +113,18 @@ void DiagGenerateDopOpt(int) {
           ErrorMessage(MESSAGE_ACKNOWLEDGE, refusal);
           return false;
         }
-        s.dop_evaluations = maxev;
-        s.dop_weight = weight;
-        s.dop_nodop = nodop;
-        s.dop_maximum = worst != 0;
-        s.dop_penalty = penalty;
-        s.dop_optimizer = optimizer;
-        s.dop_random = randomize;
-        s.dop_tolerance = tol;
-        s.dop_iterations = maxit;
-        s.dop_smooth = smooth;
-        uidata.doptype = type;
-        uidata.dopmethod = method;
-        uidata.dopdelta = delta ? 1 : 0;
+        b.Store();
         run = true;
         return true;
       },
-      load);
-  if (!run || !DopSetsCheck(1)) return;
+      [&] { b.Load(); });
+  if (!run || !DopSetsCheck(RUN_INTERACTIVE)) return;
 
   s.CursorPush(leda::cursor_watch);
   int iterations = 0, evaluations = 0;
-  const int r = GenerateDopOpt(1, &iterations, &evaluations);
+  const int r = WithinRunMemory(RUN_INTERACTIVE, [&] {
+    return GenerateDopOpt(RUN_INTERACTIVE, &iterations, &evaluations);
+  });
   s.CursorPop();
   ErrorMessage(MESSAGE_ACKNOWLEDGE, DopOptResultText(r, iterations, evaluations));
 }

@@ -215,14 +215,14 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       return ErrorMessage(MESSAGE_QUESTION, "Could not read material file <" + arg +
                                                 ">. Should I use default values?") != 0;
     }
-    case SCRIPT_RUN_PATH: return Counted(GenerateRayPaths(2));
-    case SCRIPT_RUN_FIELD: return Counted(GenerateField(2));
-    case SCRIPT_RUN_FRESNEL: return Counted(GenerateFresnelClearance(2));
-    case SCRIPT_RUN_POWER: return Counted(GeneratePower(2));
-    case SCRIPT_RUN_MCV: return Counted(GenerateMcv(2));
-    case SCRIPT_RUN_DOP: return Counted(GenerateDop(2));
+    case SCRIPT_RUN_PATH: return Counted(GenerateRayPaths(RUN_SCRIPT));
+    case SCRIPT_RUN_FIELD: return Counted(GenerateField(RUN_SCRIPT));
+    case SCRIPT_RUN_FRESNEL: return Counted(GenerateFresnelClearance(RUN_SCRIPT));
+    case SCRIPT_RUN_POWER: return Counted(GeneratePower(RUN_SCRIPT));
+    case SCRIPT_RUN_MCV: return Counted(GenerateMcv(RUN_SCRIPT));
+    case SCRIPT_RUN_DOP: return Counted(GenerateDop(RUN_SCRIPT));
     case SCRIPT_RUN_DOP_OPTIMIZE:
-      return Counted(WithinRunMemory(2, [] { return GenerateDopOpt(2, nullptr, nullptr); }));
+      return Counted(WithinRunMemory(RUN_SCRIPT, [] { return GenerateDopOpt(RUN_SCRIPT, nullptr, nullptr); }));
     case SCRIPT_RUN_SCRIPT: {
       if (level > MAX_LEVEL) {
         ErrorMessage(MESSAGE_ACKNOWLEDGE,

@@ -25,15 +25,16 @@ namespace {
 // error log in mode 2 (ErrorMessage would open a box while a script runs
 // from the menu).
 int Say(int mode, int kind, const leda::string& text) {
-  return mode == 1 ? ErrorMessage(kind, text) : ErrorMessageHeadless(kind, text);
+  return mode == RUN_INTERACTIVE ? ErrorMessage(kind, text) : ErrorMessageHeadless(kind, text);
 }
 
 // Routes what the aggregate's mode-1 check shows to the log in mode 2.
 class ModeMessages {
  public:
   explicit ModeMessages(int mode)
-      : previous(mode == 1 ? nullptr : ErrorMessageSetHandler(ErrorMessageHeadless)),
-        swapped(mode != 1) {}
+      : previous(mode == RUN_INTERACTIVE ? nullptr
+                                         : ErrorMessageSetHandler(ErrorMessageHeadless)),
+        swapped(mode != RUN_INTERACTIVE) {}
   ~ModeMessages() {
     if (swapped) ErrorMessageSetHandler(previous);
   }
@@ -172,7 +173,7 @@ int GenerateCheck(int mode) {
     return 0;
   }
   ModeMessages messages(mode);
-  return env->CanSimulate(1);
+  return env->CanSimulate(RUN_INTERACTIVE);
 }
 
 bool DopSetsCheck(int mode) {
@@ -271,5 +272,5 @@ int FieldToPower(int mode) {
 int FresnelClearanceApply(int button, int zone) {
   if (button != 0) return 0;
   uidata_cpp.fresnel_zone = zone;
-  return GenerateFresnelClearance(1);
+  return GenerateFresnelClearance(RUN_INTERACTIVE);
 }

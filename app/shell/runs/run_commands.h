@@ -5,9 +5,9 @@
 // reach them through the wrappers of run_menu.h, scripts and the location
 // optimiser call them directly.
 //
-// Run mode 1 is interactive: a run that cannot start says why in a message
-// box.  Mode 2 is a script's: the same texts go to the error log at level 3
-// and no box opens.  Messages of the layers below (a file that cannot be
+// RUN_INTERACTIVE (1): a run that cannot start says why in a message box.
+// RUN_SCRIPT (2): the same texts go to the error log at level 3 and no box
+// opens.  Messages of the layers below (a file that cannot be
 // written) go through ErrorMessage in both modes.
 //
 // Between two runs the kernel holds no transmitter or receiver set: a run
@@ -15,6 +15,7 @@
 // building them releases them itself (GenerateError).
 #pragma once
 
+#include "app/framework/message.h"
 #include <functional>
 
 // Checks
@@ -62,7 +63,8 @@ int GenerateDop(int mode);               // DOP file; needs an area or region
 int GenerateFresnelClearance(int mode);  // Fresnel file, ASCII, in the store's zone
 
 // What the Fresnel panel's buttons do, without the panel: button 0 (Ok)
-// stores `zone` and runs GenerateFresnelClearance(1), whose result it
+// stores `zone` and runs GenerateFresnelClearance(RUN_INTERACTIVE), whose
+// result it
 // answers; any other button runs nothing and answers 0.
 int FresnelClearanceApply(int button, int zone);
 // The power file of the selected transmitter (only that one is computed);

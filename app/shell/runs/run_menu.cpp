@@ -20,34 +20,34 @@ class Watch {
 
 void DiagGenerateRayPaths(int) {
   DiagPanelLock lock;
-  GenerateRayPaths(1);
+  GenerateRayPaths(RUN_INTERACTIVE);
 }
 
 void DiagGenerateField(int) {
   DiagPanelLock lock;
-  GenerateField(1);
+  GenerateField(RUN_INTERACTIVE);
 }
 
 void DiagGeneratePower(int) {
   DiagPanelLock lock;
   Watch watch;
-  GeneratePower(1);
+  GeneratePower(RUN_INTERACTIVE);
 }
 
 void DiagFieldToPower(int) {
   DiagPanelLock lock;
   Watch watch;
-  FieldToPower(1);
+  FieldToPower(RUN_INTERACTIVE);
 }
 
 void DiagGenerateMcv(int) {
   DiagPanelLock lock;
-  if (GenerateCheck(1)) GenerateMcv(1);
+  if (GenerateCheck(RUN_INTERACTIVE)) GenerateMcv(RUN_INTERACTIVE);
 }
 
 void DiagFresnelClearance(int) {
   DiagPanelLock lock;
-  if (!GenerateCheck(1)) return;
+  if (!GenerateCheck(RUN_INTERACTIVE)) return;
   int zone = uidata_cpp.fresnel_zone;
   leda::panel p("Generate Fresnel Clearance");
   Qel_DialogHead(p, "Generate Fresnel Clearance");

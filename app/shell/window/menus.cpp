@@ -30,166 +30,180 @@ constexpr unsigned kButtonWidth = 191, kButtonHeight = 32;
 // The window a key was pressed in, for Ctrl+G.
 leda::window* key_window = nullptr;
 
-// The coverage and time-series viewers take the kind of curve or map as
-// their entry's value.
-void FillFile() {
-  menu_stconf.button("Configuration (S)", DiagStoreConfiguration);
-  menu_stconf.button("Receiver (R)", DiagStoreRx);
-  menu_stconf.button("Transmitter (T)", DiagStoreTx);
+using M = MenuRow;
 
-  menu_file_doa.button("Receiver Azimuth", DiagDirectionOfArrivalRxPhiFile);
-  menu_file_doa.button("Receiver Elevation", DiagDirectionOfArrivalRxThetaFile);
-  menu_file_doa.separator();
-  menu_file_doa.button("Transmitter Azimuth", DiagDirectionOfArrivalTxPhiFile);
-  menu_file_doa.button("Transmitter Elevation", DiagDirectionOfArrivalTxThetaFile);
-  menu_file_p2p.button("Power Delay Profile", DiagPowerDelayProfileFile);
-  menu_file_p2p.button("Direction of Arrival", menu_file_doa);
-
-  menu_file_p2m.button("Power Variation", 1, DiagTimeseriesFile);
-  menu_file_p2m.button("Power Sum Variation", 2, DiagTimeseriesFile);
-  menu_file_p2m.button("Fast Variation", 3, DiagTimeseriesFile);
-  menu_file_p2m.button("Phase Variation", 4, DiagTimeseriesFile);
-  menu_file_p2m.separator();
-  menu_file_p2m.button("Power Coverage", 1, DiagFieldCoverageFile);
-  menu_file_p2m.button("Power Sum Coverage", 2, DiagFieldCoverageFile);
-  menu_file_p2m.button("Power Interpolated Coverage", 5, DiagFieldCoverageFile);
-  menu_file_p2m.button("Fresnel Coverage", DiagFresnelCoverageFile);
-  menu_file_m2m.button("LOS M-Coverage", DiagLosMCoverageFile);
-  menu_file_m2m.button("DOP Coverage", DiagDopCoverageFile);
-
-  menu_edit.button("Configuration", ConfigurationTextEditor);
-  menu_edit.button("Environment", EnvironmentTextEditor);
-  menu_edit.button("Material", MaterialTextEditor);
-  menu_edit.button("Script", ScriptTextEditor);
-  menu_edit.button("Logfile", ScriptLogfileEditor);
-
-  menu_file.button("About (A)", DiagAbout);
-  menu_file.separator();
-  menu_file.button("Load Environment (E)", DiagLoadEnvironment);
-  menu_file.button("Load Configuration (C)", DiagLoadConfiguration);
-  menu_file.button("Load Material (M)", DiagLoadMaterial);
-  menu_file.separator();
-  menu_file.button("Store Configuration", menu_stconf);
-  menu_file.separator();
-  menu_file.button("Point-to-Point", menu_file_p2p);
-  menu_file.button("Point-to-Multi", menu_file_p2m);
-  menu_file.button("Multi-to-Multi", menu_file_m2m);
-  menu_file.separator();
-  menu_file.button("Edit", menu_edit);
-  menu_file.separator();
-  menu_file.button("Exit", ExitKolvarinthe);
+// Row builders: an entry with its command (and key, if any), an entry that
+// passes a value, an entry that opens a submenu, a key without an entry.
+constexpr M Do(leda::menu* m, const char* label, KeyCommand c, MenuKey k = {}) {
+  return {m, label, k, c, nullptr, 0, false, false};
+}
+constexpr M Value(leda::menu* m, const char* label, int value, KeyCommand c) {
+  return {m, label, {}, c, nullptr, value, false, false};
+}
+constexpr M Sub(leda::menu* m, const char* label, leda::menu* sub) {
+  return {m, label, {}, nullptr, sub, 0, false, false};
+}
+constexpr M KeyOnly(MenuKey k, KeyCommand c) {
+  return {nullptr, nullptr, k, c, nullptr, 0, false, false};
+}
+// A separator line after the entry.
+constexpr M Line(M row) {
+  row.separator_after = true;
+  return row;
+}
+// A key that works in the result windows as well.
+constexpr M Everywhere(M row) {
+  row.every_window = true;
+  return row;
 }
 
-void FillView() {
-  menu_view_doa.button("Receiver Azimuth", DiagDirectionOfArrivalRxPhi);
-  menu_view_doa.button("Receiver Elevation", DiagDirectionOfArrivalRxTheta);
-  menu_view_doa.separator();
-  menu_view_doa.button("Transmitter Azimuth", DiagDirectionOfArrivalTxPhi);
-  menu_view_doa.button("Transmitter Elevation", DiagDirectionOfArrivalTxTheta);
-  menu_view_p2p.button("Power Delay Profile", DiagPowerDelayProfile);
-  menu_view_p2p.button("Direction of Arrival", menu_view_doa);
+constexpr MenuKey Plain(char c) { return {MenuKey::kPlain, c}; }
+constexpr MenuKey Shift(char capital) { return {MenuKey::kShift, capital}; }
+constexpr MenuKey Ctrl(char letter) { return {MenuKey::kCtrl, letter - 'a' + 1}; }
+constexpr MenuKey Cursor(int code) { return {MenuKey::kCursor, code}; }
 
-  menu_view_p2m.button("Power Variation", 1, DiagTimeseries);
-  menu_view_p2m.button("Power Sum Variation", 2, DiagTimeseries);
-  menu_view_p2m.button("Fast Variation", 3, DiagTimeseries);
-  menu_view_p2m.button("Phase Variation", 4, DiagTimeseries);
-  menu_view_p2m.separator();
-  menu_view_p2m.button("Power Coverage", 1, DiagFieldCoverage);
-  menu_view_p2m.button("Power Sum Coverage", 2, DiagFieldCoverage);
-  menu_view_p2m.button("Power Interpolated Coverage", 5, DiagFieldCoverage);
-  menu_view_p2m.separator();
-  menu_view_p2m.button("Fresnel Coverage", DiagFresnelCoverage);
-  menu_view_m2m.button("LOS M-Coverage", DiagLosMCoverage);
-  menu_view_m2m.button("DOP Coverage", DiagDopCoverage);
+// Every menu entry and every key, each menu's entries in their order.  The
+// coverage and time-series viewers take the kind of curve or map as their
+// entry's value.
+constexpr MenuRow kRows[] = {
+    // File
+    Line(Do(&menu_file, "About", DiagAbout, Shift('A'))),
+    Do(&menu_file, "Load Environment", DiagLoadEnvironment, Shift('E')),
+    Do(&menu_file, "Load Configuration", DiagLoadConfiguration, Shift('C')),
+    Line(Do(&menu_file, "Load Material", DiagLoadMaterial, Shift('M'))),
+    Line(Sub(&menu_file, "Store Configuration", &menu_stconf)),
+    Sub(&menu_file, "Point-to-Point", &menu_file_p2p),
+    Sub(&menu_file, "Point-to-Multi", &menu_file_p2m),
+    Line(Sub(&menu_file, "Multi-to-Multi", &menu_file_m2m)),
+    Line(Sub(&menu_file, "Edit", &menu_edit)),
+    Do(&menu_file, "Exit", ExitKolvarinthe),
 
-  menu_view.button("Point-to-Point", menu_view_p2p);
-  menu_view.button("Point-to-Multi", menu_view_p2m);
-  menu_view.button("Multi-to-Multi", menu_view_m2m);
-}
+    Do(&menu_stconf, "Configuration", DiagStoreConfiguration, Shift('S')),
+    Do(&menu_stconf, "Receiver", DiagStoreRx, Shift('R')),
+    Do(&menu_stconf, "Transmitter", DiagStoreTx, Shift('T')),
 
-void FillWindow() {
-  menu_zoom.button("Zoom Reset (Z)", DiagZoomReset);
-  menu_zoom.button("Zoom Out (-)", DiagZoomUp);
-  menu_zoom.button("Zoom In (+)", DiagZoomDown);
-  menu_zoom.button("Zoom Area (z)", DiagZoomArea);
-  menu_zoom.button("Zoom List (l)", DiagZoomList);
-  menu_zoom.button("New Center (n)", DiagZoomCenter);
+    Do(&menu_file_p2p, "Power Delay Profile", DiagPowerDelayProfileFile),
+    Sub(&menu_file_p2p, "Direction of Arrival", &menu_file_doa),
+    Do(&menu_file_doa, "Receiver Azimuth", DiagDirectionOfArrivalRxPhiFile),
+    Line(Do(&menu_file_doa, "Receiver Elevation", DiagDirectionOfArrivalRxThetaFile)),
+    Do(&menu_file_doa, "Transmitter Azimuth", DiagDirectionOfArrivalTxPhiFile),
+    Do(&menu_file_doa, "Transmitter Elevation", DiagDirectionOfArrivalTxThetaFile),
 
-  menu_window.button("Zoom", menu_zoom);
-  menu_window.separator();
-  menu_window.button("Redraw (u)", DiagRedrawCity);
-  menu_window.button("Draw Quadtree", DiagDrawQuadTree);
-  menu_window.separator();
-  menu_window.button("Close All (q)", WindowsDelete);
-}
+    Value(&menu_file_p2m, "Power Variation", 1, DiagTimeseriesFile),
+    Value(&menu_file_p2m, "Power Sum Variation", 2, DiagTimeseriesFile),
+    Value(&menu_file_p2m, "Fast Variation", 3, DiagTimeseriesFile),
+    Line(Value(&menu_file_p2m, "Phase Variation", 4, DiagTimeseriesFile)),
+    Value(&menu_file_p2m, "Power Coverage", 1, DiagFieldCoverageFile),
+    Value(&menu_file_p2m, "Power Sum Coverage", 2, DiagFieldCoverageFile),
+    Value(&menu_file_p2m, "Power Interpolated Coverage", 5, DiagFieldCoverageFile),
+    Do(&menu_file_p2m, "Fresnel Coverage", DiagFresnelCoverageFile),
+    Do(&menu_file_m2m, "LOS M-Coverage", DiagLosMCoverageFile),
+    Do(&menu_file_m2m, "DOP Coverage", DiagDopCoverageFile),
 
-void FillSet() {
-  menu_emitter.button("Point (1)", DiagTxGraphic);
-  menu_emitter.button("Area (2)", DiagTxAreaGraphic);
-  menu_emitter.button("List (3)", DiagTxList);
-  menu_emitter.separator();
-  menu_emitter.button("Point to List (4)", DiagTxPointAddList);
-  menu_emitter.button("Area to List (5)", DiagTxAreaAddList);
-  menu_emitter.separator();
-  menu_emitter.button("Modify (6)", DiagTxModify);
-  menu_emitter.separator();
-  menu_emitter.button("Parameters (7)", DiagTxParameter);
-  menu_emitter.button("Set (8)", DiagTxSet);
+    Do(&menu_edit, "Configuration", ConfigurationTextEditor),
+    Do(&menu_edit, "Environment", EnvironmentTextEditor),
+    Do(&menu_edit, "Material", MaterialTextEditor),
+    Do(&menu_edit, "Script", ScriptTextEditor),
+    Do(&menu_edit, "Logfile", ScriptLogfileEditor),
 
-  menu_rec_set.button("Point", DiagRxPoint);
-  menu_rec_set.button("Area", DiagRxArea);
-  menu_receiver.button("Point (.)", DiagRxGraphicPoint);
-  menu_receiver.button("List", DiagRxList);
-  menu_receiver.button("Trajectory (t)", DiagRxGraphicTrajectory);
-  menu_receiver.button("Area (a)", DiagRxGraphicArea);
-  menu_receiver.button("Region (r)", DiagRxGraphicRegion);
-  menu_receiver.separator();
-  menu_receiver.button("Point to List", DiagRxPointAddList);
-  menu_receiver.separator();
-  menu_receiver.button("Modify (m)", DiagRxModify);
-  menu_receiver.separator();
-  menu_receiver.button("Parameters (p)", DiagRxParameter);
-  menu_receiver.button("Set", menu_rec_set);
+    // View
+    Sub(&menu_view, "Point-to-Point", &menu_view_p2p),
+    Sub(&menu_view, "Point-to-Multi", &menu_view_p2m),
+    Sub(&menu_view, "Multi-to-Multi", &menu_view_m2m),
 
-  menu_col.button("Environment (c)", DiagColorsEnv);
-  menu_col.button("Ray-Paths", DiagColorsRayPaths);
-  menu_col.button("Legends", DiagColorsLegend);
+    Do(&menu_view_p2p, "Power Delay Profile", DiagPowerDelayProfile),
+    Sub(&menu_view_p2p, "Direction of Arrival", &menu_view_doa),
+    Do(&menu_view_doa, "Receiver Azimuth", DiagDirectionOfArrivalRxPhi),
+    Line(Do(&menu_view_doa, "Receiver Elevation", DiagDirectionOfArrivalRxTheta)),
+    Do(&menu_view_doa, "Transmitter Azimuth", DiagDirectionOfArrivalTxPhi),
+    Do(&menu_view_doa, "Transmitter Elevation", DiagDirectionOfArrivalTxTheta),
 
-  menu_set.button("Interactions (i)", DiagInteraction);
-  menu_set.separator();
-  menu_set.button("Transmitter", menu_emitter);
-  menu_set.button("Receiver", menu_receiver);
-  menu_set.separator();
-  menu_set.button("Preferences", DiagPreferences);
-  menu_set.button("Tolerances", DiagTolerances);
-  menu_set.button("Thresholds", DiagThresholds);
-  menu_set.button("Colors", menu_col);
-  menu_set.button("Postscript", DiagPostscript);
-  menu_set.button("Advanced", DiagAdvanced);
-}
+    Value(&menu_view_p2m, "Power Variation", 1, DiagTimeseries),
+    Value(&menu_view_p2m, "Power Sum Variation", 2, DiagTimeseries),
+    Value(&menu_view_p2m, "Fast Variation", 3, DiagTimeseries),
+    Line(Value(&menu_view_p2m, "Phase Variation", 4, DiagTimeseries)),
+    Value(&menu_view_p2m, "Power Coverage", 1, DiagFieldCoverage),
+    Value(&menu_view_p2m, "Power Sum Coverage", 2, DiagFieldCoverage),
+    Line(Value(&menu_view_p2m, "Power Interpolated Coverage", 5, DiagFieldCoverage)),
+    Do(&menu_view_p2m, "Fresnel Coverage", DiagFresnelCoverage),
+    Do(&menu_view_m2m, "LOS M-Coverage", DiagLosMCoverage),
+    Do(&menu_view_m2m, "DOP Coverage", DiagDopCoverage),
 
-void FillSelectAndRun() {
-  menu_select.button("Transmitter (s)", DiagSelectTx);
-  menu_select.button("Receiver", DiagSelectRx);
-  menu_select.separator();
-  menu_select.button("by Index", DiagSelectRxTx);
-  menu_select.separator();
-  menu_select.button("Height (h)", DiagEntityHeight);
-  menu_select.button("Material (b)", DiagEntityMaterial);
+    // Window
+    Line(Sub(&menu_window, "Zoom", &menu_zoom)),
+    Do(&menu_window, "Redraw", DiagRedrawCity, Plain('u')),
+    Line(Do(&menu_window, "Draw Quadtree", DiagDrawQuadTree)),
+    Do(&menu_window, "Close All", WindowsDelete, Plain('q')),
 
-  menu_run.button("Ray-Paths (^R)", DiagGenerateRayPaths);
-  menu_run.button("Field (^E)", DiagGenerateField);
-  menu_run.button("Power (^P)", DiagGeneratePower);
-  menu_run.separator();
-  menu_run.button("Field -> Power", DiagFieldToPower);
-  menu_run.separator();
-  menu_run.button("LOS M-Coverage (^L)", DiagGenerateMcv);
-  menu_run.button("DOP Coverage (^D)", DiagGenerateDop);
-  menu_run.button("DOP Optimization (^O)", DiagGenerateDopOpt);
-  menu_run.button("Fresnel Clearance (^F)", DiagFresnelClearance);
-  menu_run.separator();
-  menu_run.button("Script (^S)", DiagScript);
-}
+    Do(&menu_zoom, "Zoom Reset", DiagZoomReset, Shift('Z')),
+    Do(&menu_zoom, "Zoom Out", DiagZoomUp, Plain('-')),
+    Do(&menu_zoom, "Zoom In", DiagZoomDown, Plain('+')),
+    Do(&menu_zoom, "Zoom Area", DiagZoomArea, Plain('z')),
+    Do(&menu_zoom, "Zoom List", DiagZoomList, Plain('l')),
+    Do(&menu_zoom, "New Center", DiagZoomCenter, Plain('n')),
+
+    // Set
+    Line(Do(&menu_set, "Interactions", DiagInteraction, Plain('i'))),
+    Sub(&menu_set, "Transmitter", &menu_emitter),
+    Line(Sub(&menu_set, "Receiver", &menu_receiver)),
+    Do(&menu_set, "Preferences", DiagPreferences),
+    Do(&menu_set, "Tolerances", DiagTolerances),
+    Do(&menu_set, "Thresholds", DiagThresholds),
+    Sub(&menu_set, "Colors", &menu_col),
+    Do(&menu_set, "Postscript", DiagPostscript),
+    Do(&menu_set, "Advanced", DiagAdvanced),
+
+    Do(&menu_emitter, "Point", DiagTxGraphic, Plain('1')),
+    Do(&menu_emitter, "Area", DiagTxAreaGraphic, Plain('2')),
+    Line(Do(&menu_emitter, "List", DiagTxList, Plain('3'))),
+    Do(&menu_emitter, "Point to List", DiagTxPointAddList, Plain('4')),
+    Line(Do(&menu_emitter, "Area to List", DiagTxAreaAddList, Plain('5'))),
+    Line(Do(&menu_emitter, "Modify", DiagTxModify, Plain('6'))),
+    Do(&menu_emitter, "Parameters", DiagTxParameter, Plain('7')),
+    Do(&menu_emitter, "Set", DiagTxSet, Plain('8')),
+
+    Do(&menu_receiver, "Point", DiagRxGraphicPoint, Plain('.')),
+    Do(&menu_receiver, "List", DiagRxList),
+    Do(&menu_receiver, "Trajectory", DiagRxGraphicTrajectory, Plain('t')),
+    Do(&menu_receiver, "Area", DiagRxGraphicArea, Plain('a')),
+    Line(Do(&menu_receiver, "Region", DiagRxGraphicRegion, Plain('r'))),
+    Line(Do(&menu_receiver, "Point to List", DiagRxPointAddList)),
+    Line(Do(&menu_receiver, "Modify", DiagRxModify, Plain('m'))),
+    Do(&menu_receiver, "Parameters", DiagRxParameter, Plain('p')),
+    Sub(&menu_receiver, "Set", &menu_rec_set),
+    Do(&menu_rec_set, "Point", DiagRxPoint),
+    Do(&menu_rec_set, "Area", DiagRxArea),
+
+    Do(&menu_col, "Environment", DiagColorsEnv, Plain('c')),
+    Do(&menu_col, "Ray-Paths", DiagColorsRayPaths),
+    Do(&menu_col, "Legends", DiagColorsLegend),
+
+    // Select
+    Do(&menu_select, "Transmitter", DiagSelectTx, Plain('s')),
+    Line(Do(&menu_select, "Receiver", DiagSelectRx)),
+    Line(Do(&menu_select, "by Index", DiagSelectRxTx)),
+    Do(&menu_select, "Height", DiagEntityHeight, Plain('h')),
+    Do(&menu_select, "Material", DiagEntityMaterial, Plain('b')),
+
+    // Run
+    Do(&menu_run, "Ray-Paths", DiagGenerateRayPaths, Ctrl('r')),
+    Do(&menu_run, "Field", DiagGenerateField, Ctrl('e')),
+    Line(Do(&menu_run, "Power", DiagGeneratePower, Ctrl('p'))),
+    Line(Do(&menu_run, "Field -> Power", DiagFieldToPower)),
+    Do(&menu_run, "LOS M-Coverage", DiagGenerateMcv, Ctrl('l')),
+    Do(&menu_run, "DOP Coverage", DiagGenerateDop, Ctrl('d')),
+    Do(&menu_run, "DOP Optimization", DiagGenerateDopOpt, Ctrl('o')),
+    Line(Do(&menu_run, "Fresnel Clearance", DiagFresnelClearance, Ctrl('f'))),
+    Do(&menu_run, "Script", DiagScript, Ctrl('s')),
+
+    // Keys without an entry of their own
+    KeyOnly(Ctrl('a'), DiagAbout),
+    Everywhere(KeyOnly(Ctrl('g'), KeyGrabWindow)),
+    KeyOnly(Cursor(leda::key_left), KeyMoveLeft),
+    KeyOnly(Cursor(leda::key_right), KeyMoveRight),
+    KeyOnly(Cursor(leda::key_up), KeyMoveUp),
+    KeyOnly(Cursor(leda::key_down), KeyMoveDown),
+};
 
 void Popup(leda::menu& m, leda::window* w, double x, double y) {
   if (!w) return;
@@ -198,80 +212,6 @@ void Popup(leda::menu& m, leda::window* w, double x, double y) {
   w->disable_panel(true);
   m.open(*w, px, py);  // the chosen entry's command runs inside
   w->enable_panel();
-}
-
-constexpr int Ctrl(char letter) { return letter - 'a' + 1; }
-
-KeyCommand CtrlKey(int key) {
-  switch (key) {
-    case Ctrl('a'): return DiagAbout;
-    case Ctrl('d'): return DiagGenerateDop;
-    case Ctrl('e'): return DiagGenerateField;
-    case Ctrl('f'): return DiagFresnelClearance;
-    case Ctrl('g'): return KeyGrabWindow;
-    case Ctrl('l'): return DiagGenerateMcv;
-    case Ctrl('o'): return DiagGenerateDopOpt;
-    case Ctrl('p'): return DiagGeneratePower;
-    case Ctrl('r'): return DiagGenerateRayPaths;
-    case Ctrl('s'): return DiagScript;
-    default: return nullptr;
-  }
-}
-
-KeyCommand ShiftKey(int key) {
-  switch (key) {
-    case 'A': return DiagAbout;
-    case 'C': return DiagLoadConfiguration;
-    case 'E': return DiagLoadEnvironment;
-    case 'M': return DiagLoadMaterial;
-    case 'R': return DiagStoreRx;
-    case 'S': return DiagStoreConfiguration;
-    case 'T': return DiagStoreTx;
-    case 'Z': return DiagZoomReset;
-    default: return nullptr;
-  }
-}
-
-KeyCommand CursorKey(int key) {
-  switch (key) {
-    case leda::key_left: return KeyMoveLeft;
-    case leda::key_right: return KeyMoveRight;
-    case leda::key_up: return KeyMoveUp;
-    case leda::key_down: return KeyMoveDown;
-    default: return nullptr;
-  }
-}
-
-KeyCommand PlainKey(int key) {
-  switch (key) {
-    case '+': return DiagZoomDown;
-    case '-': return DiagZoomUp;
-    case '.': return DiagRxGraphicPoint;
-    case '1': return DiagTxGraphic;
-    case '2': return DiagTxAreaGraphic;
-    case '3': return DiagTxList;
-    case '4': return DiagTxPointAddList;
-    case '5': return DiagTxAreaAddList;
-    case '6': return DiagTxModify;
-    case '7': return DiagTxParameter;
-    case '8': return DiagTxSet;
-    case 'a': return DiagRxGraphicArea;
-    case 'b': return DiagEntityMaterial;
-    case 'c': return DiagColorsEnv;
-    case 'h': return DiagEntityHeight;
-    case 'i': return DiagInteraction;
-    case 'l': return DiagZoomList;
-    case 'm': return DiagRxModify;
-    case 'n': return DiagZoomCenter;
-    case 'p': return DiagRxParameter;
-    case 'q': return WindowsDelete;
-    case 'r': return DiagRxGraphicRegion;
-    case 's': return DiagSelectTx;
-    case 't': return DiagRxGraphicTrajectory;
-    case 'u': return DiagRedrawCity;
-    case 'z': return DiagZoomArea;
-    default: return nullptr;
-  }
 }
 
 // Locks the panels while a move of the view runs.
@@ -283,18 +223,32 @@ void Move(int direction) {
 
 }  // namespace
 
+std::span<const MenuRow> MenuRows() { return kRows; }
+
+leda::string MenuLabel(const MenuRow& row) {
+  leda::string label(row.label);
+  switch (row.key.kind) {
+    case MenuKey::kPlain:
+    case MenuKey::kShift: return label + " (" + leda::string(char(row.key.code)) + ")";
+    case MenuKey::kCtrl: return label + " (^" + leda::string(char('A' - 1 + row.key.code)) + ")";
+    default: return label;
+  }
+}
+
 void MenuFill() {
-  for (leda::menu* m : {&menu_file, &menu_stconf, &menu_file_p2p, &menu_file_doa, &menu_file_p2m,
-                        &menu_file_m2m, &menu_edit, &menu_view, &menu_view_p2p, &menu_view_doa,
-                        &menu_view_p2m, &menu_view_m2m, &menu_window, &menu_zoom, &menu_set,
-                        &menu_emitter, &menu_receiver, &menu_rec_set, &menu_col, &menu_select,
-                        &menu_run})
-    m->clear();
-  FillFile();
-  FillView();
-  FillWindow();
-  FillSet();
-  FillSelectAndRun();
+  for (const MenuRow& row : kRows)
+    if (row.menu) row.menu->clear();
+  for (const MenuRow& row : kRows) {
+    if (!row.menu) continue;
+    const leda::string label = MenuLabel(row);
+    if (row.sub)
+      row.menu->button(label, *row.sub);
+    else if (row.value)
+      row.menu->button(label, row.value, row.command);
+    else
+      row.menu->button(label, row.command);
+    if (row.separator_after) row.menu->separator();
+  }
 }
 
 void MenuTree(leda::window* w) {
@@ -329,15 +283,21 @@ void MenuSet(leda::window* w, double x, double y) { Popup(menu_set, w, x, y); }
 void MenuZoom(leda::window* w, double x, double y) { Popup(menu_zoom, w, x, y); }
 
 KeyCommand KeyCommandOf(int modifiers, bool cursor, bool in_main, int key) {
-  if (modifiers & KEY_CTRL) {
-    if (cursor) return nullptr;
-    if (!in_main) return key == Ctrl('g') ? KeyGrabWindow : nullptr;
-    return CtrlKey(key);
+  MenuKey::Kind kind = MenuKey::kPlain;
+  if (modifiers & KEY_CTRL)
+    kind = MenuKey::kCtrl;
+  else if (modifiers & KEY_SHIFT)
+    kind = MenuKey::kShift;
+  else if (modifiers & KEY_ALT)
+    return nullptr;
+  if (cursor) {
+    if (kind != MenuKey::kPlain) return nullptr;
+    kind = MenuKey::kCursor;
   }
-  if (!in_main) return nullptr;
-  if (modifiers & KEY_SHIFT) return cursor ? nullptr : ShiftKey(key);
-  if (modifiers & KEY_ALT) return nullptr;
-  return cursor ? CursorKey(key) : PlainKey(key);
+  for (const MenuRow& row : kRows)
+    if (row.key.kind == kind && row.key.code == key && (in_main || row.every_window))
+      return row.command;
+  return nullptr;
 }
 
 void KeyAction(leda::window* main, leda::window* event_window, int key) {

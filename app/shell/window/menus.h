@@ -1,9 +1,14 @@
 // The command vocabulary of the main window: the menu tree of its menu bar,
-// the four popup menus on the mouse buttons, and the key table.  Menus and
-// keys bind the commands by name; the commands belong to their own files.
+// the four popup menus on the mouse buttons, and the keys.  One table
+// (MenuRows) holds every entry and every key with its command, so a label's
+// shortcut and its key cannot disagree; the commands belong to their own
+// files.
 #pragma once
 
+#include <span>
+
 #include "platform/leda/menu.h"
+#include "platform/leda/string.h"
 
 namespace leda {
 class window;
@@ -37,8 +42,37 @@ void MenuPopupCorner(const leda::window* w, double x, double y, int pw, int ph, 
 // Modifier bits of a key press.
 enum KeyModifier : int { KEY_SHIFT = 1, KEY_CTRL = 2, KEY_ALT = 4 };
 using KeyCommand = void (*)(int);
-// The command of a key press, or null for a key that does nothing: Ctrl is
-// examined first, then Shift, then Alt.  `cursor` tells the cursor keys
+
+// A key of the table: a plain key, a capital with Shift, Ctrl with a letter
+// (code 1 for a .. 26 for z) or a cursor key; kNone for an entry without one.
+struct MenuKey {
+  enum Kind { kNone, kPlain, kShift, kCtrl, kCursor };
+  Kind kind = kNone;
+  int code = 0;
+};
+// One menu entry or key: the menu the entry belongs to (null for a key of
+// its own), its label without the shortcut, its key, and its command or
+// the submenu it opens; the value the command receives (0: the entry's
+// number, as any menu entry passes), a separator line after the entry, and
+// whether the key works in every window (otherwise only in the main one).
+struct MenuRow {
+  leda::menu* menu;
+  const char* label;
+  MenuKey key;
+  KeyCommand command;
+  leda::menu* sub;
+  int value;
+  bool separator_after;
+  bool every_window;
+};
+// Every entry and key; each menu's entries in their order.
+std::span<const MenuRow> MenuRows();
+// The label an entry shows: its label with the key in brackets, "(x)" for
+// a plain key, "(X)" for Shift, "(^X)" for Ctrl; no key shown for a cursor key.
+leda::string MenuLabel(const MenuRow& row);
+
+// The command of a key press by the table, or null for a key that does
+// nothing: Ctrl is examined first, then Shift, then Alt.  `cursor` tells the cursor keys
 // from Ctrl+C .. Ctrl+F (both have the codes 3..6): Ctrl with a cursor key
 // does nothing.  `in_main`: the key was pressed in the main window.
 KeyCommand KeyCommandOf(int modifiers, bool cursor, bool in_main, int key);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/base/err.h"
+#include "kernel/base/physics.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
@@ -160,8 +161,8 @@ void AntennaGet() {
   uidata.radius = a->radius;
   uidata.power = a->power;
   uidata.frequency = a->frequency;
-  uidata.orientation[0] = a->orientation[0] * 57.29577951308232;
-  uidata.orientation[1] = a->orientation[1] * 57.29577951308232;
+  uidata.orientation[0] = a->orientation[0] * kDegreesPerRadian;
+  uidata.orientation[1] = a->orientation[1] * kDegreesPerRadian;
   if (a->type >= ANTENNA_DIPOLE && a->type <= ANTENNA_SHORTMONOPOLE) uidata.length = a->length;
   if (pos) ApositionDestroy(pos);
 }

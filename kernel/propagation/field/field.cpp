@@ -38,7 +38,6 @@
 
 namespace {
 constexpr double kEps = 1e-7;
-constexpr double k2PiEps0 = 5.5632502802680915e-11;
 
 const TDRayPathPoint* PointOf(const TDItem* it) {
   return static_cast<const TDRayPathPoint*>(it->data);
@@ -66,7 +65,7 @@ int Direction(const TDVector3& d, TDVector3* out) {
 void Material(TDFieldInfo* info, int index) {
   const TDMaterial* m = MaterialGet(pcity, index);
   info->epsr = m->epsilon;
-  info->epsi = m->conductivity / (info->frequency * k2PiEps0);
+  info->epsi = m->conductivity / (info->frequency * kTwoPiEps0);
   info->roughness = m->rms;
 }
 

@@ -15,17 +15,7 @@
 #include "kernel/propagation/field/coef.h"
 
 namespace {
-constexpr double kInv2Pi = 0.15915494309189535;
-
-// Transition-function table: abscissae, values, and the slope of the
-// segment that ends at each abscissa.
-constexpr double kX[8] = {0.3, 0.5, 0.7, 1.0, 1.5, 2.3, 4.0, 5.5};
-constexpr TDComplex kV[8] = {{0.5729, 0.2677}, {0.6768, 0.2682}, {0.7439, 0.2549},
-                             {0.8095, 0.2322}, {0.873, 0.1982},  {0.924, 0.1577},
-                             {0.9658, 0.1073}, {0.9797, 0.0828}};
-constexpr TDComplex kS[8] = {{0.0, 0.0},        {0.5195, 0.0025},  {0.3355, -0.0665},
-                             {0.2187, -0.0757}, {0.127, -0.068},   {0.0638, -0.0506},
-                             {0.0246, -0.0296}, {0.0093, -0.0163}};
+constexpr double kInv2Pi = 1.0 / (2.0 * kPi);
 
 // One of the four cotangent terms, before the common prefactor.
 void Term(double v, double beta, double L, double n, TDComplex* t) {
@@ -61,8 +51,9 @@ void ftf(double x, TDComplex* out) {
     ccpy2(&f, out);
   } else if (a <= 5.5) {
     int i = 1;
-    while (i < 7 && !(a < kX[i])) ++i;
-    cinit3(kV[i].re + (a - kX[i]) * kS[i].re, kV[i].im + (a - kX[i]) * kS[i].im, out);
+    while (i < kWdcTableSize - 1 && !(a < kWdcX[i])) ++i;
+    const double d = a - kWdcX[i];
+    cinit3(kWdcV[i].re + d * kWdcS[i].re, kWdcV[i].im + d * kWdcS[i].im, out);
   } else {
     const double a2 = a * a;
     const double a3 = a2 * a;

@@ -3,6 +3,19 @@
 #pragma once
 #include "kernel/base/c.h"
 
+// The transition function's table between 0.3 and 5.5: abscissae, the
+// values of F at them, and the slope of the segment that ends at each
+// (the first entry has none).  Exported so that the application's
+// diffraction coefficients interpolate the same numbers.
+inline constexpr int kWdcTableSize = 8;
+inline constexpr double kWdcX[kWdcTableSize] = {0.3, 0.5, 0.7, 1.0, 1.5, 2.3, 4.0, 5.5};
+inline constexpr TDComplex kWdcV[kWdcTableSize] = {
+    {0.5729, 0.2677}, {0.6768, 0.2682}, {0.7439, 0.2549}, {0.8095, 0.2322},
+    {0.873, 0.1982},  {0.924, 0.1577},  {0.9658, 0.1073}, {0.9797, 0.0828}};
+inline constexpr TDComplex kWdcS[kWdcTableSize] = {
+    {0.0, 0.0},      {0.5195, 0.0025},  {0.3355, -0.0665}, {0.2187, -0.0757},
+    {0.127, -0.068}, {0.0638, -0.0506}, {0.0246, -0.0296}, {0.0093, -0.0163}};
+
 // Queries
 // Transition function F(x): small-argument form up to 0.3, a linear table
 // up to 5.5, the large-argument form beyond; conjugated for x < 0.

@@ -122,6 +122,7 @@ TEST(GtdReflection, FreshObjectHoldsTheIdentity) {
   EXPECT_EQ(T[1][0], complex(0.0, 0.0));
   EXPECT_EQ(T[1][1], complex(1.0, 0.0));
   EXPECT_EQ(g.LastDirection().Length(), 0.0);
+  EXPECT_EQ(g.Frequency(), kSpeedOfLight);
   EXPECT_NEAR(g.InversePermittivityScale() * kSpeedOfLight * 5.5632502802680915e-11, 1.0, 1e-15);
 }
 

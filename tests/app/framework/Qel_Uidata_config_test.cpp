@@ -359,7 +359,7 @@ double ChangedValue(const Qel_Statement& st, double old) {
   }
   for (double v : {2.0, 3.0, 0.5, 0.25, 7.0, 12.0, 40.0}) {
     if (v == old || (st.kind != Qel_Statement::kReal && v != std::floor(v))) continue;
-    if ((st.accept && !st.accept(v)) || (st.normalise && st.normalise(v) != v)) continue;
+    if (!st.Accepts(v) || st.Normalised(v) != v) continue;
     return v;
   }
   ADD_FAILURE() << "no changed value";
@@ -377,6 +377,62 @@ std::string RowText(const Qel_Statement& st, const Qel_Uidata& s) {
   if (st.kind == Qel_Statement::kCommand) return (s.*st.text).std();
   if (st.kind == Qel_Statement::kDirectory) return Qel_Uidata::DirectoryText(s.*st.file).std();
   return (s.*st.file).Name().std();
+}
+
+// Every row with a range, read at each finite bound and one beyond it:
+// the bound is taken (not a low that is open), a value beyond is moved
+// onto the bound (clamped) or rejects the statement (refused), as InRange,
+// which the dialogs check against, says.
+TEST_F(Config, EveryRangeActsAtItsBounds) {
+  int rows = 0;
+  for (const Qel_Statement& st : Qel_Uidata::Statements()) {
+    if (st.range == Qel_Statement::kNoRange) continue;
+    ++rows;
+    struct Probe {
+      double value, bound;
+    };
+    std::vector<Probe> probes;
+    if (st.low > -Qel_Statement::kUnbounded)
+      probes.insert(probes.end(), {{st.low, st.low}, {st.low - 1, st.low}});
+    if (st.high < Qel_Statement::kUnbounded)
+      probes.insert(probes.end(), {{st.high, st.high}, {st.high + 1, st.high}});
+    for (const Probe& p : probes) {
+      const std::string text = StatementText(st) + " " + leda::string("%.17g", p.value).std();
+      SCOPED_TRACE(text);
+      FreshKernelSettings();
+      Qel_Legend::ResetColors();
+      Qel_Uidata s(true);
+      const ReadResult r = ReadBody(s, text);
+      const bool inside = st.InRange(p.value);
+      EXPECT_EQ(inside, p.value == p.bound && !(st.low_open && p.value == st.low));
+      if (st.range == Qel_Statement::kRefused && !inside) {
+        EXPECT_FALSE(r.ok);
+        continue;
+      }
+      ASSERT_TRUE(r.ok) << r.stderr_text;
+      if (inside) EXPECT_EQ(st.Value(s), p.value);
+      else EXPECT_EQ(st.Value(s), p.bound);
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// The dialogs find a setting's rule through the row that stores into it;
+// a setting no statement holds is a fatal internal error, not a row of
+// someone else's.
+TEST_F(Config, StatementOfASettingIsTheRowThatStoresIt) {
+  const struct {
+    const Qel_Statement& row;
+    const char* words;
+  } cases[] = {
+      {Qel_StatementOf(&Qel_Uidata::zoom_factor), "zoom factor"},
+      {Qel_StatementOf(&Qel_Uidata::dop_tolerance), "dop tolerance"},
+      {Qel_StatementOf(&TDUidata::leafsegments), "leafsegments"},
+      {Qel_StatementOf(&TDUidata::depth), "depth"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatementText(c.row), c.words);
+  EXPECT_EXIT(Qel_StatementOf(&Qel_Uidata::rx_spacing), testing::ExitedWithCode(255),
+              "in Qel_StatementOf\\(\\): no statement stores the setting");
 }
 
 // Every row of the statement table with one value changed from the

@@ -71,8 +71,8 @@ inline void HitWall(WallCity& c, int k, double ax, double ay, double ux, double 
   const double px = s->start->x - ax, py = s->start->y - ay, qx = s->end->x - ax, qy = s->end->y - ay;
   const double f = px * qy - py * qx;
   if (std::fabs(f) <= 1e-7) return;
-  for (double ex : {0, 1}) {
-    const double x = ex ? qx : px, y = ex ? qy : py, r = std::hypot(x, y);
+  for (bool end : {false, true}) {
+    const double x = end ? qx : px, y = end ? qy : py, r = std::hypot(x, y);
     if (r > 0 && x * ux + y * uy > 0) *margin = std::min(*margin, std::fabs(x * uy - y * ux) / r);
   }
   if (f > 0 && !backfaces) return;

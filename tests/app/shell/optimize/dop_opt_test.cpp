@@ -275,7 +275,7 @@ TEST_F(DopLayout, RefusalsInBothModes) {
     c.arrange(env, this);
     MessageLog boxes;
     int it = -7, ev = -7;
-    EXPECT_EQ(GenerateDopOpt(1, &it, &ev), 0);
+    EXPECT_EQ(GenerateDopOpt(RUN_INTERACTIVE, &it, &ev), 0);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(it, -7);  // no minimiser ran
     const int r = Run(2);

@@ -152,8 +152,8 @@ TEST_F(RunTest, FlatWorldGivesFreeSpacePowerAndDelay) {
                               "receiver list number 2 point 100 0 height 3 point 0 50 height 3\n" +
                               kAntenna + "end\n");
   Script("load environment \"flat.dat\"\nload configuration \"flat.cnf\"\n");
-  ASSERT_EQ(GeneratePower(2), 1);
-  ASSERT_EQ(GenerateField(2), 1);
+  ASSERT_EQ(GeneratePower(RUN_SCRIPT), 1);
+  ASSERT_EQ(GenerateField(RUN_SCRIPT), 1);
 
   const double lambda = kC / 900e6;
   const double d[2] = {std::hypot(100.0, 17.0), std::hypot(50.0, 17.0)};
@@ -262,13 +262,13 @@ TEST_F(RunTest, RefusedRunsSayWhyAndTouchNothing) {
     SCOPED_TRACE(c.name);
     Town((c.transmitters ? Tx(c.transmitters) : "") + c.receiver());
     uidata_cpp.tx_selected = c.selected;
-    for (int mode : {1, 2}) {
+    for (int mode : {RUN_INTERACTIVE, RUN_SCRIPT}) {
       SCOPED_TRACE(mode);
       MessageLog boxes;
       testing::internal::CaptureStderr();
       EXPECT_EQ(c.run(mode), 0);
       const std::string log = testing::internal::GetCapturedStderr();
-      if (mode == 1) {
+      if (mode == RUN_INTERACTIVE) {
         EXPECT_THAT(boxes.Texts(), ElementsAre(c.message));
       } else {
         EXPECT_THAT(boxes.Texts(), ElementsAre());
@@ -334,7 +334,7 @@ TEST_F(RunTest, UnwritableResultFileFailsTheRun) {
 // converts to power (no environment needed, stamp 0).
 TEST_F(RunTest, FailedEnvironmentLoadRefusesLaterRuns) {
   Town(Tx(1) + Grid());
-  ASSERT_EQ(GenerateField(2), 1);
+  ASSERT_EQ(GenerateField(RUN_SCRIPT), 1);
   fs::rename("qz.em", "town.em");
   Write("bad.dat", "kolvarinthe version 2 scene ascii\nnumber 1\nflattop { number 3 point 0 0 }\nend\n");
   // two buildings that overlap fail the check when the store asks for it
@@ -366,13 +366,13 @@ TEST_F(RunTest, FailedEnvironmentLoadRefusesLaterRuns) {
     EXPECT_TRUE(env->HaveRx());
     EXPECT_EQ(uidata_cpp.EntitiesCrc(), 0u);
     MessageLog boxes;
-    EXPECT_EQ(GenerateRayPaths(1), 0);
+    EXPECT_EQ(GenerateRayPaths(RUN_INTERACTIVE), 0);
     EXPECT_THAT(boxes.Texts(), ElementsAre("No environment specified."));
     EXPECT_FALSE(fs::exists("qz.pth"));
   }
   uidata_cpp.field_file = Qel_Filename("town.em");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FieldToPower(2), 1);
+  EXPECT_EQ(FieldToPower(RUN_SCRIPT), 1);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Samples(Slurp("qz.vol")).size(), 12u);
 }
@@ -384,7 +384,7 @@ TEST_F(RunTest, PowerOfTheSelectedTransmitterAndFileForms) {
   Town(Tx(5) + Grid());
   uidata_cpp.tx_selected = 2;
   testing::internal::CaptureStderr();
-  ASSERT_EQ(GeneratePower(2), 1);
+  ASSERT_EQ(GeneratePower(RUN_SCRIPT), 1);
   testing::internal::GetCapturedStderr();
   const std::string vol = Slurp("qz.vol");
   EXPECT_THAT(vol, HasSubstr("transmitter simple index 2 point 3.4"));

@@ -1,10 +1,12 @@
-// The key table of the main window as one table: modifiers x key x window
-// -> command (or none), every row of the table the program documents, plus
+// The keys of the main window as one table: modifiers x key x window
+// -> command (or none), every key the program documents, plus
 // the keys that must do nothing: Caps Lock capitals, Alt, the cursor keys
 // with Ctrl (they share codes 3..6 with Ctrl+C .. Ctrl+F), "+" with Shift.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/shell/window/Qel_About.h"
 #include "app/shell/runs/Qel_Script.h"
@@ -128,40 +130,96 @@ TEST(ShellKeys, EveryKeyRunsItsCommandOrNothing) {
     EXPECT_EQ(KeyCommandOf(k.modifiers, k.cursor, k.in_main, k.key), k.want) << k.what;
 }
 
-// Shortcut letters shown in menu labels agree with the key table: the
-// entry "Label (x)" runs what the key x runs (for "^X" Ctrl+X; capitals
-// Shift).
-void CheckLabels(const leda::menu& m, int& checked) {
+// The shortcut a label shows, "Label (x)": x plain, a capital with Shift,
+// "^X" Ctrl+X; false for a label without one.
+bool ShownKey(const std::string& label, int& mods, int& code) {
+  const size_t open = label.rfind('(');
+  if (open == std::string::npos || label.back() != ')') return false;
+  const std::string key = label.substr(open + 1, label.size() - open - 2);
+  mods = kNone;
+  code = 0;
+  if (key.size() == 2 && key[0] == '^') {
+    mods = kCtrl;
+    code = Ctrl(char(key[1] - 'A' + 'a'));
+  } else if (key.size() == 1) {
+    code = key[0];
+    if (code >= 'A' && code <= 'Z') mods = kShift;
+  }
+  return code != 0;
+}
+
+// Walks the built menus: every entry opens a submenu or runs a command, and
+// the shortcut a label shows runs that entry's command.  Answers the labels
+// with a shortcut.
+void CheckEntries(const leda::menu& m, std::set<std::string>& shown) {
   for (const leda::menu::entry& e : m.entries()) {
+    const std::string label = e.label.std();
     if (e.sub) {
-      CheckLabels(*e.sub, checked);
+      EXPECT_EQ(e.cb, nullptr) << label;
+      CheckEntries(*e.sub, shown);
       continue;
     }
-    const std::string label = e.label.std();
-    const size_t open = label.rfind('(');
-    if (open == std::string::npos || label.back() != ')') continue;
-    const std::string key = label.substr(open + 1, label.size() - open - 2);
-    int mods = kNone, code = 0;
-    if (key.size() == 2 && key[0] == '^') {
-      mods = kCtrl;
-      code = Ctrl(char(key[1] - 'A' + 'a'));
-    } else if (key.size() == 1) {
-      code = key[0];
-      if (code >= 'A' && code <= 'Z') mods = kShift;
-    }
-    ASSERT_NE(code, 0) << label;
+    EXPECT_NE(e.cb, nullptr) << label;
+    int mods, code;
+    if (!ShownKey(label, mods, code)) continue;
     EXPECT_EQ(KeyCommandOf(mods, false, true, code), e.cb) << label;
-    ++checked;
+    shown.insert(label);
   }
 }
 
-TEST(ShellKeys, MenuShortcutsRunTheirEntriesCommands) {
+TEST(ShellKeys, EveryEntryHasACommandAndItsShortcutReachesIt) {
   MenuFill();
-  int checked = 0;
+  std::set<std::string> shown;
   for (const leda::menu* m : {&menu_file, &menu_view, &menu_window, &menu_set, &menu_select,
                               &menu_run})
-    CheckLabels(*m, checked);
-  EXPECT_EQ(checked, 42);  // every label with a shortcut was looked at
+    CheckEntries(*m, shown);
+  // every key the table gives an entry is shown in that entry's label
+  for (const MenuRow& r : MenuRows()) {
+    if (!r.menu || r.key.kind == MenuKey::kNone || r.key.kind == MenuKey::kCursor) continue;
+    EXPECT_EQ(shown.count(MenuLabel(r).std()), 1u) << r.label;
+  }
+}
+
+// The table itself: a row runs a command or opens a submenu, never both; a
+// key without an entry runs a command; a submenu has no key; no key is
+// bound twice (the first row would win unseen).
+TEST(ShellKeys, TableRowsAreCompleteAndKeysUnique) {
+  std::set<std::pair<int, int>> keys;
+  for (const MenuRow& r : MenuRows()) {
+    const std::string what = r.label ? r.label : "key " + std::to_string(r.key.code);
+    EXPECT_NE(r.command == nullptr, r.sub == nullptr) << what;
+    EXPECT_EQ(r.menu == nullptr, r.label == nullptr) << what;
+    if (!r.menu) {
+      EXPECT_NE(r.key.kind, MenuKey::kNone) << what;
+    }
+    if (r.sub) {
+      EXPECT_EQ(r.key.kind, MenuKey::kNone) << what;
+    }
+    if (r.key.kind != MenuKey::kNone) {
+      EXPECT_TRUE(keys.insert({int(r.key.kind), r.key.code}).second) << what;
+    }
+  }
+}
+
+// The labels a key gives, one per kind of key.
+TEST(ShellKeys, LabelsShowTheirKeys) {
+  const struct {
+    MenuRow row;
+    const char* want;
+  } cases[] = {
+      {{&menu_file, "About", {MenuKey::kShift, 'A'}, DiagAbout, nullptr, 0, false, false},
+       "About (A)"},
+      {{&menu_zoom, "Zoom Out", {MenuKey::kPlain, '-'}, DiagZoomUp, nullptr, 0, false, false},
+       "Zoom Out (-)"},
+      {{&menu_run, "Script", {MenuKey::kCtrl, Ctrl('s')}, DiagScript, nullptr, 0, false, false},
+       "Script (^S)"},
+      {{&menu_run, "Field -> Power", {}, DiagFieldToPower, nullptr, 0, false, false},
+       "Field -> Power"},
+      {{&menu_run, "Left", {MenuKey::kCursor, leda::key_left}, KeyMoveLeft, nullptr, 0, false,
+        false},
+       "Left"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MenuLabel(c.row).std(), c.want);
 }
 
 }  // namespace
