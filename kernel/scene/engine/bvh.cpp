@@ -63,6 +63,9 @@ struct TDBvh {
   double fradius;     // origins this close to the centre take the float test
   double widen;       // the float boxes' widening beyond the objects' boxes
   int allsolid;
+  // the object that ended the last search with a hit, tested first by the
+  // next one (the search is single-threaded, as the ray numbers are)
+  mutable TDObject* last;
 };
 
 namespace {
@@ -451,6 +454,42 @@ constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 // The descent, front to back, with the ray's box test `s`.
 template <bool kFirst, class Ray>
 inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
+  // the last blocker first: a blocked leg often meets the wall the one
+  // before it met.  Its hit ends a first-hit search at once and lowers the
+  // nearest-hit search's limit; its test again in the descent is refused
+  // (not nearer than itself), so the answer does not depend on it.
+  if (TDObject* last = b->last) {
+    if (InterSect[last->kind](h, r, last) && kFirst) return;
+  }
+  if constexpr (kFirst) {
+    // any accepted hit ends the search: children in slot order, the limit
+    // fixed, the deferred subtrees by reference alone
+    const float limit = LimitUp(r->length);
+    int32_t stack[kStack];
+    int sp = 0;
+    int32_t cur = 0;
+    for (;;) {
+      if (cur < 0) {
+        TDObject* obj = b->objs[~cur];
+        if (InterSect[obj->kind](h, r, obj)) {
+          b->last = obj;
+          return;
+        }
+      } else {
+        const TDBvhNode& nd = b->nodes[cur];
+        alignas(16) float tn[4];
+        int mask = s.Enter(nd, limit, tn);
+        if (mask != 0) {
+          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
+          for (mask &= mask - 1; mask != 0; mask &= mask - 1)
+            stack[sp++] = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
+          continue;
+        }
+      }
+      if (sp == 0) return;
+      cur = stack[--sp];
+    }
+  }
   Key stack[kStack];
   int sp = 0;
   float limit = LimitUp(r->length);
@@ -459,10 +498,7 @@ inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
     if (cur < 0) {
       // test the leaf's object
       TDObject* obj = b->objs[~cur];
-      if (InterSect[obj->kind](h, r, obj)) {
-        if (kFirst) return;
-        limit = LimitUp(r->length);
-      }
+      if (InterSect[obj->kind](h, r, obj)) limit = LimitUp(r->length);
     } else {
       // enter the children the ray meets
       const TDBvhNode& nd = b->nodes[cur];
@@ -471,17 +507,6 @@ inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
       if (mask != 0) {
         const int count = kBits[mask];
         if (count == 1) {
-          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
-          continue;
-        }
-        if constexpr (kFirst) {
-          // any blocker ends the search: no order, the first child now
-          int m = mask & (mask - 1);
-          do {
-            const int j = __builtin_ctz(static_cast<unsigned>(m));
-            m &= m - 1;
-            stack[sp++] = MakeKey(tn[j], nd.ref[j]);
-          } while (m != 0);
           cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
           continue;
         }
@@ -509,7 +534,10 @@ inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
     }
     // next deferred subtree still before the current limit
     do {
-      if (sp == 0) return;
+      if (sp == 0) {
+        if (r->hit) b->last = h->hitobj;
+        return;
+      }
       --sp;
     } while (TnOf(stack[sp]) > limit);
     cur = RefOf(stack[sp]);
