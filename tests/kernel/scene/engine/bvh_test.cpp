@@ -409,6 +409,70 @@ TEST_F(Bvh, FallbacksReachThePlaneWalk) {
   }
 }
 
+// The object that ended the last search is tested first by the next one:
+// after a ray blocked by wall A, rays for which A is behind a nearer wall,
+// beyond the length, excluded by its mark, passed over, behind the origin,
+// or met at the very distance of a lower-numbered wall in its plane; and a
+// second scene traced in between.  Both entries give the plane walk's
+// answer.
+TEST_F(Bvh, TheLastBlockerTestedFirstChangesNoAnswer) {
+  control_rayo->subdivision = 0;
+  TDMacro* m = NewScene();
+  TDObject* a = AddWall(m->head, 10, -5, 10, 5, 0, 10);
+  TDObject* twin = AddWall(m->head, 10, 0, 10, 8, 0, 10);  // in A's plane, numbered before it
+  TDObject* nearer = AddWall(m->head, 6, -4, 6, -3, 0, 10);
+  TDObject* behind = AddWall(m->head, 20, -5, 20, 5, 0, 10);
+  PrepPlaneTraversal(m);
+  ASSERT_NE(m->bvh, nullptr);
+  TDMacro* other = NewScene();
+  AddWall(other->head, 50, -5, 50, 5, 0, 10);
+  PrepPlaneTraversal(other);
+  const TDRay prime = MakeRay({0, -2, 5}, {1, 0, 0}, 100);
+  struct Case {
+    const char* name;
+    TDRay ray;
+    bool marked;          // A excluded by its mark for this ray
+    TDMacro* between;     // a scene traced between the prime and the ray
+    TDObject* expected;   // the plane walk's object (null: clear)
+  };
+  const Case cases[] = {
+      {"a nearer wall before A", MakeRay({0, -3.5, 5}, {1, 0, 0}, 100), false, nullptr, nearer},
+      {"A beyond the length", MakeRay({0, -2, 5}, {1, 0, 0}, 8), false, nullptr, nullptr},
+      {"A excluded by its mark", MakeRay({0, -2, 5}, {1, 0, 0}, 100, 7), true, nullptr, behind},
+      {"A passed over", MakeRay({0, -2, 15}, {1, 0, 0}, 100), false, nullptr, nullptr},
+      {"A behind the origin", MakeRay({12, -2, 5}, {1, 0, 0}, 100), false, nullptr, behind},
+      {"A tied with a lower-numbered wall", MakeRay({0, 2, 5}, {1, 0, 0}, 100), false, nullptr, twin},
+      {"another scene traced in between", MakeRay({0, -2, 5}, {1, 0, 0}, 100), false, other, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool first : {true, false}) {
+      TDHit hit{0, 0, nullptr};
+      ASSERT_EQ(TraceRay(m, &prime, &hit), 0);
+      ASSERT_EQ(hit.object, a);
+      if (c.between) {
+        const TDRay ray = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
+        EXPECT_EQ(first ? TraceRayClear(c.between, &ray) : TraceRay(c.between, &ray, &hit), 0);
+      }
+      a->raymark = c.marked ? c.ray.number : 0;
+      const Answer walk = Traced(m, c.ray, 0);
+      EXPECT_EQ(walk.object, c.expected);
+      if (first) {
+        EXPECT_EQ(TraceRayClear(m, &c.ray), walk.clear);
+      } else {
+        const Answer fast = Traced(m, c.ray, 1);
+        EXPECT_EQ(fast.clear, walk.clear);
+        EXPECT_EQ(fast.distance, walk.distance);
+        EXPECT_EQ(fast.object, walk.object);
+      }
+      EXPECT_EQ(TraceRoute(), ROUTE_BVH);
+      a->raymark = 0;
+    }
+  }
+  PostPlaneTraversal(other);
+  PostPlaneTraversal(m);
+}
+
 // A segment queued in the any-hit mode goes to the plane walk.
 TEST_F(Bvh, AnyHitModeGoesToThePlaneWalk) {
   control_rayo->subdivision = 0;
