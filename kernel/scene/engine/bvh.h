@@ -98,6 +98,13 @@ int BvhRayRoute(const TDBvh* bvh, const TDRNode* r);
 // Nearest hit (first == false) or first accepted hit (first == true) of the
 // segment; hits go into r and h as with PlaneTraversal.
 void BvhTraversal(const TDBvh* bvh, TDHNode* h, TDRNode* r, bool first);
+// Children per node of the hierarchy: 8 (the AVX2 walk) or 4 (SSE2).
+int BvhWidth(const TDBvh* bvh);
+// 1 when the processor runs the 8-wide walk (AVX2).
+int BvhWideAvailable();
+// 1 (the default): hierarchies built from now on are 8 wide where the
+// processor runs the AVX2 walk, else 4 wide; 0: always 4 wide.
+extern int bvh_wide;
 // 1 when every object of the hierarchy is solid (a first hit blocks).
 int BvhAllSolid(const TDBvh* bvh);
 // Bytes held by the hierarchy; objects in it.
