@@ -41,12 +41,14 @@
 // Its hit ends a first-hit search; in a nearest-hit search it only lowers
 // the limit early, and its second test in the descent is refused as not
 // nearer than itself, so the answer is the same whatever is kept.
-// Measured on the search's own rays (Munich, 13 m and 40 m masts): the
-// last blocker first takes the first-hit walk from 0.55-0.6 to about 1x of
-// Embree's occlusion query and the nearest hit some 10-40% faster; the
-// 8-wide nodes add some 40% to the first hit and 15-20% to the nearest
-// hit; both kept.  Taking the nearest child first in the first-hit walk
-// measured no faster than slot order and was dropped.
+// Measured on the search's own rays (Munich, 13 m and 40 m masts, beside
+// Embree in the same run): the first hit went from 0.56-0.66x of Embree's
+// occlusion query to 1.1-1.35x, the nearest hit from 0.55-0.57x to
+// 0.77-0.78x of its nearest hit (up to 0.9x in other runs).  The last
+// blocker first gave the first hit about 1.5x and the nearest hit 1.1-1.4x,
+// the 8-wide nodes a further 1.4x and 1.15x; both kept.  Taking the
+// nearest child first in the first-hit walk measured no faster than slot
+// order and was dropped.
 // Float test: origins within E = 4 H + 1e3 of the centre on every axis (H
 // the scene's half extent, E at most kFarOrigin) and direction components
 // 0 or at least 1e-12 in magnitude; others take the same descent with the
