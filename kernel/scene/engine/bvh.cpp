@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define KOLV_BVH_AVX2 1
+#endif
 
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
@@ -43,26 +47,35 @@ constexpr double kFloatU = 1.0 / 16777216.0;
 
 }  // namespace
 
-// Four children: their boxes by rows (low x, y, z, high x, y, z), one
-// column per child, and their references (node index, ~leaf index, or 0
-// for an empty slot, whose box is empty: low +inf, high -inf).
-struct alignas(64) TDBvhNode {
-  float b[6][4];
-  int32_t ref[4];
+// W children: their boxes by rows (low x, y, z, high x, y, z), one column
+// per child, and their references (node index, ~leaf index, or 0 for an
+// empty slot, whose box is empty: low +inf, high -inf).
+template <int W>
+struct alignas(64) TDBvhNodeW {
+  float b[6][W];
+  int32_t ref[W];
 };
-static_assert(sizeof(TDBvhNode) == 128, "two cache lines per node");
+using TDBvhNode = TDBvhNodeW<4>;
+static_assert(sizeof(TDBvhNodeW<4>) == 128, "two cache lines per node");
+static_assert(sizeof(TDBvhNodeW<8>) == 256, "four cache lines per node");
+
+int bvh_wide = 1;
 
 struct TDBvh {
-  TDBvhNode* nodes;   // aligned inside `block`
+  void* nodes;        // TDBvhNodeW<width>, aligned inside `block`
   void* block;
   size_t blockbytes;
   int nnodes;
+  int width;          // children per node: 4 or 8
   TDObject** objs;
   int nobjs;
   double c[3];        // centre the float boxes are relative to
   double fradius;     // origins this close to the centre take the float test
   double widen;       // the float boxes' widening beyond the objects' boxes
   int allsolid;
+  // the object that ended the last search with a hit, tested first by the
+  // next one (the search is single-threaded, as the ray numbers are)
+  mutable TDObject* last;
 };
 
 namespace {
@@ -145,10 +158,11 @@ struct BNode {
   int32_t ref[2];
 };
 
+template <int W>
 struct Builder {
   std::vector<Prim>& prims;
   std::vector<BNode> bnodes;
-  std::vector<TDBvhNode> nodes;
+  std::vector<TDBvhNodeW<W>> nodes;
   const double* c;
   double widen;
 
@@ -242,9 +256,9 @@ struct Builder {
 
   // The wide node over the binary reference `ref` (a node, or a lone leaf
   // at the root): the binary node's children, the largest inner child
-  // opened up until there are four.
+  // opened up until there are W.
   int32_t Collapse(int32_t ref) {
-    int32_t kids[4];
+    int32_t kids[W];
     int n = 0;
     if (ref < 0) {
       kids[n++] = ref;
@@ -252,7 +266,7 @@ struct Builder {
       kids[n++] = bnodes[ref].ref[0];
       kids[n++] = bnodes[ref].ref[1];
     }
-    while (n < 4) {
+    while (n < W) {
       int open = -1;
       double area = -1;
       for (int k = 0; k < n; ++k)
@@ -267,10 +281,10 @@ struct Builder {
     }
     const int32_t index = static_cast<int32_t>(nodes.size());
     nodes.emplace_back();
-    int32_t refs[4] = {0, 0, 0, 0};
+    int32_t refs[W] = {};
     for (int k = 0; k < n; ++k) refs[k] = kids[k] < 0 ? kids[k] : Collapse(kids[k]);
-    TDBvhNode& node = nodes[index];
-    for (int k = 0; k < 4; ++k) {
+    TDBvhNodeW<W>& node = nodes[index];
+    for (int k = 0; k < W; ++k) {
       node.ref[k] = refs[k];
       if (k >= n) {
         for (int a = 0; a < 3; ++a) {
@@ -289,7 +303,38 @@ struct Builder {
   }
 };
 
+// The tree of W-wide nodes over the leaves (ordered by the build) in one
+// aligned block.
+template <int W>
+void Lay(TDBvh* b, std::vector<Prim>& prims) {
+  using Node = TDBvhNodeW<W>;
+  Builder<W> bl{prims, {}, {}, b->c, b->widen};
+  bl.bnodes.reserve(prims.size());
+  const int32_t broot = bl.Build(0, b->nobjs, 0);
+  bl.nodes.reserve(prims.size() / (W / 2) + 1);
+  bl.Collapse(broot);  // the root is node 0
+  b->nnodes = static_cast<int>(bl.nodes.size());
+  b->blockbytes = static_cast<size_t>(b->nnodes) * sizeof(Node) + alignof(Node);
+  b->block = ZuMemAlloc(b->blockbytes);
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(b->block) + alignof(Node) - 1) &
+                       ~static_cast<uintptr_t>(alignof(Node) - 1);
+  Node* nodes = reinterpret_cast<Node*>(at);
+  std::copy(bl.nodes.begin(), bl.nodes.end(), nodes);
+  b->nodes = nodes;
+}
+
 }  // namespace
+
+int BvhWideAvailable() {
+#if defined(KOLV_BVH_AVX2)
+  static const int avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
+  return avx2;
+#else
+  return 0;
+#endif
+}
+
+int BvhWidth(const TDBvh* b) { return b ? b->width : 0; }
 
 TDBvh* BvhBuild(TDMacro* scene, int* route) {
   std::vector<Prim> prims;
@@ -316,21 +361,12 @@ TDBvh* BvhBuild(TDMacro* scene, int* route) {
   b->fradius = std::min(4 * half + 1e3, kFarOrigin);
   b->widen = std::max(8 * kFloatU * (b->fradius + half), 1e-6);
   b->nobjs = static_cast<int>(prims.size());
+  b->width = bvh_wide && BvhWideAvailable() ? 8 : 4;
   if (prims.empty()) return b;
-  Builder bl{prims, {}, {}, b->c, b->widen};
-  bl.bnodes.reserve(prims.size());
-  const int32_t broot = bl.Build(0, b->nobjs, 0);
-  bl.nodes.reserve(prims.size() / 2 + 1);
-  bl.Collapse(broot);  // the root is node 0
+  if (b->width == 8) Lay<8>(b, prims);
+  else Lay<4>(b, prims);
   b->objs = static_cast<TDObject**>(ZuMemAllocArray(b->nobjs, sizeof(TDObject*)));
   for (int i = 0; i < b->nobjs; ++i) b->objs[i] = prims[i].obj;
-  b->nnodes = static_cast<int>(bl.nodes.size());
-  b->blockbytes = static_cast<size_t>(b->nnodes) * sizeof(TDBvhNode) + alignof(TDBvhNode);
-  b->block = ZuMemAlloc(b->blockbytes);
-  const uintptr_t at = (reinterpret_cast<uintptr_t>(b->block) + alignof(TDBvhNode) - 1) &
-                       ~static_cast<uintptr_t>(alignof(TDBvhNode) - 1);
-  b->nodes = reinterpret_cast<TDBvhNode*>(at);
-  std::copy(bl.nodes.begin(), bl.nodes.end(), b->nodes);
   return b;
 }
 
@@ -395,16 +431,17 @@ inline float LimitUp(double limit) {
 // and last.  The float test where SSE2 is missing, and the double test for
 // origins beyond the float radius and directions with a component in
 // (0, kFloatDir).
-template <class T>
+template <class T, int W>
 struct ScalarRay {
+  static constexpr int kWidth = W;
   T o[3], inv[3];
   int near[3], far[3];
 
   // Children of the node the ray meets before `limit`: a bit per child,
   // their entry distances (>= +0, rounded down to float) in tn[].
-  inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
+  inline int Enter(const TDBvhNodeW<W>& nd, float limit, float tn[W]) const {
     int mask = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < W; ++k) {
       const T nx = (nd.b[near[0]][k] - o[0]) * inv[0], fx = (nd.b[far[0]][k] - o[0]) * inv[0];
       const T ny = (nd.b[near[1]][k] - o[1]) * inv[1], fy = (nd.b[far[1]][k] - o[1]) * inv[1];
       const T nz = (nd.b[near[2]][k] - o[2]) * inv[2], fz = (nd.b[far[2]][k] - o[2]) * inv[2];
@@ -417,16 +454,18 @@ struct ScalarRay {
     return mask;
   }
 };
-using DoubleRay = ScalarRay<double>;
+template <int W>
+using DoubleRay = ScalarRay<double, W>;
 
 #if defined(__SSE2__)
 // The float test, the four children at once: origin and inverse direction
 // in all four lanes.
 struct FloatRay {
+  static constexpr int kWidth = 4;
   __m128 o[3], inv[3];
   int near[3], far[3];
 
-  // As ScalarRay<float>::Enter, in the same operations.
+  // As ScalarRay<float, 4>::Enter, in the same operations.
   inline int Enter(const TDBvhNode& nd, float limit, float tn[4]) const {
     const __m128 nx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[0]]), o[0]), inv[0]);
     const __m128 ny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nd.b[near[1]]), o[1]), inv[1]);
@@ -442,79 +481,95 @@ struct FloatRay {
   }
 };
 #else
-using FloatRay = ScalarRay<float>;
+using FloatRay = ScalarRay<float, 4>;
 #endif
 
-// Bits set in a 4-bit mask (popcount is a library call below SSE4.2).
-constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+namespace sse {
+#include "kernel/scene/engine/bvh_walk.inc"
+}  // namespace sse
 
-// The descent, front to back, with the ray's box test `s`.
-template <bool kFirst, class Ray>
-inline void Descend(const TDBvh* b, TDHNode* h, TDRNode* r, const Ray& s) {
-  Key stack[kStack];
-  int sp = 0;
-  float limit = LimitUp(r->length);
-  int32_t cur = 0;
-  for (;;) {
-    if (cur < 0) {
-      // test the leaf's object
-      TDObject* obj = b->objs[~cur];
-      if (InterSect[obj->kind](h, r, obj)) {
-        if (kFirst) return;
-        limit = LimitUp(r->length);
-      }
-    } else {
-      // enter the children the ray meets
-      const TDBvhNode& nd = b->nodes[cur];
-      alignas(16) float tn[4];
-      const int mask = s.Enter(nd, limit, tn);
-      if (mask != 0) {
-        const int count = kBits[mask];
-        if (count == 1) {
-          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
-          continue;
-        }
-        if constexpr (kFirst) {
-          // any blocker ends the search: no order, the first child now
-          int m = mask & (mask - 1);
-          do {
-            const int j = __builtin_ctz(static_cast<unsigned>(m));
-            m &= m - 1;
-            stack[sp++] = MakeKey(tn[j], nd.ref[j]);
-          } while (m != 0);
-          cur = nd.ref[__builtin_ctz(static_cast<unsigned>(mask))];
-          continue;
-        }
-        if (count == 2) {
-          const int j = __builtin_ctz(static_cast<unsigned>(mask));
-          const int l = __builtin_ctz(static_cast<unsigned>(mask & (mask - 1)));
-          Key a = MakeKey(tn[j], nd.ref[j]), c = MakeKey(tn[l], nd.ref[l]);
-          Order(a, c);
-          stack[sp++] = c;
-          cur = RefOf(a);
-          continue;
-        }
-        // missed children sort last and are not pushed
-        Key k[4];
-        for (int j = 0; j < 4; ++j) k[j] = (mask >> j) & 1 ? MakeKey(tn[j], nd.ref[j]) : ~Key{0};
-        Order(k[0], k[1]);
-        Order(k[2], k[3]);
-        Order(k[0], k[2]);
-        Order(k[1], k[3]);
-        Order(k[1], k[2]);
-        for (int j = count - 1; j > 0; --j) stack[sp++] = k[j];
-        cur = RefOf(k[0]);
-        continue;
-      }
-    }
-    // next deferred subtree still before the current limit
-    do {
-      if (sp == 0) return;
-      --sp;
-    } while (TnOf(stack[sp]) > limit);
-    cur = RefOf(stack[sp]);
+#if defined(KOLV_BVH_AVX2)
+// The 8-wide walk: everything in this region is compiled for AVX2 and runs
+// only where BvhWideAvailable() says the processor has it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The float test of an 8-wide node with AVX2, chosen at run time: the
+// operations of FloatRay, eight lanes.
+struct FloatRay8 {
+  static constexpr int kWidth = 8;
+  __m256 o[3], inv[3];
+  int near[3], far[3];
+
+  inline int Enter(const TDBvhNodeW<8>& nd, float limit, float tn[8]) const {
+    const __m256 nx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[near[0]]), o[0]), inv[0]);
+    const __m256 ny = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[near[1]]), o[1]), inv[1]);
+    const __m256 nz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[near[2]]), o[2]), inv[2]);
+    const __m256 fx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[far[0]]), o[0]), inv[0]);
+    const __m256 fy = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[far[1]]), o[1]), inv[1]);
+    const __m256 fz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(nd.b[far[2]]), o[2]), inv[2]);
+    const __m256 n = _mm256_max_ps(_mm256_max_ps(nx, ny), _mm256_max_ps(nz, _mm256_setzero_ps()));
+    const __m256 f = _mm256_min_ps(_mm256_min_ps(fx, fy), _mm256_min_ps(fz, _mm256_set1_ps(limit)));
+    _mm256_store_ps(tn, n);
+    return _mm256_movemask_ps(_mm256_cmp_ps(n, f, _CMP_LE_OQ));
+  }
+};
+
+namespace avx2 {
+#include "kernel/scene/engine/bvh_walk.inc"
+}  // namespace avx2
+
+void FloatWalk8(const TDBvh* b, TDHNode* h, TDRNode* r, bool first, const double o[3],
+                                        const double d[3]) {
+  FloatRay8 s;
+  for (int a = 0; a < 3; ++a) {
+    const float inv = d[a] == 0 ? kHugeInverseF : static_cast<float>(1 / d[a]);
+    s.o[a] = _mm256_set1_ps(static_cast<float>(o[a]));
+    s.inv[a] = _mm256_set1_ps(inv);
+    s.near[a] = inv >= 0 ? a : 3 + a;
+    s.far[a] = inv >= 0 ? 3 + a : a;
+  }
+  if (first) avx2::Descend<true>(b, h, r, s);
+  else avx2::Descend<false>(b, h, r, s);
+}
+#pragma GCC pop_options
+#endif
+
+// The float ray of the hierarchy's frame in the lanes of `Ray`.
+template <class Ray, class Splat>
+inline void FloatSetup(Ray* s, const double o[3], const double d[3], Splat splat) {
+  for (int a = 0; a < 3; ++a) {
+    const float inv = d[a] == 0 ? kHugeInverseF : static_cast<float>(1 / d[a]);
+    splat(&s->o[a], static_cast<float>(o[a]));
+    splat(&s->inv[a], inv);
+    s->near[a] = inv >= 0 ? a : 3 + a;
+    s->far[a] = inv >= 0 ? 3 + a : a;
   }
 }
+
+template <int W>
+void DoubleWalk(const TDBvh* b, TDHNode* h, TDRNode* r, bool first, const double o[3], const double d[3]) {
+  DoubleRay<W> s;
+  for (int a = 0; a < 3; ++a) {
+    s.o[a] = o[a];
+    s.inv[a] = d[a] == 0 ? kHugeInverse : 1 / d[a];
+    s.near[a] = s.inv[a] >= 0 ? a : 3 + a;
+    s.far[a] = s.inv[a] >= 0 ? 3 + a : a;
+  }
+  if (first) sse::Descend<true>(b, h, r, s);
+  else sse::Descend<false>(b, h, r, s);
+}
+
+void FloatWalk4(const TDBvh* b, TDHNode* h, TDRNode* r, bool first, const double o[3], const double d[3]) {
+  FloatRay s;
+#if defined(__SSE2__)
+  FloatSetup(&s, o, d, [](__m128* v, float x) { *v = _mm_set1_ps(x); });
+#else
+  FloatSetup(&s, o, d, [](float* v, float x) { *v = x; });
+#endif
+  if (first) sse::Descend<true>(b, h, r, s);
+  else sse::Descend<false>(b, h, r, s);
+}
+
 
 }  // namespace
 
@@ -527,31 +582,13 @@ void BvhTraversal(const TDBvh* b, TDHNode* h, TDRNode* r, bool first) {
     const double ad = std::fabs(d[a]);
     fl = fl && std::fabs(o[a]) <= b->fradius && (ad == 0 || ad >= kFloatDir);
   }
-  if (fl) {
-    FloatRay s;
-    for (int a = 0; a < 3; ++a) {
-      const float inv = d[a] == 0 ? kHugeInverseF : static_cast<float>(1 / d[a]);
-#if defined(__SSE2__)
-      s.o[a] = _mm_set1_ps(static_cast<float>(o[a]));
-      s.inv[a] = _mm_set1_ps(inv);
-#else
-      s.o[a] = static_cast<float>(o[a]);
-      s.inv[a] = inv;
-#endif
-      s.near[a] = inv >= 0 ? a : 3 + a;
-      s.far[a] = inv >= 0 ? 3 + a : a;
-    }
-    if (first) Descend<true>(b, h, r, s);
-    else Descend<false>(b, h, r, s);
+#if defined(KOLV_BVH_AVX2)
+  if (b->width == 8) {
+    if (fl) FloatWalk8(b, h, r, first, o, d);
+    else DoubleWalk<8>(b, h, r, first, o, d);
     return;
   }
-  DoubleRay s;
-  for (int a = 0; a < 3; ++a) {
-    s.o[a] = o[a];
-    s.inv[a] = d[a] == 0 ? kHugeInverse : 1 / d[a];
-    s.near[a] = s.inv[a] >= 0 ? a : 3 + a;
-    s.far[a] = s.inv[a] >= 0 ? 3 + a : a;
-  }
-  if (first) Descend<true>(b, h, r, s);
-  else Descend<false>(b, h, r, s);
+#endif
+  if (fl) FloatWalk4(b, h, r, first, o, d);
+  else DoubleWalk<4>(b, h, r, first, o, d);
 }

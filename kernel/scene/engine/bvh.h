@@ -5,30 +5,50 @@
 // Workload: a Munich search asks some 2.6 M (13 m mast) to 4.5 M (40 m)
 // rays of the ray engine, most of them legs of 10 to 300 m that end on or
 // near a building; a ray meets some 15 nodes and tests 2 or 3 objects.
-// Layout: a 4-wide tree in one array of 128-byte nodes (64-byte aligned),
-// each holding the boxes of its four children as six rows of four floats
-// (low x, y, z, high x, y, z; relative to the scene's centre) and their
-// references: a node index, or for a leaf the index of its one object in
-// the leaf array; an empty slot has an empty box (low +inf, high -inf).
-// A scene of n objects needs about n / 3 nodes and n object pointers.
+// Layout: a W-wide tree in one array of nodes (64-byte aligned), each
+// holding the boxes of its W children as six rows of W floats (low x, y,
+// z, high x, y, z; relative to the scene's centre) and their references: a
+// node index, or for a leaf the index of its one object in the leaf array;
+// an empty slot has an empty box (low +inf, high -inf).  W is 8 (256-byte
+// nodes, about n / 7 for n objects) where the processor has AVX2, checked
+// once at run time, and 4 (128-byte nodes, about n / 3) on every other
+// machine (SSE2); `bvh_wide` 0 asks for 4 everywhere (the tests walk
+// both).  The walk is compiled twice from one source (bvh_walk.inc), once
+// for AVX2; the 8-wide box test runs the 4-wide one's float operations
+// lane by lane, so every bound below holds for both.
 // Build: the leaf objects are collected from the root universe, sub-scenes
 // flattened; every box is the object's bounding volume (already widened by
 // 1e-7) widened by a further 1e-7.  A binary tree is cut top-down by the
 // surface-area heuristic over 16 bins of the box centres along the widest
 // axis (half by count when the centres coincide, and below depth 48), one
-// object per leaf, then collapsed to four children per node by opening
-// the child of largest area.  Float boxes are widened by W (below) and
+// object per leaf, then collapsed to W children per node by opening the
+// child of largest area.  Float boxes are widened by W (below) and
 // rounded outwards.
 // Traversal: a box is entered when its slab interval [tn, tf], cut to
 // [0, limit], is not empty; the limit is the ray's current length rounded
-// up to a float, lowered by every accepted hit.  The four children are
-// tested at once (SSE2; a scalar loop in the same float operations
+// up to a float, lowered by every accepted hit.  The W children are
+// tested at once (AVX2 or SSE2; a scalar loop in the same float operations
 // elsewhere).  The nearest-hit search goes front to back, the nearer
 // children first and the others pushed with their entry distances, popped
 // only while still within the limit; the first-hit search takes the
-// children in slot order and stops at the first accepted hit.  A leaf is
-// tested at once by its object's own obstruction test, the same test in
-// the same operations as the plane walk's, so distances agree bit for bit.
+// children in slot order, defers the others by reference alone (its limit
+// never falls) and stops at the first accepted hit.  A leaf is tested at
+// once by its object's own obstruction test, the same test in the same
+// operations as the plane walk's, so distances agree bit for bit.
+// The last blocker first: the hierarchy keeps the object that ended its
+// last search with a hit, and both searches test it before the descent (a
+// blocked leg of the search often meets the wall the leg before it met).
+// Its hit ends a first-hit search; in a nearest-hit search it only lowers
+// the limit early, and its second test in the descent is refused as not
+// nearer than itself, so the answer is the same whatever is kept.
+// Measured on the search's own rays (Munich, 13 m and 40 m masts, beside
+// Embree in the same run): the first hit went from 0.56-0.66x of Embree's
+// occlusion query to 1.1-1.35x, the nearest hit from 0.55-0.57x to
+// 0.77-0.78x of its nearest hit (up to 0.9x in other runs).  The last
+// blocker first gave the first hit about 1.5x and the nearest hit 1.1-1.4x,
+// the 8-wide nodes a further 1.4x and 1.15x; both kept.  Taking the
+// nearest child first in the first-hit walk measured no faster than slot
+// order and was dropped.
 // Float test: origins within E = 4 H + 1e3 of the centre on every axis (H
 // the scene's half extent, E at most kFarOrigin) and direction components
 // 0 or at least 1e-12 in magnitude; others take the same descent with the
@@ -98,6 +118,13 @@ int BvhRayRoute(const TDBvh* bvh, const TDRNode* r);
 // Nearest hit (first == false) or first accepted hit (first == true) of the
 // segment; hits go into r and h as with PlaneTraversal.
 void BvhTraversal(const TDBvh* bvh, TDHNode* h, TDRNode* r, bool first);
+// Children per node of the hierarchy: 8 (the AVX2 walk) or 4 (SSE2).
+int BvhWidth(const TDBvh* bvh);
+// 1 when the processor runs the 8-wide walk (AVX2).
+int BvhWideAvailable();
+// 1 (the default): hierarchies built from now on are 8 wide where the
+// processor runs the AVX2 walk, else 4 wide; 0: always 4 wide.
+extern int bvh_wide;
 // 1 when every object of the hierarchy is solid (a first hit blocks).
 int BvhAllSolid(const TDBvh* bvh);
 // Bytes held by the hierarchy; objects in it.

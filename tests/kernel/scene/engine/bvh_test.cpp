@@ -81,26 +81,32 @@ int TiedAtNearest(const std::vector<TDObject*>& objects, const TDRay& ray, TDObj
   return n;
 }
 
-class Bvh : public ::testing::Test {
+// Every case on both layouts: 4-wide nodes (SSE2, every machine) and
+// 8-wide nodes (AVX2, where the processor has it).
+class Bvh : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     EngineUpWithDefaults();
+    if (GetParam() == 8 && !BvhWideAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    bvh_wide = GetParam() == 8;
   }
   void TearDown() override {
     control_rayo->subdivision = 1;
     control_rayo->bvh = 1;
+    bvh_wide = 1;
   }
 };
 
 // Random scenes of every kind, subdivided or not: random rays, rays from
 // bounding planes, along walls, from far origins and from inside crowns.
-TEST_F(Bvh, SameAnswersAsThePlaneWalkOnRandomScenes) {
+TEST_P(Bvh, SameAnswersAsThePlaneWalkOnRandomScenes) {
   int fast = 0, blocked = 0, total = 0;
   for (int subdivision : {1, 0}) {
     control_rayo->subdivision = subdivision;
     for (unsigned seed : {2u, 3u, 4u}) {
       RandomScene s = BuildScene(seed, 400);
       ASSERT_NE(s.scene->bvh, nullptr);
+      EXPECT_EQ(BvhWidth(s.scene->bvh), GetParam());
       EXPECT_EQ(BvhObjects(s.scene->bvh), static_cast<int>(s.objects.size()));
       std::mt19937 rng(seed);
       std::uniform_real_distribution<double> U(0, 1);
@@ -158,7 +164,7 @@ TEST_F(Bvh, SameAnswersAsThePlaneWalkOnRandomScenes) {
 // corners and adjoining roofs of one height: rays aimed at the shared
 // corners and edges hit two objects at exactly one distance, and both
 // traversals report the lower object number.
-TEST_F(Bvh, TiesGoToTheLowerObjectNumberInBothTraversals) {
+TEST_P(Bvh, TiesGoToTheLowerObjectNumberInBothTraversals) {
   for (int subdivision : {1, 0}) {
     control_rayo->subdivision = subdivision;
     TDMacro* m = NewScene();
@@ -180,6 +186,7 @@ TEST_F(Bvh, TiesGoToTheLowerObjectNumberInBothTraversals) {
       }
     PrepPlaneTraversal(m);
     ASSERT_NE(m->bvh, nullptr);
+    EXPECT_EQ(BvhWidth(m->bvh), GetParam());
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> U(0, 1);
     auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
@@ -207,7 +214,7 @@ TEST_F(Bvh, TiesGoToTheLowerObjectNumberInBothTraversals) {
 
 // Walls and roofs of the Munich city (flat ground): rays between street
 // points, from roof corners and from above.
-TEST_F(Bvh, SameAnswersAsThePlaneWalkOnMunich) {
+TEST_P(Bvh, SameAnswersAsThePlaneWalkOnMunich) {
   std::ifstream in(std::string(KOLV_SHARED_DIR) + "/data/munich/buildings.txt");
   if (!in) GTEST_SKIP() << "Munich data not found";
   TDMacro* m = NewScene();
@@ -238,6 +245,7 @@ TEST_F(Bvh, SameAnswersAsThePlaneWalkOnMunich) {
   roof();
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
+  EXPECT_EQ(BvhWidth(m->bvh), GetParam());
   std::mt19937 rng(2024);
   std::uniform_real_distribution<double> U(0, 1);
   auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
@@ -266,7 +274,7 @@ TEST_F(Bvh, SameAnswersAsThePlaneWalkOnMunich) {
 // 1.3 km away aimed exactly at their corners, edges and faces, ending
 // there or just beyond; and directions with a component of 0 or below
 // 1e-12 (the double test).  Both traversals meet the same objects.
-TEST_F(Bvh, GrazingRaysFromAfarMeetTheSameObjects) {
+TEST_P(Bvh, GrazingRaysFromAfarMeetTheSameObjects) {
   control_rayo->subdivision = 0;
   TDMacro* m = NewScene();
   std::vector<TDVector3> targets;
@@ -288,6 +296,7 @@ TEST_F(Bvh, GrazingRaysFromAfarMeetTheSameObjects) {
     }
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
+  EXPECT_EQ(BvhWidth(m->bvh), GetParam());
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> U(0, 1);
   auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
@@ -314,7 +323,7 @@ TEST_F(Bvh, GrazingRaysFromAfarMeetTheSameObjects) {
 
 // Every case the hierarchy leaves to the plane walk, with the route the
 // trace reports and the walk's answer.
-TEST_F(Bvh, FallbacksReachThePlaneWalk) {
+TEST_P(Bvh, FallbacksReachThePlaneWalk) {
   struct Case {
     const char* name;
     int route;
@@ -409,13 +418,79 @@ TEST_F(Bvh, FallbacksReachThePlaneWalk) {
   }
 }
 
+// The object that ended the last search is tested first by the next one:
+// after a ray blocked by wall A, rays for which A is behind a nearer wall,
+// beyond the length, excluded by its mark, passed over, behind the origin,
+// or met at the very distance of a lower-numbered wall in its plane; and a
+// second scene traced in between.  Both entries give the plane walk's
+// answer.
+TEST_P(Bvh, TheLastBlockerTestedFirstChangesNoAnswer) {
+  control_rayo->subdivision = 0;
+  TDMacro* m = NewScene();
+  TDObject* a = AddWall(m->head, 10, -5, 10, 5, 0, 10);
+  TDObject* twin = AddWall(m->head, 10, 0, 10, 8, 0, 10);  // in A's plane, numbered before it
+  TDObject* nearer = AddWall(m->head, 6, -4, 6, -3, 0, 10);
+  TDObject* behind = AddWall(m->head, 20, -5, 20, 5, 0, 10);
+  PrepPlaneTraversal(m);
+  ASSERT_NE(m->bvh, nullptr);
+  EXPECT_EQ(BvhWidth(m->bvh), GetParam());
+  TDMacro* other = NewScene();
+  AddWall(other->head, 50, -5, 50, 5, 0, 10);
+  PrepPlaneTraversal(other);
+  const TDRay prime = MakeRay({0, -2, 5}, {1, 0, 0}, 100);
+  struct Case {
+    const char* name;
+    TDRay ray;
+    bool marked;          // A excluded by its mark for this ray
+    TDMacro* between;     // a scene traced between the prime and the ray
+    TDObject* expected;   // the plane walk's object (null: clear)
+  };
+  const Case cases[] = {
+      {"a nearer wall before A", MakeRay({0, -3.5, 5}, {1, 0, 0}, 100), false, nullptr, nearer},
+      {"A beyond the length", MakeRay({0, -2, 5}, {1, 0, 0}, 8), false, nullptr, nullptr},
+      {"A excluded by its mark", MakeRay({0, -2, 5}, {1, 0, 0}, 100, 7), true, nullptr, behind},
+      {"A passed over", MakeRay({0, -2, 15}, {1, 0, 0}, 100), false, nullptr, nullptr},
+      {"A behind the origin", MakeRay({12, -2, 5}, {1, 0, 0}, 100), false, nullptr, behind},
+      {"A tied with a lower-numbered wall", MakeRay({0, 2, 5}, {1, 0, 0}, 100), false, nullptr, twin},
+      {"another scene traced in between", MakeRay({0, -2, 5}, {1, 0, 0}, 100), false, other, a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool first : {true, false}) {
+      TDHit hit{0, 0, nullptr};
+      ASSERT_EQ(TraceRay(m, &prime, &hit), 0);
+      ASSERT_EQ(hit.object, a);
+      if (c.between) {
+        const TDRay ray = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
+        EXPECT_EQ(first ? TraceRayClear(c.between, &ray) : TraceRay(c.between, &ray, &hit), 0);
+      }
+      a->raymark = c.marked ? c.ray.number : 0;
+      const Answer walk = Traced(m, c.ray, 0);
+      EXPECT_EQ(walk.object, c.expected);
+      if (first) {
+        EXPECT_EQ(TraceRayClear(m, &c.ray), walk.clear);
+      } else {
+        const Answer fast = Traced(m, c.ray, 1);
+        EXPECT_EQ(fast.clear, walk.clear);
+        EXPECT_EQ(fast.distance, walk.distance);
+        EXPECT_EQ(fast.object, walk.object);
+      }
+      EXPECT_EQ(TraceRoute(), ROUTE_BVH);
+      a->raymark = 0;
+    }
+  }
+  PostPlaneTraversal(other);
+  PostPlaneTraversal(m);
+}
+
 // A segment queued in the any-hit mode goes to the plane walk.
-TEST_F(Bvh, AnyHitModeGoesToThePlaneWalk) {
+TEST_P(Bvh, AnyHitModeGoesToThePlaneWalk) {
   control_rayo->subdivision = 0;
   TDMacro* m = NewScene();
   AddWall(m->head, 10, -5, 10, 5, 0, 10);
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
+  EXPECT_EQ(BvhWidth(m->bvh), GetParam());
   TDRay first = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
   TDHit hit{0, 0, nullptr};
   TraceRay(m, &first, &hit);  // leaves a history to hang the segment on
@@ -435,7 +510,7 @@ TEST_F(Bvh, AnyHitModeGoesToThePlaneWalk) {
 }
 
 // Crowns: the first-hit entry answers through TraceRay, which passes them.
-TEST_F(Bvh, FirstHitEntryPassesCrowns) {
+TEST_P(Bvh, FirstHitEntryPassesCrowns) {
   control_rayo->subdivision = 0;
   TDMacro* m = NewScene();
   AddSphere(m->head, {5, 0, 5}, 2);
@@ -447,5 +522,8 @@ TEST_F(Bvh, FirstHitEntryPassesCrowns) {
   EXPECT_EQ(TraceRayClear(m, &on), 0);
   PostPlaneTraversal(m);
 }
+
+INSTANTIATE_TEST_SUITE_P(Width, Bvh, ::testing::Values(4, 8),
+                         [](const ::testing::TestParamInfo<int>& i) { return "wide" + std::to_string(i.param); });
 
 }  // namespace
