@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/leda/window_impl.h"
@@ -145,6 +147,12 @@ std::string unblock() {
   return "closed " + std::to_string(n) + " windows";
 }
 
+window* modal_panel() {
+  for (window_impl* d : live_windows())
+    if (d->is_panel && d->waiting && d->top && d->top == Fl::modal()) return d->self;
+  return nullptr;
+}
+
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h) {
   const window_impl* d = p.impl();
   if (!screen_origin(d->top, x, y)) return false;
@@ -222,6 +230,25 @@ std::vector<std::string> text_lines(const window& p, item it) {
                        : f == FL_HELVETICA_BOLD                ? "bf:"
                                                                : "rm:";
     out.push_back(std::string(font) + (w->label() ? w->label() : ""));
+  }
+  return out;
+}
+
+std::vector<text_room> text_rooms(const window& p, item it) {
+  std::vector<text_room> out;
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size()) || !d->top) return out;
+  for (const Fl_Widget* w : d->items[it].widgets) {
+    text_room r;
+    r.text = w->label() ? w->label() : "";
+    fl_font(w->labelfont(), w->labelsize());
+    r.text_width = static_cast<int>(std::ceil(fl_width(r.text.c_str())));
+    // A label aligned inside its box is inset by 3 pixels on either side.
+    r.left = std::max(0, w->x() + Fl::box_dx(w->box()) + 3);
+    r.right = std::min(d->top->w(), w->x() + w->w() - Fl::box_dx(w->box()) - 3);
+    r.top = std::max(0, w->y());
+    r.bottom = std::min(d->top->h(), w->y() + w->h());
+    out.push_back(r);
   }
   return out;
 }

@@ -50,6 +50,8 @@ void cancel_after(void (*f)(void*), void* arg);
 // Answers what it did. For tests whose scripted input got lost.
 std::string unblock();
 
+// The panel or message box open modally now; null when none is.
+window* modal_panel();
 // The open panel's geometry on the screen; false when it is not open.
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h);
 // Screen centre of a panel button (by number); false when not open.
@@ -61,6 +63,15 @@ bool set_item(window& p, item it, const std::string& value);
 // The lines of an open panel's text item, each prefixed with its font:
 // "tt:" fixed width, "bf:" bold, "rm:" normal.
 std::vector<std::string> text_lines(const window& p, item it);
+// Where an open panel shows a line of a text item, in pixels of the panel:
+// the text, the width it takes in its font, the part of the panel in which
+// its widget lets it be drawn (clipped to the panel) and its rows.
+struct text_room {
+  std::string text;
+  int text_width = 0;
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::vector<text_room> text_rooms(const window& p, item it);
 // Whether an item's widget takes input now.
 bool item_active(const window& p, item it);
 // The text an item's widget shows now.

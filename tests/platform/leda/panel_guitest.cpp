@@ -290,6 +290,111 @@ TEST_F(Panels, MessageBoxesAcknowledgeAndAnswerYesOrNo) {
   EXPECT_FALSE(leda::test::modal_open());
 }
 
+// What the open box showed: each line's room and the ink drawn in its rows.
+struct BoxSeen {
+  bool seen = false;
+  int tries = 0;
+  std::string lines;  // all lines, blanks removed
+  int screen_x = 0, screen_w = 0;
+  std::vector<std::string> faults;
+};
+
+// Dark pixels: text on the panel's grey.
+bool Ink(const std::vector<unsigned char>& rgb, int w, int x, int y) {
+  const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+  return p[0] + p[1] + p[2] < 3 * 100;
+}
+
+void InspectBoxThenReturn(void* a) {
+  auto* seen = static_cast<BoxSeen*>(a);
+  leda::window* box = leda::test::modal_panel();
+  int x, y, w, h;
+  if (!box || !leda::test::modal_open() || !leda::test::modal_geometry(x, y, w, h)) {
+    leda::test::after(0.02, InspectBoxThenReturn, a);
+    return;
+  }
+  std::vector<unsigned char> rgb;
+  int gw = 0, gh = 0;
+  const std::vector<leda::test::text_room> rooms = leda::test::text_rooms(*box, 0);
+  // A box just mapped may not be drawn yet: wait for ink in its first line.
+  bool drawn = box->screen_rgb(rgb, gw, gh) && !rooms.empty();
+  if (drawn) {
+    drawn = false;
+    for (int yy = rooms[0].top; yy < std::min(rooms[0].bottom, gh); ++yy)
+      for (int xx = 0; xx < gw; ++xx) drawn = drawn || Ink(rgb, gw, xx, yy);
+  }
+  if (!drawn && ++seen->tries < 100) {
+    leda::test::after(0.02, InspectBoxThenReturn, a);
+    return;
+  }
+  seen->seen = true;
+  seen->screen_x = x;
+  seen->screen_w = w;
+  for (const leda::test::text_room& r : rooms) {
+    for (char c : r.text)
+      if (c != ' ') seen->lines += c;
+    if (r.text_width > r.right - r.left)
+      seen->faults.push_back("\"" + r.text + "\" takes " + std::to_string(r.text_width) +
+                             " pixels in " + std::to_string(r.right - r.left));
+    // The last glyph is drawn whole: ink reaches the end of the text and
+    // stays inside the room.
+    int last = -1;
+    for (int yy = r.top; yy < std::min(r.bottom, gh); ++yy)
+      for (int xx = 0; xx < gw; ++xx)
+        if (Ink(rgb, gw, xx, yy)) last = std::max(last, xx);
+    if (last < r.left + r.text_width - 5 || last >= r.right)
+      seen->faults.push_back("\"" + r.text + "\" ink ends at " + std::to_string(last) +
+                             ", text from " + std::to_string(r.left) + " to " +
+                             std::to_string(r.left + r.text_width) + " in room to " +
+                             std::to_string(r.right));
+  }
+  guitest::Sh("xdotool windowfocus --sync " + std::to_string(leda::test::modal_xid()) +
+              " key Return");
+}
+
+TEST_F(Panels, MessageBoxesShowEveryCharacterOfTheirText) {
+  const std::string words =
+      "The result file was computed for another environment than the one loaded now, so the "
+      "transmitters and receivers it names may stand inside buildings or outside the town; "
+      "its values are shown as they were stored. Do you want to continue?";
+  const std::string path =
+      "Cannot read file /home/planner/studies/munich-centre/coverage/out/mine/"
+      "afternoon_run_number_seventeen_with_the_long_name/qz_interpolated_power_coverage.dop";
+  struct Case {
+    std::string text;
+    bool question;
+  } cases[] = {{"Ok", false},
+               {"Zoom factor must be in range [1.0 .. 100.0]", false},
+               {"DOP optimization succeeded. (1 iterations, 3 evaluations)", false},
+               {"Cannot read file out/mine/qz.dop", false},
+               {"Do you want to continue?", true},
+               {words, true},
+               {path, false},
+               {std::string(300, 'W'), false},
+               {"First line\\nSecond, the longest line of this message?\\nEnd.", false}};
+  for (const Case& c : cases) {
+    BoxSeen seen;
+    leda::test::after(0.02, InspectBoxThenReturn, &seen);
+    if (c.question)
+      EXPECT_TRUE(parent.confirm(c.text));
+    else
+      parent.acknowledge(c.text);
+    ASSERT_TRUE(seen.seen) << c.text;
+    std::string want;
+    for (size_t i = 0; i < c.text.size(); ++i) {
+      if (c.text.compare(i, 2, "\\n") == 0) {
+        ++i;
+        continue;
+      }
+      if (c.text[i] != ' ') want += c.text[i];
+    }
+    EXPECT_EQ(seen.lines, want);
+    EXPECT_EQ(seen.faults, std::vector<std::string>{}) << c.text;
+    EXPECT_GE(seen.screen_x, 0) << c.text;
+    EXPECT_LE(seen.screen_x + seen.screen_w, 1024) << c.text;
+  }
+}
+
 TEST(FilePanel, ChosenPathsSplitIntoANonEmptyDirectoryAndAFile) {
   struct Case {
     const char* path;
