@@ -303,6 +303,21 @@ std::string coordinates_text(const window& w) {
   return d->coords && d->coords->label() ? d->coords->label() : "";
 }
 
+bool coordinates_room(const window& w, int& left, int& top, int& right, int& bottom,
+                      int& text_width) {
+  const window_impl* d = w.impl();
+  const Fl_Box* b = d->coords;
+  if (!b || !d->top) return false;
+  // A label aligned inside its box is inset by 3 pixels on either side.
+  left = std::max(0, b->x() + Fl::box_dx(b->box()) + 3);
+  right = std::min(d->top->w(), b->x() + b->w() - Fl::box_dx(b->box()) - 3);
+  top = std::max(0, b->y());
+  bottom = std::min(d->top->h(), b->y() + b->h());
+  fl_font(b->labelfont(), b->labelsize());
+  text_width = static_cast<int>(std::ceil(fl_width(b->label() ? b->label() : "")));
+  return true;
+}
+
 std::string status_text(const window& w) {
   const window_impl* d = w.impl();
   return d->status_open ? d->status_text : "";

@@ -82,6 +82,12 @@ std::string item_label(const window& p, item it);
 // The pointer position shown at the right of a window's menu bar.
 std::string coordinates_text(const window& w);
 
+// Where the pointer position shows, in pixels of the window's frame: the
+// part of the frame its text may take, and the width of the text shown
+// now; false when the window has no coordinate display.
+bool coordinates_room(const window& w, int& left, int& top, int& right, int& bottom,
+                      int& text_width);
+
 // The text of a window's status line; empty while it is closed.
 std::string status_text(const window& w);
 

@@ -452,32 +452,55 @@ void window_impl::layout() {
     bar = new Fl_Menu_Bar(0, 0, top->w(), bh);
     top->end();
   }
-  if (bar && (bar->h() != bh || canvas->y() != bh)) {
+  if (bar && (bar->h() != bh || canvas->y() != bh + coords_row)) {
     bar->size(bar->w(), bh);
-    canvas->resize(0, bh, top->w(), std::max(1, top->h() - bh));
+    if (coords && coords_row) coords->position(0, bh);
+    canvas->resize(0, bh + coords_row, top->w(), std::max(1, top->h() - bh - coords_row));
   }
   if (bar) {
     top->bar_menu.build_bar(buttons, this);
     bar->menu(top->bar_menu.items.data());
-    if (show_coords && !coords) {
-      // The coordinate display takes what the buttons leave of the bar's
-      // row (at most 170 pixels); without room for it the buttons keep
-      // the whole row and no coordinates are shown.
-      int used = 6;
-      for (const Fl_Menu_Item* m = bar->menu(); m && m->text; m = m->next())
-        used += m->measure(nullptr, bar) + 16;
-      const int room = std::min(170, top->w() - used);
-      if (room >= kCoordsMinWidth) {
-        top->begin();
-        bar->size(top->w() - room, bh);
-        coords = new Fl_Box(top->w() - room, 0, room, bh);
-        coords->box(FL_UP_BOX);
-        coords->labelsize(kFontSize);
-        top->end();
-      }
-    }
+    if (show_coords) place_coordinates();
     if (disabled) self->disable_panel(false);
   }
+}
+
+// The coordinate display takes what the buttons leave of the bar's row (at
+// most 170 pixels). Without room for it there, it gets a row of its own
+// under the bar, its text at the right, and the frame grows by that row so
+// that the drawing area keeps its size; it keeps that row once it has it.
+void window_impl::place_coordinates() {
+  const int bh = bar_height();
+  int used = 6;
+  for (const Fl_Menu_Item* m = bar->menu(); m && m->text; m = m->next())
+    used += m->measure(nullptr, bar) + 16;
+  const int room = std::min(170, top->w() - used);
+  if (coords_row == 0 && room >= kCoordsMinWidth) {
+    bar->size(top->w() - room, bh);
+    if (coords) {
+      coords->resize(top->w() - room, 0, room, bh);
+    } else {
+      top->begin();
+      coords = new Fl_Box(top->w() - room, 0, room, bh);
+      top->end();
+    }
+  } else if (coords_row == 0) {
+    bar->size(top->w(), bh);
+    coords_row = kBarHeight;
+    top->begin();
+    if (!coords) coords = new Fl_Box(0, 0, 1, 1);
+    top->end();
+    coords->resize(0, bh, top->w(), coords_row);
+    coords->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    top->resizable(nullptr);
+    top->size(top->w(), top->h() + coords_row);
+    canvas->position(0, bh + coords_row);
+    status->position(0, status->y() + coords_row);
+    top->resizable(canvas);
+    top->init_sizes();
+  }
+  coords->box(FL_UP_BOX);
+  coords->labelsize(kFontSize);
 }
 
 void window_impl::canvas_resized(int w, int h) {

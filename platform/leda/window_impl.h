@@ -98,6 +98,7 @@ struct window_impl {
   Fl_Menu_Bar* bar = nullptr;
   StatusLine* status = nullptr;
   Fl_Box* coords = nullptr;
+  int coords_row = 0;  // height of the coordinates' own row under the bar, 0 when none
   Fl_Menu_Button* anchor = nullptr;
 
   // Backing store: `front` is what the screen shows, `back` the buffer.
@@ -146,6 +147,7 @@ struct window_impl {
   void canvas_resized(int w, int h);
   void run_redraw();
   int bar_height() const;
+  void place_coordinates();
 
   // Panels
   void build_panel();

@@ -191,6 +191,74 @@ TEST(EventsPointer, PositionGoesToTheCoordinateHandlerOrTheMenuBar) {
   EXPECT_DOUBLE_EQ(g_hy, 25);
 }
 
+// The main window's shape: a 650-pixel frame whose menu bar, with a wide
+// picture button, leaves no room for the coordinates beside the entries.
+TEST(EventsPointer, CoordinatesShowWholeWhenTheMenuBarIsFull) {
+  std::vector<std::string> lines = {"191 32 1 1", ". c #4060a0"};
+  for (int y = 0; y < 32; ++y) lines.push_back(std::string(191, '.'));
+  std::vector<const char*> ptrs;
+  for (const std::string& l : lines) ptrs.push_back(l.c_str());
+  const leda::pixmap pic(ptrs.data());
+  leda::menu m;
+  struct Case {
+    int width;
+    std::vector<std::string> entries;
+    bool own_row;
+  } cases[] = {{650, {"File", "View", "Window", "Set", "Select", "Run", "Exit"}, true},
+               {900, {"File", "View", "Window", "Set", "Select", "Run", "Exit"}, false},
+               {400, {"File"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    leda::window w(c.width, 650, "coordinates");
+    w.set_show_coordinates(true);
+    if (c.entries.size() > 1) w.button(pic, "About", nullptr);
+    for (const std::string& e : c.entries) w.button(e, m);
+    w.make_menu_bar();
+    w.init(-1000, 1000, -1000);
+    w.display(0, 0);
+    const int bar = c.entries.size() > 1 ? 38 : 25;
+    // The drawing area keeps the size the window asked for.
+    EXPECT_EQ(w.width(), c.width);
+    EXPECT_EQ(w.height(), 650 - bar);
+    EXPECT_EQ(w.frame_height(), c.own_row ? 650 + 25 : 650);
+    // The longest position of the area shows whole, inside the frame and
+    // clear of the bar's entries.
+    Xdo("mousemove --window " + Id(leda::test::canvas_xid(w)) + " 0 " +
+        std::to_string(w.height() - 1));
+    EXPECT_TRUE(leda::test::wait_until(
+        [](void* p) {
+          return leda::test::coordinates_text(*static_cast<leda::window*>(p)) != "";
+        },
+        &w));
+    const std::string shown = leda::test::coordinates_text(w);  // "-1000.00  -99x.xx"
+    EXPECT_EQ(shown.substr(0, 12), "-1000.00  -9") << shown;
+    EXPECT_EQ(shown.size(), 17u) << shown;
+    int left = 0, top = 0, right = 0, bottom = 0, text = 0;
+    ASSERT_TRUE(leda::test::coordinates_room(w, left, top, right, bottom, text));
+    EXPECT_LE(text, right - left);
+    EXPECT_LE(right, w.frame_width());
+    EXPECT_EQ(top, c.own_row ? bar : 0);
+    EXPECT_EQ(bottom, c.own_row ? bar + 25 : bar);
+    EXPECT_EQ(w.frame_height() - w.height(), bottom) << "the drawing area starts below";
+    int ex, ey;
+    const int last = static_cast<int>(c.entries.size() - (c.entries.size() > 1 ? 0 : 1));
+    ASSERT_TRUE(leda::test::bar_entry_center(w, last, ex, ey));
+    if (!c.own_row) {
+      EXPECT_GT(left, ex - w.xpos());
+    }
+    // Ink of the text in the display's rows at its right.
+    std::vector<unsigned char> rgb;
+    int gw = 0, gh = 0;
+    leda::test::pump();
+    ASSERT_TRUE(w.screen_rgb(rgb, gw, gh));
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = right - text; x < right; ++x)
+        if (rgb[(static_cast<size_t>(y) * gw + x) * 3] < 60) ++ink;
+    EXPECT_GT(ink, 40);
+  }
+}
+
 int g_chosen = -1;
 void Pick(int v) { g_chosen = v; }
 bool Chosen(void*) { return g_chosen != -1; }
