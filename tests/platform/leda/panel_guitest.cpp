@@ -371,7 +371,11 @@ TEST_F(Panels, MessageBoxesShowEveryCharacterOfTheirText) {
                {words, true},
                {path, false},
                {std::string(300, 'W'), false},
-               {"First line\\nSecond, the longest line of this message?\\nEnd.", false}};
+               {"First line\\nSecond, the longest line of this message?\\nEnd.", false},
+               // the coverage Update panel's information lines
+               {"\\tt Type.........: Interpolated Power Coverage Map\\n"
+                "\\tt outdoor 66.10%, very low 0.00%, < high 33.90%\\n",
+                false}};
   for (const Case& c : cases) {
     BoxSeen seen;
     leda::test::after(0.02, InspectBoxThenReturn, &seen);
@@ -382,8 +386,8 @@ TEST_F(Panels, MessageBoxesShowEveryCharacterOfTheirText) {
     ASSERT_TRUE(seen.seen) << c.text;
     std::string want;
     for (size_t i = 0; i < c.text.size(); ++i) {
-      if (c.text.compare(i, 2, "\\n") == 0) {
-        ++i;
+      if (c.text.compare(i, 2, "\\n") == 0 || c.text.compare(i, 3, "\\tt") == 0) {
+        i += c.text[i + 1] == 'n' ? 1 : 2;
         continue;
       }
       if (c.text[i] != ' ') want += c.text[i];
