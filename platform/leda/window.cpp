@@ -63,12 +63,17 @@ int modifier_state() {
 // deactivated), so the time is copied from every X event as it arrives and
 // the last one answered.
 unsigned long last_x_time = 0;
+// The X window the last key event was sent to, copied for the same reason.
+Window last_key_xid = 0;
 
 int note_x_time(void* event, void*) {
   const XEvent* e = static_cast<const XEvent*>(event);
   switch (e->type) {
     case KeyPress:
-    case KeyRelease: last_x_time = e->xkey.time; break;
+    case KeyRelease:
+      last_x_time = e->xkey.time;
+      last_key_xid = e->xkey.window;
+      break;
     case ButtonPress:
     case ButtonRelease: last_x_time = e->xbutton.time; break;
     case MotionNotify: last_x_time = e->xmotion.time; break;
@@ -125,10 +130,15 @@ bool from_cursor_key() {
   }
 }
 
-window_impl* impl_of_xid(unsigned long xid) {
-  for (window_impl* d : live_windows())
-    if (xid != 0 && (top_xid(d) == xid || canvas_xid(d) == xid)) return d;
-  return nullptr;
+// The open window that the last key event was sent to (its frame or any
+// window inside it); null when that window is closed or deleted, or is not
+// a window of ours.
+window_impl* key_target() {
+  Fl_Window* fw = last_key_xid ? fl_find(last_key_xid) : nullptr;
+  auto* t = fw ? dynamic_cast<TopWin*>(fw->top_window()) : nullptr;
+  if (!t || !t->d || !t->shown()) return nullptr;
+  const auto& all = live_windows();
+  return std::find(all.begin(), all.end(), t->d) != all.end() ? t->d : nullptr;
 }
 
 Cursor font_cursor(int shape) {
@@ -246,10 +256,11 @@ int Canvas::handle(int ev) {
     case FL_KEYUP: {
       const int code = key_code();
       if (code == 0) return 0;
-      // Keyboard focus is per process: the X event names the window.
-      window_impl* target = d;
-      if (fl_xevent && (fl_xevent->type == KeyPress || fl_xevent->type == KeyRelease))
-        if (window_impl* t = impl_of_xid(fl_xevent->xkey.window)) target = t;
+      // Keyboard focus is per process: the X event names the window. A key
+      // sent to a window that is closed by now (both queued together while
+      // the program was busy) reaches no other window.
+      window_impl* target = key_target();
+      if (target == nullptr) return 1;
       if (target->is_panel) return 0;
       queued_event e = event(ev == FL_KEYUP ? key_release_event : key_press_event, code);
       e.w = target->self;
