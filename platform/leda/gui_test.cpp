@@ -103,6 +103,18 @@ bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
   return false;
 }
 
+std::vector<rect> menu_windows() {
+  std::vector<rect> out;
+  for (Fl_Window* m = Fl::first_window(); m; m = Fl::next_window(m)) {
+    rect r;
+    if (!m->menu_window() || !screen_origin(m, r.x, r.y)) continue;
+    r.w = m->w();
+    r.h = m->h();
+    out.insert(out.begin(), r);
+  }
+  return out;
+}
+
 bool bar_entry_center(const window& win, int index, int& x, int& y) {
   const window_impl* d = win.impl();
   int tx, ty;

@@ -36,6 +36,12 @@ bool modal_geometry(int& x, int& y, int& w, int& h);
 // Geometry of a shown window whose left edge is at or right of min_x (a
 // submenu beside its menu).
 bool window_right_of(int min_x, int& x, int& y, int& w, int& h);
+// Geometry of every shown menu window (a popup or pulldown, its submenus,
+// a menu bar's title box), the oldest first.
+struct rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+std::vector<rect> menu_windows();
 // Screen centre of the index-th top-level entry of a window's menu bar.
 bool bar_entry_center(const window& w, int index, int& x, int& y);
 

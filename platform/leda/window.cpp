@@ -293,6 +293,7 @@ void open_display() {
   Fl::add_system_handler(note_x_time, nullptr);
   Fl::visual(FL_RGB);
   Fl::add_check(check_hook);
+  Fl::add_check(place_submenus);
   XGCValues v;
   v.graphics_exposures = False;
   g_copy_gc = XCreateGC(fl_display, RootWindow(fl_display, fl_screen), GCGraphicsExposures, &v);

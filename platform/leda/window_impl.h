@@ -26,6 +26,9 @@
 
 namespace leda {
 
+// Moves submenus that FLTK opened over their menu beside it (a check
+// callback, installed with the display).
+void place_submenus(void*);
 // Opens the display once (exits with a clear message when it cannot).
 void open_display();
 // An RGBA image of a pixmap (transparent pixels with alpha 0).

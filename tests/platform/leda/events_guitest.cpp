@@ -396,6 +396,95 @@ TEST(Menus, APictureButtonWidensTheBarAndRunsItsCallback) {
   EXPECT_EQ(g_chosen, 0);
 }
 
+// Walks a cascade with the keyboard once each menu is on the screen: the
+// pulldown, the submenu of its third entry, the submenu of that one's
+// second entry; then records every menu window and ends with Escape.
+struct Cascade {
+  int bar_bottom = 0, stage = 0, settle = 0;
+  std::vector<leda::test::rect> lists;  // the menus below the bar, oldest first
+};
+std::vector<leda::test::rect> MenusBelow(int y) {
+  std::vector<leda::test::rect> lists;
+  for (const leda::test::rect& r : leda::test::menu_windows())
+    if (r.y >= y) lists.push_back(r);
+  return lists;
+}
+void WalkCascade(void* arg) {
+  auto* c = static_cast<Cascade*>(arg);
+  if (static_cast<int>(MenusBelow(c->bar_bottom).size()) < c->stage + 1) {
+    leda::test::after(0.02, WalkCascade, arg);
+    return;
+  }
+  static const char* const keys[] = {"Down Down Down", "Right Down"};
+  if (c->stage < 2) {
+    guitest::Sh(std::string("xdotool key ") + keys[c->stage++]);
+    leda::test::after(0.02, WalkCascade, arg);
+    return;
+  }
+  if (c->settle++ < 5) {  // let the last submenu find its place
+    leda::test::after(0.05, WalkCascade, arg);
+    return;
+  }
+  c->lists = MenusBelow(c->bar_bottom);
+  guitest::Sh("xdotool key Escape Escape Escape");
+}
+
+TEST(Submenus, OpenBesideTheirItemInsideTheScreen) {
+  int screen_w = 0, screen_h = 0;
+  {
+    FILE* f = popen("xdotool getdisplaygeometry", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fscanf(f, "%d %d", &screen_w, &screen_h), 2);
+    pclose(f);
+  }
+  ASSERT_EQ(screen_w, 1280);
+  leda::menu file, p2p, doa;
+  file.button("About (A)", 1, Pick);
+  file.button("Load Environment (E)", 2, Pick);
+  file.button("Point-to-Point", p2p);
+  file.button("Point-to-Multi", 3, Pick);
+  p2p.button("Power Delay Profile", 4, Pick);
+  p2p.button("Direction of Arrival", doa);
+  for (const char* e : {"Receiver Azimuth", "Receiver Elevation", "Transmitter Azimuth",
+                        "Transmitter Elevation"})
+    doa.button(e, 5, Pick);
+  // The main window's shape at the screen's upper right; the cascade hangs
+  // from each of its entries in turn, the last near the screen's edge.
+  leda::window w(650, 650, "cascade");
+  const char* const entries[] = {"File", "View", "Window", "Set", "Select", "Run"};
+  for (const char* e : entries) w.button(e, file);
+  w.make_menu_bar();
+  w.init(0, 100, 0);
+  w.display(leda::window::max, leda::window::min);
+  for (int entry = 0; entry < 6; ++entry) {
+    SCOPED_TRACE(entries[entry]);
+    int x, y;
+    ASSERT_TRUE(leda::test::bar_entry_center(w, entry, x, y));
+    Cascade c;
+    c.bar_bottom = y + 5;  // below the title box over the bar entry
+    leda::test::after(0.02, WalkCascade, &c);
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(leda::test::wait_until(
+        [](void* a) { return !static_cast<Cascade*>(a)->lists.empty(); }, &c));
+    ASSERT_EQ(c.lists.size(), 3u);
+    leda::test::wait(0.1);
+    for (size_t k = 0; k < 3; ++k) {
+      const leda::test::rect& m = c.lists[k];
+      EXPECT_GE(m.x, 0) << k;
+      EXPECT_LE(m.x + m.w, screen_w) << k;
+      if (k == 0) continue;
+      const leda::test::rect& parent = c.lists[k - 1];
+      // Beside the menu it came from, never over it, with its first row at
+      // the row of the item that opened it (the third, then the second).
+      EXPECT_TRUE(m.x >= parent.x + parent.w || m.x + m.w <= parent.x)
+          << "submenu " << k << " at " << m.x << ".." << m.x + m.w << " covers its menu at "
+          << parent.x << ".." << parent.x + parent.w;
+      EXPECT_GT(m.y, parent.y) << k;
+      EXPECT_LT(m.y, parent.y + parent.h / 2 + 10) << k;
+    }
+  }
+}
+
 struct PopupSize {
   int w = 0, h = 0, x = 0, y = 0;
 };
