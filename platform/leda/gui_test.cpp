@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Value_Slider.H>
@@ -157,6 +159,36 @@ std::string unblock() {
       ++n;
     }
   return "closed " + std::to_string(n) + " windows";
+}
+
+template <class W>
+static W* find_in(Fl_Group* g) {
+  for (int i = 0; i < g->children(); ++i) {
+    Fl_Widget* c = g->child(i);
+    if (auto* w = dynamic_cast<W*>(c)) return w;
+    if (Fl_Group* sub = c->as_group())
+      if (W* w = find_in<W>(sub)) return w;
+  }
+  return nullptr;
+}
+
+bool chooser_name(std::string& text, bool& ok_active) {
+  Fl_Window* m = modal_window();
+  auto* input = m ? find_in<Fl_File_Input>(m) : nullptr;
+  auto* ok = m ? find_in<Fl_Return_Button>(m) : nullptr;
+  if (!input || !ok) return false;
+  text = input->value() ? input->value() : "";
+  ok_active = ok->active() != 0;
+  return true;
+}
+
+bool chooser_ok_center(int& x, int& y) {
+  Fl_Window* m = modal_window();
+  auto* ok = m ? find_in<Fl_Return_Button>(m) : nullptr;
+  if (!ok || !screen_origin(m, x, y)) return false;
+  x += ok->x() + ok->w() / 2;
+  y += ok->y() + ok->h() / 2;
+  return true;
 }
 
 window* modal_panel() {

@@ -58,6 +58,11 @@ std::string unblock();
 
 // The panel or message box open modally now; null when none is.
 window* modal_panel();
+// The name field of the open file chooser and its Ok button's state;
+// false when no chooser is open.
+bool chooser_name(std::string& text, bool& ok_active);
+// Screen centre of the open file chooser's Ok button.
+bool chooser_ok_center(int& x, int& y);
 // The open panel's geometry on the screen; false when it is not open.
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h);
 // Screen centre of a panel button (by number); false when not open.

@@ -485,4 +485,86 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
   }
 }
 
+// Types into the chooser's name field as a user does, then takes it with
+// Return or the Ok button; records what the field showed on the way.
+struct Typing {
+  std::string clear = "key ctrl+a BackSpace", type, finish = "key Return";
+  int delay = 0;
+  int stage = 0;
+  std::string opened, typed;
+  bool ok_active = false;
+};
+void TypeIntoChooser(void* a) {
+  auto* t = static_cast<Typing*>(a);
+  std::string text;
+  bool ok = false;
+  if (!leda::test::modal_open() || !leda::test::chooser_name(text, ok)) {
+    leda::test::after(0.02, TypeIntoChooser, a);
+    return;
+  }
+  if (t->stage++ == 0) {
+    t->opened = text;
+    guitest::Sh("xdotool windowfocus --sync " + std::to_string(leda::test::modal_xid()));
+    if (!t->type.empty()) {
+      guitest::Sh("xdotool " + t->clear);
+      guitest::Sh("xdotool type --delay " + std::to_string(t->delay) + " '" + t->type + "'");
+    }
+    leda::test::after(0.3, TypeIntoChooser, a);  // the keys are handled meanwhile
+    return;
+  }
+  t->typed = text;
+  t->ok_active = ok;
+  if (t->finish == "Ok") {
+    int x, y;
+    if (leda::test::chooser_ok_center(x, y))
+      guitest::Sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                  " click 1");
+  } else {
+    guitest::Sh("xdotool " + t->finish);
+  }
+}
+
+TEST(FilePanel, TypedNamesStayAsTypedAndEnterOrOkTakesThem) {
+  guitest::ScratchDir scratch;
+  const std::string s = scratch.path;
+  ASSERT_EQ(Sh("mkdir '" + s + "/sub' && touch '" + s + "/brel.dat' '" + s +
+               "/my.dat.old' '" + s + "/sub/bravo.dat' '" + s + "/sub/brel.dat'"),
+            0);
+  struct Case {
+    const char* name;
+    bool load;
+    std::string dir, file, type;
+    int delay;
+    std::string finish, want_dir, want_file;
+  } cases[] = {
+      // The folder as the program keeps it, with its trailing "/".
+      {"preselected", true, s + "/", "brel.dat", "", 0, "key Return", s, "brel.dat"},
+      {"existing path, typed", true, s, "brel.dat", s + "/sub/bravo.dat", 60, "key Return",
+       s + "/sub", "bravo.dat"},
+      {"existing path, no delay", true, s, "brel.dat", s + "/sub/bravo.dat", 0, "key Return",
+       s + "/sub", "bravo.dat"},
+      {"new name, typed", false, s + "/", "brel.dat", "my.dat", 60, "key Return", s, "my.dat"},
+      {"new name, no delay", false, s, "brel.dat", "my.dat", 0, "key Return", s, "my.dat"},
+      {"new path, Ok", false, s, "brel.dat", s + "/sub/new run.cnf", 0, "Ok", s + "/sub",
+       "new run.cnf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    leda::string dir = c.dir, file = c.file;
+    leda::file_panel fp(dir, file);
+    fp.set_load_mode(c.load);
+    Typing t;
+    t.type = c.type;
+    t.delay = c.delay;
+    t.finish = c.finish;
+    leda::test::after(0.02, TypeIntoChooser, &t);
+    EXPECT_TRUE(fp.open());
+    EXPECT_EQ(t.opened, s + "/" + c.file);
+    EXPECT_EQ(t.typed, c.type.empty() ? t.opened : c.type);
+    EXPECT_TRUE(t.ok_active);
+    EXPECT_EQ(dir, c.want_dir);
+    EXPECT_EQ(file, c.want_file);
+  }
+}
+
 }  // namespace
