@@ -97,13 +97,13 @@ bool file_panel::open(window* parent) {
   std::string start_dir = dir_.empty() ? std::string(".") : dir_.std();
   while (start_dir.size() > 1 && start_dir.back() == '/') start_dir.pop_back();
   const int type = load_ ? Fl_File_Chooser::SINGLE : Fl_File_Chooser::CREATE;
+  name_field field;  // made first: it outlives the chooser whose field calls it
   Fl_File_Chooser fc(start_dir.c_str(), "*", type,
                      title_.c_str());
   fc.preview(0);
   if (!file_.empty())
     fc.value((start_dir == "/" ? "/" + file_.std() : start_dir + "/" + file_.std()).c_str());
   fc.show();
-  name_field field;
   // The chooser's own window is the newest shown; move it over the parent.
   if (Fl_Window* w = Fl::first_window()) {
     int x, y;

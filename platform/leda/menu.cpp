@@ -127,10 +127,11 @@ void menu_storage::build_bar(const std::vector<button_desc>& buttons, window_imp
 // the screen ends, pushes it back left over that menu, covering the item
 // that opened it (and a third level over both). Run as a check inside the
 // menu's event loop, this moves each menu window that covers an older one
-// beside the menu just before it: to its right when that leaves the older
-// menus free and fits the screen, else to its left, else inside the screen
-// on the side with more room. Fl::first_window lists the newest first;
-// the vertical place FLTK chose (the opening item's row) stays.
+// beside the menu just before it: to its right or else its left where that
+// fits the screen and leaves the older menus free; else to its left (over
+// an older menu, but never over its own), its right, or the screen's edge.
+// Fl::first_window lists the newest first; the vertical place FLTK chose
+// (the opening item's row) stays.
 void place_submenus(void*) {
   std::vector<Fl_Window*> menus;
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
@@ -151,13 +152,18 @@ void place_submenus(void*) {
     if (!covers(b->x())) continue;
     const Fl_Window* p = menus[j - 1];
     const int right = p->x() + p->w(), left = p->x() - b->w();
+    const bool right_fits = right + b->w() <= screen, left_fits = left >= 0;
     int x;
-    if (right + b->w() <= screen && !covers(right))
+    if (right_fits && !covers(right))
       x = right;
-    else if (left >= 0 && !covers(left))
+    else if (left_fits && !covers(left))
       x = left;
+    else if (left_fits)  // over an older menu, but beside its own
+      x = left;
+    else if (right_fits)
+      x = right;
     else
-      x = screen - right >= p->x() ? screen - b->w() : 0;
+      x = screen - b->w();
     if (x != b->x()) b->position(std::max(0, x), b->y());
   }
 }

@@ -474,10 +474,11 @@ TEST(Submenus, OpenBesideTheirItemInsideTheScreen) {
       EXPECT_LE(m.x + m.w, screen_w) << k;
       if (k == 0) continue;
       const leda::test::rect& parent = c.lists[k - 1];
-      // Beside the menu it came from, never over it, with its first row at
-      // the row of the item that opened it (the third, then the second).
-      EXPECT_TRUE(m.x >= parent.x + parent.w || m.x + m.w <= parent.x)
-          << "submenu " << k << " at " << m.x << ".." << m.x + m.w << " covers its menu at "
+      // Beside the menu it came from (touching it, never over it), with its
+      // first row at the row of the item that opened it (the third, then
+      // the second).
+      EXPECT_TRUE(m.x == parent.x + parent.w || m.x + m.w == parent.x)
+          << "submenu " << k << " at " << m.x << ".." << m.x + m.w << " is not beside its menu at "
           << parent.x << ".." << parent.x + parent.w;
       EXPECT_GT(m.y, parent.y) << k;
       EXPECT_LT(m.y, parent.y + parent.h / 2 + 10) << k;
