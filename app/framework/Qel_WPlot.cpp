@@ -303,16 +303,22 @@ void Qel_WPlot::DrawLines(leda::drawable& d, const leda::list<leda::point>& pts)
 // Both branches write in opaque mode, so the blanks wipe what was shown.
 void Qel_WPlot::ShowCoordinates(leda::window* w, double x, double y) const {
   if (!w) return;
-  const leda::text_mode old = w->set_text_mode(leda::opaque);
-  const leda::string blank("%20s", " ");
-  w->draw_text(xmax, plot_height, blank);
-  w->draw_text(xmax, plot_height + layout_y, blank);
-  if (x >= 0 && x <= xmax && y >= 0 && y <= plot_height) {
-    w->draw_text(xmax, plot_height, leda::string("%+.1e ", x) + x_label + " ");
-    w->draw_text(xmax, plot_height + layout_y,
-                 leda::string("%+.1e ", ymin + (ymax - ymin) * y / plot_height) + y_label + " ");
+  // Each line is cleared over the widest text it can hold (the number
+  // format has a fixed width) so that the title beside it stays.
+  const double pad = 3 / w->scale(), line = w->text_height("0");
+  const double right = w->xmax() - pad, top = w->ymax() - pad;
+  const leda::color bg = w->get_bg_color() >= 0 ? w->get_bg_color() : leda::white;
+  const leda::string labels[2] = {x_label, y_label};
+  for (int k = 0; k < 2; ++k) {
+    const double widest = w->text_width(leda::string("-8.8e+888 ") + labels[k]);
+    w->draw_box(right - widest, top - (k + 1) * line, w->xmax(), top - k * line, bg);
   }
-  w->set_text_mode(old);
+  if (x >= 0 && x <= xmax && y >= 0 && y <= plot_height) {
+    const leda::string xs = leda::string("%+.1e ", x) + x_label;
+    const leda::string ys = leda::string("%+.1e ", ymin + (ymax - ymin) * y / plot_height) + y_label;
+    w->draw_text(right - w->text_width(xs), top, xs);
+    w->draw_text(right - w->text_width(ys), top - line, ys);
+  }
 }
 
 void Qel_WPlot::UiDialog(leda::window* parent) {

@@ -62,8 +62,10 @@ class Qel_WPlot {
   void DrawLines(leda::ps_file* f, const leda::list<leda::point>& pts) const;
   void DrawLines(leda::drawable& d, const leda::list<leda::point>& pts) const;
 
-  // The mouse position (world units) in data units at the upper right of
-  // the plot; blanked outside the plot.
+  // The mouse position (world units) in data units in two lines at the
+  // window's upper right, each ending a few pixels inside its right edge
+  // so that a value and its unit always show whole; blanked outside the
+  // plot.
   void ShowCoordinates(leda::window* w, double x, double y) const;
   // The "Plot Setup" dialog over the parent window.
   void UiDialog(leda::window* parent);

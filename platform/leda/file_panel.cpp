@@ -3,8 +3,13 @@
 #include "platform/leda/file_panel.h"
 
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/filename.H>
+#include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/leda/window_impl.h"
 
@@ -27,14 +32,77 @@ bool split_file_path(const string& text, string& dir, string& file) {
   return true;
 }
 
+namespace {
+
+// The chooser's name field answers each keystroke with completion and, on
+// a typed "/", a change of folder that rewrites the field under the
+// cursor: typed fast, a name comes out scrambled. The field is given this
+// callback instead: typing edits the text and only updates the Ok button;
+// Enter hands the text to the chooser's own handling (take a file, or
+// enter a folder the user asked for).
+struct name_field {
+  Fl_File_Chooser* fc = nullptr;
+  Fl_Input* input = nullptr;
+  Fl_Widget* ok = nullptr;
+  Fl_Callback* chooser_cb = nullptr;
+  void* chooser_data = nullptr;
+  bool load = true;
+};
+
+// The typed name as a path: relative names are in the chooser's folder.
+std::string chosen_path(Fl_File_Chooser& fc, const char* typed) {
+  std::string name = typed ? typed : "";
+  if (name.empty() || name[0] == '/') return name;
+  std::string dir = fc.directory() ? fc.directory() : "";
+  if (dir.empty()) return name;
+  if (dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
+void name_typed(Fl_Widget* w, void* v) {
+  auto* f = static_cast<name_field*>(v);
+  auto* input = static_cast<Fl_Input*>(w);
+  const std::string path = chosen_path(*f->fc, input->value());
+  if (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) {
+    // The chooser would take a relative name in the process's folder.
+    if (path != input->value()) input->value(path.c_str());
+    f->chooser_cb(w, f->chooser_data);
+    return;
+  }
+  const bool usable = !path.empty() && path.back() != '/' && !fl_filename_isdir(path.c_str()) &&
+                      (!f->load || access(path.c_str(), F_OK) == 0);
+  if (!f->ok) return;
+  if (usable)
+    f->ok->activate();
+  else
+    f->ok->deactivate();
+}
+
+// The chooser's widgets of a kind inside its window (depth first).
+template <class W>
+W* find_widget(Fl_Group* g) {
+  for (int i = 0; i < g->children(); ++i) {
+    Fl_Widget* c = g->child(i);
+    if (auto* w = dynamic_cast<W*>(c)) return w;
+    if (Fl_Group* sub = c->as_group())
+      if (W* w = find_widget<W>(sub)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool file_panel::open(window* parent) {
   open_display();
-  const std::string start_dir = dir_.empty() ? std::string(".") : dir_.std();
+  std::string start_dir = dir_.empty() ? std::string(".") : dir_.std();
+  while (start_dir.size() > 1 && start_dir.back() == '/') start_dir.pop_back();
   const int type = load_ ? Fl_File_Chooser::SINGLE : Fl_File_Chooser::CREATE;
+  name_field field;  // made first: it outlives the chooser whose field calls it
   Fl_File_Chooser fc(start_dir.c_str(), "*", type,
                      title_.c_str());
   fc.preview(0);
-  if (!file_.empty()) fc.value((start_dir + "/" + file_.std()).c_str());
+  if (!file_.empty())
+    fc.value((start_dir == "/" ? "/" + file_.std() : start_dir + "/" + file_.std()).c_str());
   fc.show();
   // The chooser's own window is the newest shown; move it over the parent.
   if (Fl_Window* w = Fl::first_window()) {
@@ -48,13 +116,26 @@ bool file_panel::open(window* parent) {
     }
     w->position(std::clamp(x, 0, std::max(0, Fl::w() - w->w())),
                 std::clamp(y, 0, std::max(0, Fl::h() - w->h())));
+    if (auto* input = find_widget<Fl_File_Input>(w)) {
+      field.fc = &fc;
+      field.input = input;
+      field.ok = find_widget<Fl_Return_Button>(w);
+      field.chooser_cb = input->callback();
+      field.chooser_data = input->user_data();
+      field.load = load_;
+      input->callback(name_typed, &field);
+    }
     wait_viewable(w);
   }
   while (fc.shown()) Fl::wait();
   const char* v = fc.value();
   if (v == nullptr || fc.count() == 0) return false;
+  // The chooser answers a typed relative name in the process's folder; it
+  // names a file in the chooser's own.
+  const std::string path =
+      field.input ? chosen_path(fc, field.input->value()) : chosen_path(fc, v);
   string d, f;
-  if (!split_file_path(string(v), d, f)) return false;
+  if (!split_file_path(string(path), d, f)) return false;
   dir_ = d;
   file_ = f;
   return true;

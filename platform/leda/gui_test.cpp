@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Value_Slider.H>
@@ -9,6 +11,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/leda/window_impl.h"
@@ -101,6 +105,18 @@ bool window_right_of(int min_x, int& x, int& y, int& w, int& h) {
   return false;
 }
 
+std::vector<rect> menu_windows() {
+  std::vector<rect> out;
+  for (Fl_Window* m = Fl::first_window(); m; m = Fl::next_window(m)) {
+    rect r;
+    if (!m->menu_window() || !screen_origin(m, r.x, r.y)) continue;
+    r.w = m->w();
+    r.h = m->h();
+    out.insert(out.begin(), r);
+  }
+  return out;
+}
+
 bool bar_entry_center(const window& win, int index, int& x, int& y) {
   const window_impl* d = win.impl();
   int tx, ty;
@@ -143,6 +159,42 @@ std::string unblock() {
       ++n;
     }
   return "closed " + std::to_string(n) + " windows";
+}
+
+template <class W>
+static W* find_in(Fl_Group* g) {
+  for (int i = 0; i < g->children(); ++i) {
+    Fl_Widget* c = g->child(i);
+    if (auto* w = dynamic_cast<W*>(c)) return w;
+    if (Fl_Group* sub = c->as_group())
+      if (W* w = find_in<W>(sub)) return w;
+  }
+  return nullptr;
+}
+
+bool chooser_name(std::string& text, bool& ok_active) {
+  Fl_Window* m = modal_window();
+  auto* input = m ? find_in<Fl_File_Input>(m) : nullptr;
+  auto* ok = m ? find_in<Fl_Return_Button>(m) : nullptr;
+  if (!input || !ok) return false;
+  text = input->value() ? input->value() : "";
+  ok_active = ok->active() != 0;
+  return true;
+}
+
+bool chooser_ok_center(int& x, int& y) {
+  Fl_Window* m = modal_window();
+  auto* ok = m ? find_in<Fl_Return_Button>(m) : nullptr;
+  if (!ok || !screen_origin(m, x, y)) return false;
+  x += ok->x() + ok->w() / 2;
+  y += ok->y() + ok->h() / 2;
+  return true;
+}
+
+window* modal_panel() {
+  for (window_impl* d : live_windows())
+    if (d->is_panel && d->waiting && d->top && d->top == Fl::modal()) return d->self;
+  return nullptr;
 }
 
 bool panel_geometry(const window& p, int& x, int& y, int& w, int& h) {
@@ -226,6 +278,25 @@ std::vector<std::string> text_lines(const window& p, item it) {
   return out;
 }
 
+std::vector<text_room> text_rooms(const window& p, item it) {
+  std::vector<text_room> out;
+  const window_impl* d = p.impl();
+  if (it < 0 || it >= static_cast<int>(d->items.size()) || !d->top) return out;
+  for (const Fl_Widget* w : d->items[it].widgets) {
+    text_room r;
+    r.text = w->label() ? w->label() : "";
+    fl_font(w->labelfont(), w->labelsize());
+    r.text_width = static_cast<int>(std::ceil(fl_width(r.text.c_str())));
+    // A label aligned inside its box is inset by 3 pixels on either side.
+    r.left = std::max(0, w->x() + Fl::box_dx(w->box()) + 3);
+    r.right = std::min(d->top->w(), w->x() + w->w() - Fl::box_dx(w->box()) - 3);
+    r.top = std::max(0, w->y());
+    r.bottom = std::min(d->top->h(), w->y() + w->h());
+    out.push_back(r);
+  }
+  return out;
+}
+
 bool item_active(const window& p, item it) {
   const window_impl* d = p.impl();
   if (it < 0 || it >= static_cast<int>(d->items.size()) || d->items[it].widgets.empty())
@@ -274,6 +345,21 @@ std::string item_text(const window& p, item it) {
 std::string coordinates_text(const window& w) {
   const window_impl* d = w.impl();
   return d->coords && d->coords->label() ? d->coords->label() : "";
+}
+
+bool coordinates_room(const window& w, int& left, int& top, int& right, int& bottom,
+                      int& text_width) {
+  const window_impl* d = w.impl();
+  const Fl_Box* b = d->coords;
+  if (!b || !d->top) return false;
+  // A label aligned inside its box is inset by 3 pixels on either side.
+  left = std::max(0, b->x() + Fl::box_dx(b->box()) + 3);
+  right = std::min(d->top->w(), b->x() + b->w() - Fl::box_dx(b->box()) - 3);
+  top = std::max(0, b->y());
+  bottom = std::min(d->top->h(), b->y() + b->h());
+  fl_font(b->labelfont(), b->labelsize());
+  text_width = static_cast<int>(std::ceil(fl_width(b->label() ? b->label() : "")));
+  return true;
 }
 
 std::string status_text(const window& w) {

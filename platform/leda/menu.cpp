@@ -123,6 +123,51 @@ void menu_storage::build_bar(const std::vector<button_desc>& buttons, window_imp
   items.push_back(Fl_Menu_Item{});
 }
 
+// FLTK opens a submenu at the right of the menu it comes from and, where
+// the screen ends, pushes it back left over that menu, covering the item
+// that opened it (and a third level over both). Run as a check inside the
+// menu's event loop, this moves each menu window that covers an older one
+// beside the menu just before it: to its right or else its left where that
+// fits the screen and leaves the older menus free; else to its left (over
+// an older menu, but never over its own), its right, or the screen's edge.
+// Fl::first_window lists the newest first; the vertical place FLTK chose
+// (the opening item's row) stays.
+void place_submenus(void*) {
+  std::vector<Fl_Window*> menus;
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (w->shown() && w->menu_window()) menus.insert(menus.begin(), w);
+  const int screen = Fl::w();
+  for (size_t j = 1; j < menus.size(); ++j) {
+    Fl_Window* b = menus[j];
+    // Whether b placed at x covers any older menu.
+    auto covers = [&](int x) {
+      for (size_t i = 0; i < j; ++i) {
+        const Fl_Window* a = menus[i];
+        if (x < a->x() + a->w() && a->x() < x + b->w() && b->y() < a->y() + a->h() &&
+            a->y() < b->y() + b->h())
+          return true;
+      }
+      return false;
+    };
+    if (!covers(b->x())) continue;
+    const Fl_Window* p = menus[j - 1];
+    const int right = p->x() + p->w(), left = p->x() - b->w();
+    const bool right_fits = right + b->w() <= screen, left_fits = left >= 0;
+    int x;
+    if (right_fits && !covers(right))
+      x = right;
+    else if (left_fits && !covers(left))
+      x = left;
+    else if (left_fits)  // over an older menu, but beside its own
+      x = left;
+    else if (right_fits)
+      x = right;
+    else
+      x = screen - b->w();
+    if (x != b->x()) b->position(std::max(0, x), b->y());
+  }
+}
+
 int menu::open(window& w, int px, int py) {
   window_impl* d = w.impl();
   if (!w.is_open() || d->anchor == nullptr || entries_.empty()) return -1;

@@ -83,6 +83,49 @@ Fl_Font line_font(const text_line& l) {
   return l.bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
 }
 
+// FLTK insets a label aligned inside its box by this much on either side.
+constexpr int kLabelInset = 3;
+
+int text_width(const std::string& s) { return static_cast<int>(std::ceil(fl_width(s.c_str()))); }
+
+// The widest a text line may run before it wraps: long messages (a path,
+// a log line) wrap rather than widen the panel past the screen.
+int wrap_width() { return std::clamp(Fl::w() - 2 * kMargin - 60, 200, 640); }
+
+// Splits one line into lines no wider than `room` in the current font:
+// after the last blank that fits (the blank dropped), else after the last
+// "/" that fits (a long path), else before the first character that does
+// not fit. Never drops a visible character.
+std::vector<text_line> wrap_line(const text_line& l, int room) {
+  std::vector<text_line> out;
+  std::string rest = l.s;
+  while (text_width(rest) > room) {
+    // The longest prefix that fits, ending on a whole UTF-8 character.
+    size_t fit = 0;
+    for (size_t i = 0; i < rest.size();) {
+      const int n = std::max(1, fl_utf8len1(rest[i]));
+      if (text_width(rest.substr(0, i + n)) > room) break;
+      i += n;
+      fit = i;
+    }
+    if (fit == 0) fit = std::min(rest.size(), static_cast<size_t>(std::max(1, fl_utf8len1(rest[0]))));
+    size_t cut = fit, skip = 0;
+    const size_t blank = fit < rest.size() ? rest.rfind(' ', fit) : std::string::npos;
+    const size_t lead = rest.find_first_not_of(' ');
+    if (blank != std::string::npos && blank > 0 && lead != std::string::npos && blank > lead) {
+      cut = blank;
+      skip = 1;
+    } else if (const size_t slash = rest.rfind('/', fit - 1);
+               slash != std::string::npos && slash > 0 && slash + 1 < fit) {
+      cut = slash + 1;
+    }
+    out.push_back(text_line{rest.substr(0, cut), l.mono, l.bold});
+    rest.erase(0, cut + skip);
+  }
+  out.push_back(text_line{rest, l.mono, l.bold});
+  return out;
+}
+
 std::string format_real(double v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
@@ -365,29 +408,35 @@ void window_impl::build_panel() {
   for (size_t k = 0; k < items.size(); ++k) {
     const item_desc& it = items[k];
     if (it.kind == item_desc::text) {
-      texts[k] = parse_text(it.label);
-      for (const text_line& l : texts[k]) {
+      for (const text_line& l : parse_text(it.label)) {
         fl_font(line_font(l), FL_NORMAL_SIZE);
-        width = std::max(width, static_cast<int>(fl_width(l.s.c_str())) + 2 * kMargin);
+        for (const text_line& piece : wrap_line(l, wrap_width())) {
+          width = std::max(width, text_width(piece.s) + 2 * kLabelInset + 2 * kMargin);
+          texts[k].push_back(piece);
+        }
       }
       fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
       height += kTextRow * static_cast<int>(texts[k].size());
     } else {
-      const double lw = fl_width(literal_label(it.label, false).c_str());
-      labels = std::max(labels, static_cast<int>(lw) + 8);
+      labels = std::max(labels, text_width(literal_label(it.label, false)) + 8);
       height += kRow;
     }
   }
-  int field = kField;
+  // Check buttons of multiple choices take the widest of their labels.
+  int field = kField, step = 90;
   for (const item_desc& it : items)
     if (it.kind == item_desc::choicemult)
-      field = std::max(field, 90 * static_cast<int>(it.choices.size()));
+      for (const std::string& c : it.choices)
+        step = std::max(step, text_width(literal_label(c, false)) + 2 * kLabelInset + 32);
+  for (const item_desc& it : items)
+    if (it.kind == item_desc::choicemult)
+      field = std::max(field, step * static_cast<int>(it.choices.size()));
   if (labels > 0) width = std::max(width, 2 * kMargin + labels + field);
 
   // Buttons in rows.
   std::vector<int> bw;
   for (const button_desc& b : buttons)
-    bw.push_back(std::max(70, static_cast<int>(fl_width(b.label.c_str())) + 24));
+    bw.push_back(std::max(70, text_width(b.label) + 24));
   const int avail = std::max(width - 2 * kMargin, 360);
   std::vector<std::vector<int>> rows;
   int rowWidth = 0;
@@ -492,7 +541,7 @@ void window_impl::build_panel() {
         b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         it.widgets.push_back(b);
         for (size_t c = 0; c < it.choices.size(); ++c) {
-          auto* w = new Fl_Check_Button(fx + 90 * static_cast<int>(c), y + 2, 88, 25);
+          auto* w = new Fl_Check_Button(fx + step * static_cast<int>(c), y + 2, step - 2, 25);
           w->copy_label(literal_label(it.choices[c], false).c_str());
           it.widgets.push_back(w);
         }

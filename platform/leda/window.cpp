@@ -63,12 +63,17 @@ int modifier_state() {
 // deactivated), so the time is copied from every X event as it arrives and
 // the last one answered.
 unsigned long last_x_time = 0;
+// The X window the last key event was sent to, copied for the same reason.
+Window last_key_xid = 0;
 
 int note_x_time(void* event, void*) {
   const XEvent* e = static_cast<const XEvent*>(event);
   switch (e->type) {
     case KeyPress:
-    case KeyRelease: last_x_time = e->xkey.time; break;
+    case KeyRelease:
+      last_x_time = e->xkey.time;
+      last_key_xid = e->xkey.window;
+      break;
     case ButtonPress:
     case ButtonRelease: last_x_time = e->xbutton.time; break;
     case MotionNotify: last_x_time = e->xmotion.time; break;
@@ -125,10 +130,15 @@ bool from_cursor_key() {
   }
 }
 
-window_impl* impl_of_xid(unsigned long xid) {
-  for (window_impl* d : live_windows())
-    if (xid != 0 && (top_xid(d) == xid || canvas_xid(d) == xid)) return d;
-  return nullptr;
+// The open window that the last key event was sent to (its frame or any
+// window inside it); null when that window is closed or deleted, or is not
+// a window of ours.
+window_impl* key_target() {
+  Fl_Window* fw = last_key_xid ? fl_find(last_key_xid) : nullptr;
+  auto* t = fw ? dynamic_cast<TopWin*>(fw->top_window()) : nullptr;
+  if (!t || !t->d || !t->shown()) return nullptr;
+  const auto& all = live_windows();
+  return std::find(all.begin(), all.end(), t->d) != all.end() ? t->d : nullptr;
 }
 
 Cursor font_cursor(int shape) {
@@ -246,10 +256,11 @@ int Canvas::handle(int ev) {
     case FL_KEYUP: {
       const int code = key_code();
       if (code == 0) return 0;
-      // Keyboard focus is per process: the X event names the window.
-      window_impl* target = d;
-      if (fl_xevent && (fl_xevent->type == KeyPress || fl_xevent->type == KeyRelease))
-        if (window_impl* t = impl_of_xid(fl_xevent->xkey.window)) target = t;
+      // Keyboard focus is per process: the X event names the window. A key
+      // sent to a window that is closed by now (both queued together while
+      // the program was busy) reaches no other window.
+      window_impl* target = key_target();
+      if (target == nullptr) return 1;
       if (target->is_panel) return 0;
       queued_event e = event(ev == FL_KEYUP ? key_release_event : key_press_event, code);
       e.w = target->self;
@@ -282,6 +293,7 @@ void open_display() {
   Fl::add_system_handler(note_x_time, nullptr);
   Fl::visual(FL_RGB);
   Fl::add_check(check_hook);
+  Fl::add_check(place_submenus);
   XGCValues v;
   v.graphics_exposures = False;
   g_copy_gc = XCreateGC(fl_display, RootWindow(fl_display, fl_screen), GCGraphicsExposures, &v);
@@ -452,32 +464,55 @@ void window_impl::layout() {
     bar = new Fl_Menu_Bar(0, 0, top->w(), bh);
     top->end();
   }
-  if (bar && (bar->h() != bh || canvas->y() != bh)) {
+  if (bar && (bar->h() != bh || canvas->y() != bh + coords_row)) {
     bar->size(bar->w(), bh);
-    canvas->resize(0, bh, top->w(), std::max(1, top->h() - bh));
+    if (coords && coords_row) coords->position(0, bh);
+    canvas->resize(0, bh + coords_row, top->w(), std::max(1, top->h() - bh - coords_row));
   }
   if (bar) {
     top->bar_menu.build_bar(buttons, this);
     bar->menu(top->bar_menu.items.data());
-    if (show_coords && !coords) {
-      // The coordinate display takes what the buttons leave of the bar's
-      // row (at most 170 pixels); without room for it the buttons keep
-      // the whole row and no coordinates are shown.
-      int used = 6;
-      for (const Fl_Menu_Item* m = bar->menu(); m && m->text; m = m->next())
-        used += m->measure(nullptr, bar) + 16;
-      const int room = std::min(170, top->w() - used);
-      if (room >= kCoordsMinWidth) {
-        top->begin();
-        bar->size(top->w() - room, bh);
-        coords = new Fl_Box(top->w() - room, 0, room, bh);
-        coords->box(FL_UP_BOX);
-        coords->labelsize(kFontSize);
-        top->end();
-      }
-    }
+    if (show_coords) place_coordinates();
     if (disabled) self->disable_panel(false);
   }
+}
+
+// The coordinate display takes what the buttons leave of the bar's row (at
+// most 170 pixels). Without room for it there, it gets a row of its own
+// under the bar, its text at the right, and the frame grows by that row so
+// that the drawing area keeps its size; it keeps that row once it has it.
+void window_impl::place_coordinates() {
+  const int bh = bar_height();
+  int used = 6;
+  for (const Fl_Menu_Item* m = bar->menu(); m && m->text; m = m->next())
+    used += m->measure(nullptr, bar) + 16;
+  const int room = std::min(170, top->w() - used);
+  if (coords_row == 0 && room >= kCoordsMinWidth) {
+    bar->size(top->w() - room, bh);
+    if (coords) {
+      coords->resize(top->w() - room, 0, room, bh);
+    } else {
+      top->begin();
+      coords = new Fl_Box(top->w() - room, 0, room, bh);
+      top->end();
+    }
+  } else if (coords_row == 0) {
+    bar->size(top->w(), bh);
+    coords_row = kBarHeight;
+    top->begin();
+    if (!coords) coords = new Fl_Box(0, 0, 1, 1);
+    top->end();
+    coords->resize(0, bh, top->w(), coords_row);
+    coords->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    top->resizable(nullptr);
+    top->size(top->w(), top->h() + coords_row);
+    canvas->position(0, bh + coords_row);
+    status->position(0, status->y() + coords_row);
+    top->resizable(canvas);
+    top->init_sizes();
+  }
+  coords->box(FL_UP_BOX);
+  coords->labelsize(kFontSize);
 }
 
 void window_impl::canvas_resized(int w, int h) {

@@ -87,7 +87,9 @@ class window : public drawable {
   void set_coord_handler(void (*f)(window*, double, double));
   void set_window_delete_handler(void (*f)(window*));
   // Shows the pointer position in user coordinates at the right of the
-  // menu bar (the default coordinate display).
+  // menu bar (the default coordinate display); when the bar's entries leave
+  // no room for it, in a row of its own under the bar, the frame growing
+  // by that row so that the drawing area keeps its size.
   void set_show_coordinates(bool on);
   void redraw();  // calls the redraw handler now
 

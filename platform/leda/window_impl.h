@@ -26,6 +26,9 @@
 
 namespace leda {
 
+// Moves submenus that FLTK opened over their menu beside it (a check
+// callback, installed with the display).
+void place_submenus(void*);
 // Opens the display once (exits with a clear message when it cannot).
 void open_display();
 // An RGBA image of a pixmap (transparent pixels with alpha 0).
@@ -98,6 +101,7 @@ struct window_impl {
   Fl_Menu_Bar* bar = nullptr;
   StatusLine* status = nullptr;
   Fl_Box* coords = nullptr;
+  int coords_row = 0;  // height of the coordinates' own row under the bar, 0 when none
   Fl_Menu_Button* anchor = nullptr;
 
   // Backing store: `front` is what the screen shows, `back` the buffer.
@@ -146,6 +150,7 @@ struct window_impl {
   void canvas_resized(int w, int h);
   void run_redraw();
   int bar_height() const;
+  void place_coordinates();
 
   // Panels
   void build_panel();

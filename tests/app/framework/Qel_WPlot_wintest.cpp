@@ -92,17 +92,52 @@ TEST(PlotWindow, FrameAndDataMatchTheReferenceOnScreenAndPaper) {
   }
 }
 
-TEST(PlotWindow, ReadOutShowsDataUnitsInsideAndIsBlankOutside) {
+// The columns of a window's frame right of its middle that hold dark
+// pixels in the rows of a band of user coordinates: the first and the last
+// (-1 when none).
+void InkColumns(const leda::window& w, double y0, double y1, int& first, int& last) {
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  first = last = -1;
+  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
+  const int top = height - w.height();
+  auto py = [&](double y) { return top + w.height() - int((y - w.ymin()) * w.scale()); };
+  for (int y = std::max(0, py(y1)); y < std::min(height, py(y0)); ++y)
+    for (int x = width / 2; x < width; ++x)
+      if (rgb[(size_t(y) * width + x) * 3] < 100) {
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+}
+
+TEST(PlotWindow, ReadOutShowsDataUnitsWholeAtTheTopRightAndIsBlankOutside) {
   wintest::MainWindow main;
   PlotWin* p = new PlotWin(false);
+  p->title = "";
+  p->x_label = "[m]";
+  p->y_label = "[dBm]";
   leda::window* w = p->Window();
-  const double x0 = p->XMax(), y0 = p->Height() + p->LayoutY(), y1 = p->Height() + 6;
-  const int before = DarkIn(*w, x0, y0, w->xmax(), y1);
-  WindowCoordinates(w, 100, 50);
-  const int shown = DarkIn(*w, x0, y0, w->xmax(), y1);
-  EXPECT_GT(shown, before + 20);
+  w->redraw();
+  // The band at the top of the window, where the read-out goes.
+  const double y0 = w->ymax() - 2 * w->text_height("0") - 3 / w->scale(), y1 = w->ymax();
+  int first = 0, last = 0;
+  InkColumns(*w, y0, y1, first, last);
+  EXPECT_EQ(first, -1) << "the band is empty before the pointer moves";
+  // The lines as the read-out words them, each to end inside the window.
+  const double x = 20, y = 0.25 * p->Height();
+  const leda::string xs("%+.1e [m]", x),
+      ys("%+.1e [dBm]", p->YMin() + 0.25 * (p->YMax() - p->YMin()));
+  ASSERT_EQ(xs, "+2.0e+01 [m]");
+  WindowCoordinates(w, x, y);
+  InkColumns(*w, y0, y1, first, last);
+  const int widest = int(std::max(w->text_width(xs), w->text_width(ys)) * w->scale());
+  EXPECT_LT(last, w->width() - 1) << "the read-out runs to the window's edge";
+  EXPECT_GE(last - first + 1, widest - 4) << "the read-out lost its ends";
+  EXPECT_LE(last - first + 1, widest + 1);
   WindowCoordinates(w, -1, 0);  // outside: both lines blanked
-  EXPECT_EQ(DarkIn(*w, x0, y0, w->xmax(), y1), before);
+  InkColumns(*w, y0, y1, first, last);
+  EXPECT_EQ(first, -1);
   WindowsDelete(0);
 }
 

@@ -219,6 +219,26 @@ TEST_F(CoverageUpdate, CancelChangesNothing) {
   EXPECT_EQ(c->Legend().Entry(1).bound, -220);
 }
 
+// Every information line of every kind shows whole: the panel is as wide
+// as its longest line.
+TEST_F(CoverageUpdate, InformationLinesFitThePanel) {
+  for (int kind : {1, 2, 5}) {
+    SCOPED_TRACE(kind);
+    Cov* c = Open(kind, false);
+    std::vector<leda::test::text_room> rooms;
+    DialogScript script({[&](leda::window& p) {
+      rooms = leda::test::text_rooms(p, kInfo);
+      ClickButton(p, kCancel);
+    }});
+    Qel_Win::Button1(c->Id());
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(rooms.size(), 8u);
+    for (const leda::test::text_room& r : rooms)
+      EXPECT_LE(r.text_width, r.right - r.left) << r.text;
+    WindowsDelete(0);
+  }
+}
+
 // "PostScript" stores the name, applies the items, writes the page and
 // opens the panel again; what it applied stays after "Cancel".
 TEST_F(CoverageUpdate, PostScriptWritesAndKeepsThePanelOpen) {

@@ -104,15 +104,15 @@ TEST_F(TimeseriesWindow, FourCurvesMatchTheReferences) {
   EXPECT_TRUE(messages.Texts().empty());
 }
 
-// The read-out at the upper right of the plot: shown inside the plot,
-// blanked outside.
+// The read-out at the upper right of the window: shown while the pointer
+// is inside the plot, blanked outside.
 TEST_F(TimeseriesWindow, MouseReadOutInsideThePlotOnly) {
   Series* t = Open(1);
   leda::window* w = t->Window();
   const Qel_WPlot& p = t->Plot();
   auto field = [&] {
-    return DarkIn(*w, p.XMax(), p.Height() + p.LayoutY() - 0.02 * p.XMax(),
-                  p.XMax() + 0.15 * p.LayoutWidth(), p.Height() + 0.02 * p.XMax());
+    return DarkIn(*w, p.LayoutX() + 0.75 * p.LayoutWidth(),
+                  w->ymax() - 2 * w->text_height("0") - 3 / w->scale(), w->xmax(), w->ymax());
   };
   const int blank = field();
   WindowCoordinates(w, 5, p.Height() / 2);

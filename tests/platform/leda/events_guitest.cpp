@@ -191,6 +191,74 @@ TEST(EventsPointer, PositionGoesToTheCoordinateHandlerOrTheMenuBar) {
   EXPECT_DOUBLE_EQ(g_hy, 25);
 }
 
+// The main window's shape: a 650-pixel frame whose menu bar, with a wide
+// picture button, leaves no room for the coordinates beside the entries.
+TEST(EventsPointer, CoordinatesShowWholeWhenTheMenuBarIsFull) {
+  std::vector<std::string> lines = {"191 32 1 1", ". c #4060a0"};
+  for (int y = 0; y < 32; ++y) lines.push_back(std::string(191, '.'));
+  std::vector<const char*> ptrs;
+  for (const std::string& l : lines) ptrs.push_back(l.c_str());
+  const leda::pixmap pic(ptrs.data());
+  leda::menu m;
+  struct Case {
+    int width;
+    std::vector<std::string> entries;
+    bool own_row;
+  } cases[] = {{650, {"File", "View", "Window", "Set", "Select", "Run", "Exit"}, true},
+               {900, {"File", "View", "Window", "Set", "Select", "Run", "Exit"}, false},
+               {400, {"File"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    leda::window w(c.width, 650, "coordinates");
+    w.set_show_coordinates(true);
+    if (c.entries.size() > 1) w.button(pic, "About", nullptr);
+    for (const std::string& e : c.entries) w.button(e, m);
+    w.make_menu_bar();
+    w.init(-1000, 1000, -1000);
+    w.display(0, 0);
+    const int bar = c.entries.size() > 1 ? 38 : 25;
+    // The drawing area keeps the size the window asked for.
+    EXPECT_EQ(w.width(), c.width);
+    EXPECT_EQ(w.height(), 650 - bar);
+    EXPECT_EQ(w.frame_height(), c.own_row ? 650 + 25 : 650);
+    // The longest position of the area shows whole, inside the frame and
+    // clear of the bar's entries.
+    Xdo("mousemove --window " + Id(leda::test::canvas_xid(w)) + " 0 " +
+        std::to_string(w.height() - 1));
+    EXPECT_TRUE(leda::test::wait_until(
+        [](void* p) {
+          return leda::test::coordinates_text(*static_cast<leda::window*>(p)) != "";
+        },
+        &w));
+    const std::string shown = leda::test::coordinates_text(w);  // "-1000.00  -99x.xx"
+    EXPECT_EQ(shown.substr(0, 12), "-1000.00  -9") << shown;
+    EXPECT_EQ(shown.size(), 17u) << shown;
+    int left = 0, top = 0, right = 0, bottom = 0, text = 0;
+    ASSERT_TRUE(leda::test::coordinates_room(w, left, top, right, bottom, text));
+    EXPECT_LE(text, right - left);
+    EXPECT_LE(right, w.frame_width());
+    EXPECT_EQ(top, c.own_row ? bar : 0);
+    EXPECT_EQ(bottom, c.own_row ? bar + 25 : bar);
+    EXPECT_EQ(w.frame_height() - w.height(), bottom) << "the drawing area starts below";
+    int ex, ey;
+    const int last = static_cast<int>(c.entries.size() - (c.entries.size() > 1 ? 0 : 1));
+    ASSERT_TRUE(leda::test::bar_entry_center(w, last, ex, ey));
+    if (!c.own_row) {
+      EXPECT_GT(left, ex - w.xpos());
+    }
+    // Ink of the text in the display's rows at its right.
+    std::vector<unsigned char> rgb;
+    int gw = 0, gh = 0;
+    leda::test::pump();
+    ASSERT_TRUE(w.screen_rgb(rgb, gw, gh));
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = right - text; x < right; ++x)
+        if (rgb[(static_cast<size_t>(y) * gw + x) * 3] < 60) ++ink;
+    EXPECT_GT(ink, 40);
+  }
+}
+
 int g_chosen = -1;
 void Pick(int v) { g_chosen = v; }
 bool Chosen(void*) { return g_chosen != -1; }
@@ -326,6 +394,96 @@ TEST(Menus, APictureButtonWidensTheBarAndRunsItsCallback) {
   Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   EXPECT_TRUE(leda::test::wait_until(Chosen, nullptr));
   EXPECT_EQ(g_chosen, 0);
+}
+
+// Walks a cascade with the keyboard once each menu is on the screen: the
+// pulldown, the submenu of its third entry, the submenu of that one's
+// second entry; then records every menu window and ends with Escape.
+struct Cascade {
+  int bar_bottom = 0, stage = 0, settle = 0;
+  std::vector<leda::test::rect> lists;  // the menus below the bar, oldest first
+};
+std::vector<leda::test::rect> MenusBelow(int y) {
+  std::vector<leda::test::rect> lists;
+  for (const leda::test::rect& r : leda::test::menu_windows())
+    if (r.y >= y) lists.push_back(r);
+  return lists;
+}
+void WalkCascade(void* arg) {
+  auto* c = static_cast<Cascade*>(arg);
+  if (static_cast<int>(MenusBelow(c->bar_bottom).size()) < c->stage + 1) {
+    leda::test::after(0.02, WalkCascade, arg);
+    return;
+  }
+  static const char* const keys[] = {"Down Down Down", "Right Down"};
+  if (c->stage < 2) {
+    guitest::Sh(std::string("xdotool key ") + keys[c->stage++]);
+    leda::test::after(0.02, WalkCascade, arg);
+    return;
+  }
+  if (c->settle++ < 5) {  // let the last submenu find its place
+    leda::test::after(0.05, WalkCascade, arg);
+    return;
+  }
+  c->lists = MenusBelow(c->bar_bottom);
+  guitest::Sh("xdotool key Escape Escape Escape");
+}
+
+TEST(Submenus, OpenBesideTheirItemInsideTheScreen) {
+  int screen_w = 0, screen_h = 0;
+  {
+    FILE* f = popen("xdotool getdisplaygeometry", "r");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fscanf(f, "%d %d", &screen_w, &screen_h), 2);
+    pclose(f);
+  }
+  ASSERT_EQ(screen_w, 1280);
+  leda::menu file, p2p, doa;
+  file.button("About (A)", 1, Pick);
+  file.button("Load Environment (E)", 2, Pick);
+  file.button("Point-to-Point", p2p);
+  file.button("Point-to-Multi", 3, Pick);
+  p2p.button("Power Delay Profile", 4, Pick);
+  p2p.button("Direction of Arrival", doa);
+  for (const char* e : {"Receiver Azimuth", "Receiver Elevation", "Transmitter Azimuth",
+                        "Transmitter Elevation"})
+    doa.button(e, 5, Pick);
+  // The main window's shape at the screen's upper right; the cascade hangs
+  // from each of its entries in turn, the last near the screen's edge.
+  leda::window w(650, 650, "cascade");
+  const char* const entries[] = {"File", "View", "Window", "Set", "Select", "Run"};
+  for (const char* e : entries) w.button(e, file);
+  w.make_menu_bar();
+  w.init(0, 100, 0);
+  w.display(leda::window::max, leda::window::min);
+  for (int entry = 0; entry < 6; ++entry) {
+    SCOPED_TRACE(entries[entry]);
+    int x, y;
+    ASSERT_TRUE(leda::test::bar_entry_center(w, entry, x, y));
+    Cascade c;
+    c.bar_bottom = y + 5;  // below the title box over the bar entry
+    leda::test::after(0.02, WalkCascade, &c);
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(leda::test::wait_until(
+        [](void* a) { return !static_cast<Cascade*>(a)->lists.empty(); }, &c));
+    ASSERT_EQ(c.lists.size(), 3u);
+    leda::test::wait(0.1);
+    for (size_t k = 0; k < 3; ++k) {
+      const leda::test::rect& m = c.lists[k];
+      EXPECT_GE(m.x, 0) << k;
+      EXPECT_LE(m.x + m.w, screen_w) << k;
+      if (k == 0) continue;
+      const leda::test::rect& parent = c.lists[k - 1];
+      // Beside the menu it came from (touching it, never over it), with its
+      // first row at the row of the item that opened it (the third, then
+      // the second).
+      EXPECT_TRUE(m.x == parent.x + parent.w || m.x + m.w == parent.x)
+          << "submenu " << k << " at " << m.x << ".." << m.x + m.w << " is not beside its menu at "
+          << parent.x << ".." << parent.x + parent.w;
+      EXPECT_GT(m.y, parent.y) << k;
+      EXPECT_LT(m.y, parent.y + parent.h / 2 + 10) << k;
+    }
+  }
 }
 
 struct PopupSize {

@@ -290,6 +290,115 @@ TEST_F(Panels, MessageBoxesAcknowledgeAndAnswerYesOrNo) {
   EXPECT_FALSE(leda::test::modal_open());
 }
 
+// What the open box showed: each line's room and the ink drawn in its rows.
+struct BoxSeen {
+  bool seen = false;
+  int tries = 0;
+  std::string lines;  // all lines, blanks removed
+  int screen_x = 0, screen_w = 0;
+  std::vector<std::string> faults;
+};
+
+// Dark pixels: text on the panel's grey.
+bool Ink(const std::vector<unsigned char>& rgb, int w, int x, int y) {
+  const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+  return p[0] + p[1] + p[2] < 3 * 100;
+}
+
+void InspectBoxThenReturn(void* a) {
+  auto* seen = static_cast<BoxSeen*>(a);
+  leda::window* box = leda::test::modal_panel();
+  int x, y, w, h;
+  if (!box || !leda::test::modal_open() || !leda::test::modal_geometry(x, y, w, h)) {
+    leda::test::after(0.02, InspectBoxThenReturn, a);
+    return;
+  }
+  std::vector<unsigned char> rgb;
+  int gw = 0, gh = 0;
+  const std::vector<leda::test::text_room> rooms = leda::test::text_rooms(*box, 0);
+  // A box just mapped may not be drawn yet: wait for ink in its first line.
+  bool drawn = box->screen_rgb(rgb, gw, gh) && !rooms.empty();
+  if (drawn) {
+    drawn = false;
+    for (int yy = rooms[0].top; yy < std::min(rooms[0].bottom, gh); ++yy)
+      for (int xx = 0; xx < gw; ++xx) drawn = drawn || Ink(rgb, gw, xx, yy);
+  }
+  if (!drawn && ++seen->tries < 100) {
+    leda::test::after(0.02, InspectBoxThenReturn, a);
+    return;
+  }
+  seen->seen = true;
+  seen->screen_x = x;
+  seen->screen_w = w;
+  for (const leda::test::text_room& r : rooms) {
+    for (char c : r.text)
+      if (c != ' ') seen->lines += c;
+    if (r.text_width > r.right - r.left)
+      seen->faults.push_back("\"" + r.text + "\" takes " + std::to_string(r.text_width) +
+                             " pixels in " + std::to_string(r.right - r.left));
+    // The last glyph is drawn whole: ink reaches the end of the text and
+    // stays inside the room.
+    int last = -1;
+    for (int yy = r.top; yy < std::min(r.bottom, gh); ++yy)
+      for (int xx = 0; xx < gw; ++xx)
+        if (Ink(rgb, gw, xx, yy)) last = std::max(last, xx);
+    if (last < r.left + r.text_width - 5 || last >= r.right)
+      seen->faults.push_back("\"" + r.text + "\" ink ends at " + std::to_string(last) +
+                             ", text from " + std::to_string(r.left) + " to " +
+                             std::to_string(r.left + r.text_width) + " in room to " +
+                             std::to_string(r.right));
+  }
+  guitest::Sh("xdotool windowfocus --sync " + std::to_string(leda::test::modal_xid()) +
+              " key Return");
+}
+
+TEST_F(Panels, MessageBoxesShowEveryCharacterOfTheirText) {
+  const std::string words =
+      "The result file was computed for another environment than the one loaded now, so the "
+      "transmitters and receivers it names may stand inside buildings or outside the town; "
+      "its values are shown as they were stored. Do you want to continue?";
+  const std::string path =
+      "Cannot read file /home/planner/studies/munich-centre/coverage/out/mine/"
+      "afternoon_run_number_seventeen_with_the_long_name/qz_interpolated_power_coverage.dop";
+  struct Case {
+    std::string text;
+    bool question;
+  } cases[] = {{"Ok", false},
+               {"Zoom factor must be in range [1.0 .. 100.0]", false},
+               {"DOP optimization succeeded. (1 iterations, 3 evaluations)", false},
+               {"Cannot read file out/mine/qz.dop", false},
+               {"Do you want to continue?", true},
+               {words, true},
+               {path, false},
+               {std::string(300, 'W'), false},
+               {"First line\\nSecond, the longest line of this message?\\nEnd.", false},
+               // the coverage Update panel's information lines
+               {"\\tt Type.........: Interpolated Power Coverage Map\\n"
+                "\\tt outdoor 66.10%, very low 0.00%, < high 33.90%\\n",
+                false}};
+  for (const Case& c : cases) {
+    BoxSeen seen;
+    leda::test::after(0.02, InspectBoxThenReturn, &seen);
+    if (c.question)
+      EXPECT_TRUE(parent.confirm(c.text));
+    else
+      parent.acknowledge(c.text);
+    ASSERT_TRUE(seen.seen) << c.text;
+    std::string want;
+    for (size_t i = 0; i < c.text.size(); ++i) {
+      if (c.text.compare(i, 2, "\\n") == 0 || c.text.compare(i, 3, "\\tt") == 0) {
+        i += c.text[i + 1] == 'n' ? 1 : 2;
+        continue;
+      }
+      if (c.text[i] != ' ') want += c.text[i];
+    }
+    EXPECT_EQ(seen.lines, want);
+    EXPECT_EQ(seen.faults, std::vector<std::string>{}) << c.text;
+    EXPECT_GE(seen.screen_x, 0) << c.text;
+    EXPECT_LE(seen.screen_x + seen.screen_w, 1024) << c.text;
+  }
+}
+
 TEST(FilePanel, ChosenPathsSplitIntoANonEmptyDirectoryAndAFile) {
   struct Case {
     const char* path;
@@ -373,6 +482,88 @@ TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
     EXPECT_FALSE(fp.open());
     EXPECT_EQ(dir, scratch.path);
     EXPECT_EQ(file, "brel.dat");
+  }
+}
+
+// Types into the chooser's name field as a user does, then takes it with
+// Return or the Ok button; records what the field showed on the way.
+struct Typing {
+  std::string clear = "key ctrl+a BackSpace", type, finish = "key Return";
+  int delay = 0;
+  int stage = 0;
+  std::string opened, typed;
+  bool ok_active = false;
+};
+void TypeIntoChooser(void* a) {
+  auto* t = static_cast<Typing*>(a);
+  std::string text;
+  bool ok = false;
+  if (!leda::test::modal_open() || !leda::test::chooser_name(text, ok)) {
+    leda::test::after(0.02, TypeIntoChooser, a);
+    return;
+  }
+  if (t->stage++ == 0) {
+    t->opened = text;
+    guitest::Sh("xdotool windowfocus --sync " + std::to_string(leda::test::modal_xid()));
+    if (!t->type.empty()) {
+      guitest::Sh("xdotool " + t->clear);
+      guitest::Sh("xdotool type --delay " + std::to_string(t->delay) + " '" + t->type + "'");
+    }
+    leda::test::after(0.3, TypeIntoChooser, a);  // the keys are handled meanwhile
+    return;
+  }
+  t->typed = text;
+  t->ok_active = ok;
+  if (t->finish == "Ok") {
+    int x, y;
+    if (leda::test::chooser_ok_center(x, y))
+      guitest::Sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                  " click 1");
+  } else {
+    guitest::Sh("xdotool " + t->finish);
+  }
+}
+
+TEST(FilePanel, TypedNamesStayAsTypedAndEnterOrOkTakesThem) {
+  guitest::ScratchDir scratch;
+  const std::string s = scratch.path;
+  ASSERT_EQ(Sh("mkdir '" + s + "/sub' && touch '" + s + "/brel.dat' '" + s +
+               "/my.dat.old' '" + s + "/sub/bravo.dat' '" + s + "/sub/brel.dat'"),
+            0);
+  struct Case {
+    const char* name;
+    bool load;
+    std::string dir, file, type;
+    int delay;
+    std::string finish, want_dir, want_file;
+  } cases[] = {
+      // The folder as the program keeps it, with its trailing "/".
+      {"preselected", true, s + "/", "brel.dat", "", 0, "key Return", s, "brel.dat"},
+      {"existing path, typed", true, s, "brel.dat", s + "/sub/bravo.dat", 60, "key Return",
+       s + "/sub", "bravo.dat"},
+      {"existing path, no delay", true, s, "brel.dat", s + "/sub/bravo.dat", 0, "key Return",
+       s + "/sub", "bravo.dat"},
+      {"new name, typed", false, s + "/", "brel.dat", "my.dat", 60, "key Return", s, "my.dat"},
+      {"new name, no delay", false, s, "brel.dat", "my.dat", 0, "key Return", s, "my.dat"},
+      {"new path, Ok", false, s, "brel.dat", s + "/sub/new run.cnf", 0, "Ok", s + "/sub",
+       "new run.cnf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    leda::string dir = c.dir, file = c.file;
+    leda::file_panel fp(dir, file);
+    fp.set_load_mode(c.load);
+    Typing t;
+    t.type = c.type;
+    t.delay = c.delay;
+    t.finish = c.finish;
+    leda::test::after(0.02, TypeIntoChooser, &t);
+    EXPECT_TRUE(fp.open());
+    EXPECT_EQ(t.opened, s + "/" + c.file);
+    EXPECT_EQ(t.typed, c.type.empty() ? t.opened : c.type);
+    EXPECT_TRUE(t.ok_active);
+    EXPECT_EQ(dir, c.want_dir);
+    EXPECT_EQ(file, c.want_file);
   }
 }
 

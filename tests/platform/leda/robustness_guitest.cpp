@@ -80,6 +80,74 @@ TEST(Robustness, AWindowDeletedFromInsideItsOwnCallbacks) {
   EXPECT_EQ(w, nullptr);
 }
 
+void CloseOnly(leda::window* w) { w->close(); }
+
+struct KeyRead {
+  leda::window* w;
+  int val;
+  bool closing_alive;  // whether the closing window was still there
+};
+
+// Key events that any window got while `seconds` pass.
+std::vector<KeyRead> KeysFor(double seconds) {
+  std::vector<KeyRead> keys;
+  for (int i = 0; i < static_cast<int>(seconds / 0.05); ++i) {
+    leda::test::wait(0.05);
+    leda::window* w = nullptr;
+    int val;
+    double x, y;
+    int k;
+    while ((k = leda::get_event(w, val, x, y)) != leda::no_event)
+      if (k == leda::key_press_event) keys.push_back(KeyRead{w, val, g_self != nullptr});
+  }
+  return keys;
+}
+
+// A key sent to a window in the same moment as the window's close (both
+// queued while the program is busy) reaches that window or nothing, never
+// the window that has the keyboard focus after it.
+TEST(Robustness, AKeyForAClosingWindowReachesNoOtherWindow) {
+  struct Case {
+    const char* name;
+    bool key_first, by_focus, delete_it;
+  } cases[] = {{"typed, then closed and deleted", true, true, true},
+               {"closed and deleted, then typed", false, true, true},
+               {"sent, then closed and deleted", true, false, true},
+               {"closed and deleted, then sent", false, false, true},
+               {"typed, then closed", true, true, false},
+               {"closed, then sent", false, false, false}};
+  leda::window main(300, 200, "main");
+  main.display(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_self = new leda::window(200, 150, "about");
+    g_self->set_window_delete_handler(c.delete_it ? DeleteOnClose : CloseOnly);
+    g_self->display(400, 0);
+    leda::test::pump();
+    const std::string about = std::to_string(leda::test::frame_xid(*g_self));
+    Xdo("windowfocus --sync " + about);
+    KeysFor(0.1);
+    leda::window* closing = g_self;
+    auto key = [&] { Xdo(c.by_focus ? "key ctrl+g" : "key --window " + about + " ctrl+g"); };
+    if (c.key_first) key();
+    leda::test::send_close(leda::test::frame_xid(*g_self));
+    if (!c.key_first) key();
+    for (const KeyRead& k : KeysFor(0.5)) {
+      EXPECT_EQ(k.w, closing) << "key " << k.val << " reached another window";
+      if (c.delete_it) {
+        EXPECT_TRUE(k.closing_alive) << "key " << k.val << " outlived its window";
+      }
+    }
+    if (c.delete_it) {
+      EXPECT_EQ(g_self, nullptr) << "the close was handled";
+    } else {
+      EXPECT_FALSE(g_self->is_open());
+      delete g_self;
+    }
+    g_self = nullptr;
+  }
+}
+
 int g_redraws = 0;
 void GreenRedraw(leda::window* w) {
   ++g_redraws;

@@ -47,28 +47,16 @@ using diagtest::FilePanelAnswers;
 
 const std::string kReturn = "key Return", kEscape = "key Escape";
 
-// The chooser's answer with another file, typed over the preselected
-// name.  The chooser takes a typed name from the working folder (not from
-// the folder it shows), so the answer works there while it lives.
+// The chooser's answer with another file: its whole path typed over the
+// preselected name.
 class Typed {
  public:
-  explicit Typed(const std::string& path) {
-    const fs::path p(path);
-    action_ = "key ctrl+a type --delay 20 " + diagtest::Quoted(p.filename().string()) +
-              "; xdotool key Return";
-    if (getcwd(cwd_, sizeof cwd_) == nullptr || chdir(p.parent_path().c_str()) != 0)
-      ADD_FAILURE() << "cannot work in " << p.parent_path();
-  }
-  ~Typed() {
-    if (chdir(cwd_) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
-  }
-  Typed(const Typed&) = delete;
-  Typed& operator=(const Typed&) = delete;
+  explicit Typed(const std::string& path)
+      : action_("key ctrl+a type --delay 20 " + diagtest::Quoted(path) + "; xdotool key Return") {}
   const std::string& Action() const { return action_; }
 
  private:
   std::string action_;
-  char cwd_[PATH_MAX] = "";
 };
 constexpr int kPowerOk = 1, kPowerCancel = 2;  // the received-power dialog's buttons
 constexpr int kIndexOk = 0, kIndexCancel = 1;  // the index query's buttons

@@ -188,8 +188,10 @@ TEST_F(ShellProgram, OpensAfterTheStartUpScriptAndEndsWithExit) {
   const std::string geometry = dir_.path + "/geometry";
   guitest::Sh("xdotool getwindowgeometry --shell " + id + " > '" + geometry + "'");
   const std::string g = guitest::ReadFile(geometry);
+  // 650 by 650 pixels and, under the full menu bar, a row for the pointer
+  // position, the drawing area keeping its size.
   EXPECT_NE(g.find("WIDTH=650\n"), std::string::npos) << g;
-  EXPECT_NE(g.find("HEIGHT=650\n"), std::string::npos) << g;
+  EXPECT_NE(g.find("HEIGHT=675\n"), std::string::npos) << g;
   // The town is drawn as soon as the window is up, before any key or
   // exposure: the building outlines are black.
   int dark = 0;
