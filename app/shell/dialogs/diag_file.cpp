@@ -1,6 +1,8 @@
 #include "app/shell/dialogs/diag_file.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/domain/Qel_Check.h"
@@ -10,9 +12,16 @@
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
+#include "kernel/base/err.h"
+#include "kernel/base/item.h"
+#include "kernel/base/list.h"
+#include "kernel/base/sym.h"
 #include "kernel/scene/city.h"
+#include "kernel/scene/entity.h"
 #include "kernel/scene/file_read.h"
+#include "kernel/scene/flattop.h"
 #include "kernel/scene/qz_token.h"
+#include "kernel/scene/ui.h"
 
 namespace {
 
@@ -55,9 +64,82 @@ void TextEditor(const Qel_Filename& stored, const char* title) {
   ExecuteProcess(command + " " + ShellWord(path));
 }
 
+// The last input message the kernel reports while an environment is read
+// aside.
+std::string* noted_reason = nullptr;
+void NoteReason(const char* text) {
+  if (noted_reason) *noted_reason = text;
+}
+
+// The named buildings of an environment record.  The symbol table holds
+// the building names of one record at a time (reading a file clears them),
+// so a record that stays after another was read gets its names entered
+// again.
+struct BuildingName {
+  TDFlattop* flattop;
+  std::string name;
+};
+
+std::vector<BuildingName> BuildingNames(const TDCity* city) {
+  std::vector<BuildingName> names;
+  if (!city || !city->entities) return names;
+  for (TDItem* it = city->entities->first; it; it = it->succ) {
+    const TDEntity* e = static_cast<const TDEntity*>(it->data);
+    if (e->type != ENTITY_FLATTOP || !e->object) continue;
+    TDFlattop* f = static_cast<TDFlattop*>(e->object);
+    if (f->name && f->name->name) names.push_back({f, f->name->name});
+  }
+  return names;
+}
+
+void EnterBuildingNames(const std::vector<BuildingName>& names) {
+  for (const BuildingName& b : names)
+    b.flattop->name = SymbolInsert(SYMBOL_BUILDING, b.flattop, b.name.c_str(), int(b.name.size()));
+}
+
 }  // namespace
 
 // ---- reading an environment
+
+EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::string& reason) {
+  TDCity* const old = pcity;
+  const std::vector<BuildingName> old_names = BuildingNames(old);
+  double old_box[4];
+  for (int i = 0; i < 4; ++i) old_box[i] = uidata.envbox[i];
+  pcity = nullptr;
+  TDCity* const fresh = CityCreate();
+  reason.clear();
+  noted_reason = &reason;
+  const ErrorObserver before = ErrorSetObserver(NoteReason);
+  Qel_File file;
+  file.type = KIND_SCENE;
+  file.reader = ReadCityFile;
+  EnvLoadResult result = ENV_LOADED;
+  if (!file.OpenAndRead(name))
+    result = ENV_READ_FAILED;
+  else if (check && !CheckCity(fresh))
+    result = ENV_CHECK_FAILED;
+  ErrorSetObserver(before);
+  noted_reason = nullptr;
+  if (result != ENV_LOADED) {
+    // the fresh record goes, and with it every building name
+    CityDestroy();
+    pcity = old;
+    EnterBuildingNames(old_names);
+    for (int i = 0; i < 4; ++i) uidata.envbox[i] = old_box[i];
+    return result;
+  }
+  const std::vector<BuildingName> names = BuildingNames(fresh);
+  if (old) {
+    pcity = old;
+    CityDestroy();
+  }
+  pcity = fresh;
+  EnterBuildingNames(names);
+  pcity->crc = file.crc;
+  CityUpdate(0);
+  return ENV_LOADED;
+}
 
 EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check) {
   Qel_File file;
@@ -85,25 +167,31 @@ bool LoadMaterialFile(const leda::string& name) {
 
 // ---- loading
 
-// Every chosen file gives a new aggregate on the kernel's record, also
-// after a failed read or check (it then wraps the emptied record): the
-// receivers and transmitters of the old environment go with the old one.
-// A cancelled choice still fits the view to the extent and redraws.
+// The chosen file is read aside and replaces the environment (and with it
+// the aggregate, its receivers and its transmitters) only when it was read
+// and checked whole; a failure changes nothing but shows the reason, and
+// the stored file name stays the one of the environment in use.  Every
+// path, a cancelled choice too, fits the view to the extent and redraws.
 void DiagLoadEnvironment(int) {
   DiagPanelLock lock;
   leda::string path;
+  const Qel_Filename before = uidata_cpp.scene_file;
   if (Choose(uidata_cpp.scene_file, true, "Environment", path)) {
-    switch (LoadEnvironmentFile(path, uidata_cpp.check_env)) {
+    std::string reason;
+    switch (LoadEnvironmentAside(path, uidata_cpp.check_env, reason)) {
       case ENV_READ_FAILED:
-        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+        ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                     reason.empty() ? leda::string("Error while reading environment file.")
+                                    : "Error while reading environment file. " + leda::string(reason));
+        uidata_cpp.scene_file = before;
         break;
       case ENV_CHECK_FAILED:
         ErrorMessage(MESSAGE_ACKNOWLEDGE,
                      "Error while checking environment file. See log-file for more details.");
+        uidata_cpp.scene_file = before;
         break;
-      case ENV_LOADED: break;
+      case ENV_LOADED: uidata_cpp.AdoptEnv(new Qel_Env(pcity)); break;
     }
-    uidata_cpp.AdoptEnv(new Qel_Env(pcity));
   }
   uidata_cpp.SetWindowCoordinates();
   uidata_cpp.Draw(uidata_cpp.main_window);
