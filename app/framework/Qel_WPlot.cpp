@@ -223,13 +223,16 @@ void Qel_WPlot::DrawPolarAxes(leda::drawable& d) const {
     d.draw_ctext(cx + (R + 5 * tick_length) * c, cy + (R + 5 * tick_length) * sn,
                  leda::string("%#+.1f", label_deg), leda::default_color);
   };
+  // Every label reads the angle of a stem drawn along its ray: 0 to the
+  // right, counter-clockwise; the half circle is the upper one (elevation,
+  // +90 straight up).
   if (full_circle) {
     for (int i = 0; i <= 2 * n - 3; ++i) {
       const double phi = i * a;
       ray(phi, phi > 180 ? phi - 360 : phi);
     }
   } else {
-    for (int i = 0; i < n; ++i) ray(90 - i * a, i * a);
+    for (int i = 0; i < n; ++i) ray(i * a, i * a);
   }
   if (ymin < 0 && 0 < ymax) {
     d.set_line_style(leda::dotted);

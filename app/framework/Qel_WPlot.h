@@ -44,6 +44,10 @@ class Qel_WPlot {
   void DrawAxes(leda::window* w) const;
   void DrawAxes(leda::ps_file* f) const;
   void DrawAxes(leda::drawable& d) const;
+  // Range circles and angle rays labelled in degrees, counter-clockwise from
+  // 0 at the right: the full circle, or without the full-circle flag the
+  // upper half (+90.0 straight up), so that the stem of an angle a (the
+  // point (a + pi, v) of DrawPolarImpulses) stands at the label of a.
   void DrawPolarAxes(leda::window* w) const;
   void DrawPolarAxes(leda::ps_file* f) const;
   void DrawPolarAxes(leda::drawable& d) const;

@@ -119,7 +119,8 @@ int Qel_Cov::Read() {
   minimum = DBL_MAX;
   maximum = -DBL_MAX;
   const double c = tolerance.minpower;
-  int inside_count = 0;
+  // the power result marks a sample inside an object with the power sum -1
+  std::vector<char> marked(size_t(n), 0);
   for (int i = 0; i < n; ++i) {
     const double re = GetFiniteDouble();
     const double im = GetFiniteDouble();
@@ -127,27 +128,22 @@ int Qel_Cov::Read() {
     if (TokenErrorPeek()) return 0;
     const double p = kind == 1 ? re * re + im * im : sum;
     if (!ResultFinite(p)) return 0;
+    marked[size_t(i)] = sum < 0;
     double v;
     if (kind == 5 && p < 0) {
-      // marked inside an object: below every value read, to be filled
-      ++inside_count;
+      // below every value read, to be filled
       v = c - std::fabs(c);
     } else {
       v = p > 0 ? std::fmax(Dbm(p), c) : c;
     }
     values[i] = v;
-    if (kind != 5) {
-      minimum = std::fmin(minimum, v);
-      maximum = std::fmax(maximum, v);
-    }
   }
-  if (kind == 5) {
-    Interpolate(c, inside_count);
-    for (int i = 0; i < n; ++i) {
-      minimum = std::fmin(minimum, values[i]);
-      maximum = std::fmax(maximum, values[i]);
-    }
+  if (kind == 5) Interpolate(c);
+  for (int i = 0; i < n; ++i) {
+    minimum = std::fmin(minimum, values[i]);
+    maximum = std::fmax(maximum, values[i]);
   }
+  Statistics(c, marked);
   return 1;
 }
 
@@ -155,12 +151,11 @@ int Qel_Cov::Read() {
 // and its column between the nearest samples as read that are not inside
 // (their values less the wall loss), or the cut-off one step beyond the
 // grid's edge where there is none.  Only values as read are looked at.
-void Qel_Cov::Interpolate(double c, int inside_count) {
+void Qel_Cov::Interpolate(double c) {
   const Qel_Grid& g = receiver->grid;
   const int nx = int(g.nx), ny = int(g.ny), n = count;
   double* filled = static_cast<double*>(ZuMemAllocArray(size_t(n), sizeof(double)));
   const double* v = values;
-  int in_cut = 0, in_low = 0, out_cut = 0, out_high = 0;
   // The neighbours found so far, so that every row and column is walked
   // once (a map of buildings only would otherwise cost n (nx + ny)): per
   // column the last row below and the next row above that is not inside
@@ -176,8 +171,6 @@ void Qel_Cov::Interpolate(double c, int inside_count) {
       const int i = ix + nx * iy;
       if (v[i] >= c) {
         filled[i] = v[i];
-        if (v[i] < threshold_high) ++out_high;
-        if (v[i] == c) ++out_cut;
         left = ix;
         below[size_t(ix)] = iy;
         continue;
@@ -195,19 +188,33 @@ void Qel_Cov::Interpolate(double c, int inside_count) {
       const double pb = side(down, down >= 0 ? ix + nx * down : -1, vb);
       const double pa = side(up, up < ny ? ix + nx * up : -1, va);
       const double tx = (ix - pl) / (pr - pl), ty = (iy - pb) / (pa - pb);
-      double f = 0.5 * ((1 - tx) * vl + tx * vr + (1 - ty) * vb + ty * va);
-      if (f <= c) {
-        f = c;
-        ++in_cut;
-      }
-      if (f < threshold_low) ++in_low;
-      filled[i] = f;
+      const double f = 0.5 * ((1 - tx) * vl + tx * vr + (1 - ty) * vb + ty * va);
+      filled[i] = std::fmax(f, c);
     }
   }
   ZuMemFreeArray(values, size_t(n), sizeof(double));
   values = filled;
+}
+
+// The shares are taken from the values as the map shows them, for every
+// kind: a marked sample of a coherent or power-sum map shows what was
+// read there (mostly the cut-off), one of an interpolated map its filled
+// value.
+void Qel_Cov::Statistics(double c, const std::vector<char>& marked) {
+  const int n = count;
+  int m = 0, in_cut = 0, in_low = 0, out_cut = 0, out_high = 0;
+  for (int i = 0; i < n; ++i) {
+    const double v = values[i];
+    if (marked[size_t(i)]) {
+      ++m;
+      if (v == c) ++in_cut;
+      if (v < threshold_low) ++in_low;
+    } else {
+      if (v == c) ++out_cut;
+      if (v < threshold_high) ++out_high;
+    }
+  }
   // a share whose divisor is 0 keeps its earlier value
-  const int m = inside_count;
   if (n > 0) inside = double(m) / n;
   if (m > 0) {
     inside_cutoff = double(in_cut) / m;

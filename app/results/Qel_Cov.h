@@ -10,6 +10,7 @@
 // or computed is finite, else the read fails as an unexpected value.
 #pragma once
 #include <iosfwd>
+#include <vector>
 
 #include "app/results/Qel_GridWin.h"
 
@@ -70,8 +71,11 @@ class Qel_Cov : public Qel_GridWin {
 
  private:
   void FreeValues();
-  // Kind 5: fills the inside samples and counts the shares.
-  void Interpolate(double c, int inside_count);
+  // Kind 5: fills the inside samples (values below the cut-off c).
+  void Interpolate(double c);
+  // The five shares over the values as shown; `marked` flags the samples
+  // the file marks as inside an object.
+  void Statistics(double c, const std::vector<char>& marked);
   static void WriteColumns(void* self, FILE* out);
 
   Qel_Receiver_Grid* receiver = nullptr;

@@ -14,7 +14,7 @@ namespace {
 
 Qel_Dop* rp = nullptr;
 
-const Qel_GridWinTexts kTexts = {"DOP-Coverage: ", "DOP-Coverage Information"};
+const Qel_GridWinTexts kTexts = {"DOP Coverage: ", "DOP-Coverage Information"};
 const char* const kTypeNames[3] = {"GDOP", "PDOP", "TDOP"};
 const char* const kMethodNames[4] = {"Min 3D", "All 3D", "Min 2D", "All 2D"};
 const char* const kMethodTitles[4] = {" MIN 3D", " ALL 3D", " MIN 2D", " ALL 2D"};

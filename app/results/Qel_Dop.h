@@ -50,6 +50,7 @@ class Qel_Dop : public Qel_GridWin {
   const Qel_Grid* Grid() const override { return &grid; }
   void LegendClasses(double& lowest, int& n, double& start, double& step) const override;
   bool OutlineOnly() const override { return false; }
+  bool PrintSetupOverWindow() const override { return true; }
   void DrawCells(leda::drawable& d) const override;
   void DrawTransmitters(leda::drawable& d) const override;
 

@@ -192,7 +192,7 @@ void Qel_GridWin::Button1(leda::window* w) {
   for (;;) {
     const int r = w ? p.open(*w) : p.open();
     if (r == kPrintSetup) {
-      print_setup.UiDialog(nullptr);
+      print_setup.UiDialog(PrintSetupOverWindow() ? w : nullptr);
     } else if (r == kPostScript) {
       print_setup.file_name = ps;
       apply();

@@ -98,6 +98,9 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   virtual bool IntThresholds() const { return false; }
   // The largest whole-number threshold the panel offers (from 0).
   virtual int IntThresholdMax() const { return 0; }
+  // The print set-up panel opens over the result window (DOP) or without a
+  // parent (the others).
+  virtual bool PrintSetupOverWindow() const { return false; }
   // What the panel's "Cancel" (or closing it) does besides closing.
   virtual void PanelCancelled(leda::window*) {}
   // The environment drawn on the screen is clipped to the grid rectangle.

@@ -18,7 +18,7 @@ Qel_Mcv* rp = nullptr;
 void Grab(leda::window* w) { WindowScreenShot(w, true); }
 Qel_Mcv::ScreenShot screenshot = Grab;
 
-const Qel_GridWinTexts kTexts = {"LOS M-Coverage: ", "LOS M-Coverage Information"};
+const Qel_GridWinTexts kTexts = {"Multi-LOS Coverage: ", "LOS M-Coverage Information"};
 
 }  // namespace
 

@@ -26,6 +26,7 @@ constexpr size_t kMessageBytes = 80;  // 79 characters and the terminator
 unsigned err_how_to = 0;   // ErrorSink bits that are on
 int err_sock = -1;         // error socket, -1 when none
 FILE* err_file = nullptr;  // log file, owned while held
+ErrorObserver err_observer = nullptr;
 
 // Set once the process runs its exit handlers (or a fatal exit is under
 // way); a fatal error then must not call exit again.
@@ -245,7 +246,21 @@ void ErrorFinish() {
 
 void ErrorCloseFile() { FileClose(); }
 
+ErrorObserver ErrorSetObserver(ErrorObserver observer) {
+  const ErrorObserver old = err_observer;
+  err_observer = observer;
+  return old;
+}
+
 int ZuErrorHandler(int level, const char* format, ...) {
+  if (level == ERR_WARNING && err_observer) {
+    char text[kMessageBytes];
+    va_list ap;
+    va_start(ap, format);
+    if (vsnprintf(text, sizeof text, format, ap) < 0) text[0] = '\0';
+    va_end(ap);
+    err_observer(text);
+  }
   if (err_how_to == 0) {
     if (level == ERR_SYSTEM_FATAL) ErrorFatal(6);
     if (level == ERR_FATAL) ErrorFatal(7);

@@ -603,8 +603,9 @@ window::window(int width, int height, const string& label)
 
 window::~window() { d_->detach(); }
 
-// Waits (bounded) until X reports the window viewable, so that drawing,
-// grabs and scripted input that follow see it on the screen.
+// Waits (bounded) until X reports the window viewable and it has been
+// exposed and drawn, so that drawing, grabs and scripted input that follow
+// see it on the screen.
 void wait_viewable(Fl_Window* w) {
   const double until = now_seconds() + 5.0;
   while (w->shown() && now_seconds() < until) {
@@ -612,6 +613,9 @@ void wait_viewable(Fl_Window* w) {
     if (XGetWindowAttributes(fl_display, fl_xid(w), &a) && a.map_state == IsViewable) break;
     Fl::wait(0.01);
   }
+  // FLTK draws a new window only once the server has exposed it (until
+  // then the screen shows what lay beneath): its damage stays set till then.
+  while (w->shown() && w->damage() && now_seconds() < until) Fl::wait(0.01);
   Fl::flush();
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/dialogs/diag_file.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/domain/Qel_Env.h"
@@ -11,6 +12,7 @@
 #include "app/framework/message.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/qz_token.h"
+#include "kernel/scene/ui.h"
 
 namespace {
 
@@ -57,25 +59,31 @@ void TextEditor(const Qel_Filename& stored, const char* title) {
 
 // ---- loading
 
-// Every chosen file gives a new aggregate on the kernel's record, also
-// after a failed read or check (it then wraps the emptied record): the
-// receivers and transmitters of the old environment go with the old one.
-// A cancelled choice still fits the view to the extent and redraws.
+// The chosen file is read aside and replaces the environment (and with it
+// the aggregate, its receivers and its transmitters) only when it was read
+// and checked whole; a failure changes nothing but shows the reason, and
+// the stored file name stays the one of the environment in use.  Every
+// path, a cancelled choice too, fits the view to the extent and redraws.
 void DiagLoadEnvironment(int) {
   DiagPanelLock lock;
   leda::string path;
+  const Qel_Filename before = uidata_cpp.scene_file;
   if (Choose(uidata_cpp.scene_file, true, "Environment", path)) {
-    switch (LoadEnvironmentFile(path, uidata_cpp.check_env)) {
+    std::string reason;
+    switch (LoadEnvironmentAside(path, uidata_cpp.check_env, reason)) {
       case ENV_READ_FAILED:
-        ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading environment file.");
+        ErrorMessage(MESSAGE_ACKNOWLEDGE,
+                     reason.empty() ? leda::string("Error while reading environment file.")
+                                    : "Error while reading environment file. " + leda::string(reason));
+        uidata_cpp.scene_file = before;
         break;
       case ENV_CHECK_FAILED:
         ErrorMessage(MESSAGE_ACKNOWLEDGE,
                      "Error while checking environment file. See log-file for more details.");
+        uidata_cpp.scene_file = before;
         break;
-      case ENV_LOADED: break;
+      case ENV_LOADED: uidata_cpp.AdoptEnv(new Qel_Env(pcity)); break;
     }
-    uidata_cpp.AdoptEnv(new Qel_Env(pcity));
   }
   uidata_cpp.SetWindowCoordinates();
   uidata_cpp.Draw(uidata_cpp.main_window);

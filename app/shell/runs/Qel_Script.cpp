@@ -203,7 +203,10 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
       return true;
     case SCRIPT_LOAD_CONFIGURATION:
       uidata_cpp.SetFileName(uidata_cpp.config_file, arg);
-      if (uidata_cpp.Read(arg)) return true;
+      if (uidata_cpp.Read(arg)) {
+        uidata_cpp.Draw(uidata_cpp.main_window);
+        return true;
+      }
       ErrorMessage(MESSAGE_ACKNOWLEDGE,
                    "Could not read configuration file <" + arg +
                        "> successfully; however, some settings might have changed.");

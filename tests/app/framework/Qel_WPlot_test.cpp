@@ -6,7 +6,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kernel/base/physics.h"
 #include "tests/app/framework/recording_drawable.h"
@@ -136,38 +138,49 @@ TEST(WPlot, ImpulsesAtAboveAndBelowTheRange) {
   EXPECT_NEAR(lines[2].y[1], H / 2, 1e-9);
 }
 
-TEST(WPlot, PolarHalfCircleRaysAndLabels) {
-  Qel_WPlot p(100, 0, 100, 500, 310, false);
-  const double R = p.Height() / 2, cx = 50, cy = R, t = p.TickLength();
-  RecordingDrawable d = Target(p);
-  p.DrawPolarAxes(d);
-  const char* want[] = {"+0.0", "+36.0", "+72.0", "+108.0", "+144.0", "+180.0"};
-  const double angle[] = {90, 54, 18, -18, -54, -90};
-  for (int i = 0; i < 6; ++i) {
-    bool found = false;
+// Each stem drawn at an angle of the frame's rays ends nearest to the label
+// that reads its angle: over the upper half for elevations (0 at the right,
+// +90 at the top), over the full circle for azimuths.
+TEST(WPlot, LabelNearestEachStemReadsItsAngle) {
+  for (bool full : {false, true}) {
+    Qel_WPlot p(100, 0, 100, 500, 310, full);
+    const double R = p.Height() / 2, cx = 50, cy = R, t = p.TickLength();
+    RecordingDrawable d = Target(p);
+    p.DrawPolarAxes(d);
+    std::vector<Shape> labels;
     for (const Shape& s : d.Texts())
-      if (s.text == want[i]) {
-        const double phi = angle[i] * kPi / 180;
-        EXPECT_NEAR(s.x[0], cx + (R + 5 * t) * std::cos(phi), 1e-9) << want[i];
-        EXPECT_NEAR(s.y[0], cy + (R + 5 * t) * std::sin(phi), 1e-9) << want[i];
-        found = true;
-      }
-    EXPECT_TRUE(found) << want[i];
+      if (s.text[0] == '+' || s.text[0] == '-') labels.push_back(s);
+    // six ticks: a ray every 36 degrees, its label beyond the rim
+    ASSERT_EQ(labels.size(), full ? 10u : 6u);
+    for (const Shape& s : labels)
+      EXPECT_NEAR(std::hypot(s.x[0] - cx, s.y[0] - cy), R + 5 * t, 1e-9) << s.text;
+    const std::vector<double> angles =
+        full ? std::vector<double>{0, 36, 72, 108, 144, 180, -144, -108, -72, -36}
+             : std::vector<double>{0, 36, 72, 108, 144, 180};
+    for (double deg : angles) {
+      // a stem of 3/4 of the radius, as a plot window passes it
+      RecordingDrawable stems = Target(p);
+      p.DrawPolarImpulses(stems, Points({{deg * kPi / 180 + kPi, 75}}));
+      const std::vector<Shape> stem = stems.Of(Shape::kLine, leda::green);
+      ASSERT_EQ(stem.size(), 1u);
+      const double tx = stem[0].x[1], ty = stem[0].y[1];
+      const Shape* nearest = &labels[0];
+      for (const Shape& s : labels)
+        if (std::hypot(s.x[0] - tx, s.y[0] - ty) < std::hypot(nearest->x[0] - tx, nearest->y[0] - ty))
+          nearest = &s;
+      char want[16];
+      snprintf(want, sizeof want, "%+.1f", deg);
+      EXPECT_EQ(nearest->text, want) << (full ? "full circle, " : "half circle, ") << deg;
+    }
   }
   // six range circles of radius i R / 5 about the centre
+  Qel_WPlot p(100, 0, 100, 500, 310, false);
+  const double R = p.Height() / 2;
+  RecordingDrawable d = Target(p);
+  p.DrawPolarAxes(d);
   const std::vector<Shape> circles = d.Of(Shape::kCircle, leda::black);
   ASSERT_EQ(circles.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(circles[size_t(i)].r, i * R / 5, 1e-9);
-
-  Qel_WPlot full(100, 0, 100, 500, 310, true);
-  RecordingDrawable f = Target(full);
-  full.DrawPolarAxes(f);
-  std::vector<std::string> labels;
-  for (const Shape& s : f.Texts())
-    if (s.text[0] == '+' || s.text[0] == '-') labels.push_back(s.text);
-  const std::vector<std::string> full_want = {"+0.0",   "+36.0",  "+72.0",  "+108.0", "+144.0",
-                                              "+180.0", "-144.0", "-108.0", "-72.0",  "-36.0"};
-  EXPECT_EQ(labels, full_want);
 }
 
 TEST(WPlot, PolarImpulsesPointAwayFromTheirAngleFirstOneGreen) {

@@ -90,8 +90,8 @@ TEST_F(PowerCoverage, InterpolatedMapOfTheFixture) {
             "\\tt Grid Size....: 4 x 3\\n");
 }
 
-// Kinds 1 and 2 fill nothing and count no shares: the inside samples show
-// the cut-off.
+// Kinds 1 and 2 fill nothing: the inside samples show the cut-off, and
+// the shares count them as shown.
 TEST_F(PowerCoverage, CoherentAndSumMapsOfTheFixture) {
   const std::string file = Write("qz.vol", Fixture43());
   Cov sum(file, 2);
@@ -104,8 +104,8 @@ TEST_F(PowerCoverage, CoherentAndSumMapsOfTheFixture) {
             "\\tt Type.........: Power Sum Coverage Map\\n"
             "\\tt Index of Tx..: 2\\n"
             "\\tt Minimum Value: -240, Maximum Value: -50\\n"
-            "\\tt .indoor 0.00%, very low 0.00%, < low 0.00%\\n"
-            "\\tt outdoor 100.00%, very low 0.00%, < high 0.00%\\n"
+            "\\tt .indoor 50.00%, very low 100.00%, < low 100.00%\\n"
+            "\\tt outdoor 50.00%, very low 16.67%, < high 83.33%\\n"
             "\\tt Lower Left...: (0.00,0.00)\\n"
             "\\tt Upper Right..: (30.00,20.00)\\n"
             "\\tt Grid Size....: 4 x 3\\n");
@@ -113,7 +113,55 @@ TEST_F(PowerCoverage, CoherentAndSumMapsOfTheFixture) {
   Cov coherent(file, 1);
   ASSERT_EQ(coherent.ReadFile(), 1);
   for (double v : Values(coherent)) EXPECT_EQ(v, -240);
-  EXPECT_EQ(coherent.OutsideCutoffShare(), 0);
+  EXPECT_EQ(coherent.OutsideCutoffShare(), 1);
+}
+
+// The shares of each kind from one file whose voltages and power sums
+// differ, worked out by hand (low -80, high -50, wall 6 dB, cut-off -240).
+// Samples by row from iy = 0, with |V|^2 and the power sum in dBm:
+//   s0 inside (V 0)          s1 -70 / -90     s2 nothing: cut-off
+//   s3 -30 / -60             s4 inside, -50   s5 V 0 / -20
+// Interpolated: s0 = ((-240 - 96) / 2 + (-240 - 66) / 2) / 2 = -160.5,
+// s4 = ((-66 - 26) / 2 + (-96 - 240) / 2) / 2 = -107.
+TEST_F(PowerCoverage, SharesOfEveryKindFromTheValuesAsShown) {
+  const std::string file =
+      Write("qz.vol", VoltageFile(kTx,
+                                  "receiver grid size 3 2 xmin 0 xmax 20 ymin 0 ymax 10 height 1.5 "
+                                  "antenna isotropic vertical frequency 900 end end\n",
+                                  "0 0 -1\n1e-5 0 1e-12\n0 0 0\n"
+                                  "1e-3 0 1e-9\n1e-4 0 -1\n0 0 1e-5\n"));
+  struct Case {
+    int kind;
+    std::vector<double> values;
+    double inside_cut, inside_low, outside_cut, outside_high;
+    const char* indoor;
+    const char* outdoor;
+  } cases[] = {
+      {1, {-240, -70, -240, -30, -50, -240}, 0.5, 0.5, 0.5, 0.75,
+       "\\tt .indoor 33.33%, very low 50.00%, < low 50.00%\\n",
+       "\\tt outdoor 66.67%, very low 50.00%, < high 75.00%\\n"},
+      {2, {-240, -90, -240, -60, -240, -20}, 1, 1, 0.25, 0.75,
+       "\\tt .indoor 33.33%, very low 100.00%, < low 100.00%\\n",
+       "\\tt outdoor 66.67%, very low 25.00%, < high 75.00%\\n"},
+      {5, {-160.5, -90, -240, -60, -107, -20}, 0, 1, 0.25, 0.75,
+       "\\tt .indoor 33.33%, very low 0.00%, < low 100.00%\\n",
+       "\\tt outdoor 66.67%, very low 25.00%, < high 75.00%\\n"},
+  };
+  for (const Case& k : cases) {
+    Cov c(file, k.kind);
+    ASSERT_EQ(c.ReadFile(), 1) << k.kind;
+    const std::vector<double> got = Values(c);
+    ASSERT_EQ(got.size(), k.values.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], k.values[i], 1e-9) << k.kind;
+    EXPECT_DOUBLE_EQ(c.InsideShare(), 1.0 / 3) << k.kind;
+    EXPECT_DOUBLE_EQ(c.InsideCutoffShare(), k.inside_cut) << k.kind;
+    EXPECT_DOUBLE_EQ(c.InsideLowShare(), k.inside_low) << k.kind;
+    EXPECT_DOUBLE_EQ(c.OutsideCutoffShare(), k.outside_cut) << k.kind;
+    EXPECT_DOUBLE_EQ(c.OutsideHighShare(), k.outside_high) << k.kind;
+    const std::string info = c.Information().std();
+    EXPECT_NE(info.find(k.indoor), std::string::npos) << info;
+    EXPECT_NE(info.find(k.outdoor), std::string::npos) << info;
+  }
 }
 
 // |V|^2 of the summed voltage, not the power sum: two paths in opposite

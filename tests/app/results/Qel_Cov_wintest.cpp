@@ -203,6 +203,33 @@ TEST_F(CoverageUpdate, OkAppliesThresholdsAndLegend) {
   EXPECT_NE(c->Information().std().find("Interpolated Power Coverage Map"), std::string::npos);
 }
 
+// The panel's shares for the coherent and the power-sum map are those of
+// the map as shown: the fixture's inside samples show the cut-off there.
+TEST_F(CoverageUpdate, SharesOfTheCoherentAndSumMaps) {
+  struct Case {
+    int kind;
+    const char* indoor;
+    const char* outdoor;
+  } cases[] = {
+      {1, "tt:.indoor 50.00%, very low 100.00%, < low 100.00%",
+       "tt:outdoor 50.00%, very low 100.00%, < high 100.00%"},
+      {2, "tt:.indoor 50.00%, very low 100.00%, < low 100.00%",
+       "tt:outdoor 50.00%, very low 16.67%, < high 83.33%"},
+  };
+  for (const Case& k : cases) {
+    Cov* c = Open(k.kind, false);
+    DialogScript script({[&](leda::window& p) {
+      const std::vector<std::string> info = leda::test::text_lines(p, kInfo);
+      ASSERT_EQ(info.size(), 8u);
+      EXPECT_EQ(info[3], k.indoor) << k.kind;
+      EXPECT_EQ(info[4], k.outdoor) << k.kind;
+      ClickButton(p, kCancel);
+    }});
+    Qel_Win::Button1(c->Id());
+    EXPECT_TRUE(script.Done());
+  }
+}
+
 TEST_F(CoverageUpdate, CancelChangesNothing) {
   Cov* c = Open(2, false);
   DialogScript script({[&](leda::window& p) {

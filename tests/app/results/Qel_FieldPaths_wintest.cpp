@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/framework/Qel_Win.h"
 #include "app/results/Qel_Doa.h"
 #include "app/results/Qel_Pdp.h"
+#include "kernel/base/physics.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/results/field_testing.h"
 #include "tests/app/results/results_window_testing.h"
@@ -30,7 +33,110 @@ struct Doa : Qel_Doa {
       : Qel_Doa(file.c_str(), rx_side, rx, 0, 0, azimuth) {}
   using Qel_Doa::PostScript;
   using Qel_Doa::print_setup;
+  using Qel_Doa::Height;
+  using Qel_Doa::XMax;
 };
+
+// A picture as dark and light pixels (a pixel is dark when its channels
+// sum below 384), row by row.
+struct Mask {
+  int w = 0, h = 0;
+  std::vector<char> dark;
+  bool At(int x, int y) const { return dark[size_t(y) * w + x]; }
+};
+
+Mask DarkMask(const std::vector<unsigned char>& rgb, int w, int h, int top) {
+  Mask m;
+  m.w = w;
+  m.h = h - top;
+  for (int y = top; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* c = &rgb[(size_t(y) * w + x) * 3];
+      m.dark.push_back(c[0] + c[1] + c[2] < 384);
+    }
+  return m;
+}
+
+// The glyphs of a text as the window layer draws it, cut to their dark
+// pixels: drawn centred in a window of its own, away from the others.
+Mask TextGlyphs(const std::string& text) {
+  leda::window w(200, 60, "glyphs");
+  w.init(0, 200, 0);
+  w.display(0, 600);
+  w.clear(leda::white);
+  w.draw_ctext(100, w.ymax() / 2, text.c_str(), leda::default_color);
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  EXPECT_TRUE(w.screen_rgb(rgb, width, height));
+  const Mask all = DarkMask(rgb, width, height, height - w.height());
+  int x0 = all.w, y0 = all.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < all.h; ++y)
+    for (int x = 0; x < all.w; ++x)
+      if (all.At(x, y)) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  Mask m;
+  if (x1 < 0) return m;
+  m.w = x1 - x0 + 1;
+  m.h = y1 - y0 + 1;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) m.dark.push_back(all.At(x, y));
+  return m;
+}
+
+// Where the glyphs stand in a picture (their centre): where all but a
+// twentieth of their ink is found and the least else is dark there (the
+// frame's dotted lines and ticks cross some labels, adding at most a third
+// of a label's ink); false when nowhere.
+bool Find(const Mask& picture, const Mask& glyphs, double& cx, double& cy) {
+  int ink = 0;
+  for (char d : glyphs.dark) ink += d;
+  const int max_missing = ink / 20, max_extra = ink / 3;
+  int best = max_extra + 1, bx = -1, by = -1;
+  for (int oy = 0; oy + glyphs.h <= picture.h; ++oy)
+    for (int ox = 0; ox + glyphs.w <= picture.w; ++ox) {
+      int missing = 0, extra = 0;
+      for (int y = 0; y < glyphs.h && missing <= max_missing && extra < best; ++y)
+        for (int x = 0; x < glyphs.w; ++x) {
+          const bool want = glyphs.At(x, y), got = picture.At(ox + x, oy + y);
+          missing += want && !got;
+          extra += got && !want;
+        }
+      if (missing <= max_missing && extra < best) {
+        best = extra;
+        bx = ox;
+        by = oy;
+      }
+    }
+  cx = bx + glyphs.w / 2.0;
+  cy = by + glyphs.h / 2.0;
+  return bx >= 0;
+}
+
+// A label and where it stands; a stem's tip.
+struct Placed {
+  std::string text;
+  double x, y;
+};
+
+// The text of the label nearest to a point.
+std::string NearestLabel(const std::vector<Placed>& labels, double x, double y) {
+  const Placed* nearest = nullptr;
+  for (const Placed& l : labels)
+    if (!nearest || std::hypot(l.x - x, l.y - y) < std::hypot(nearest->x - x, nearest->y - y))
+      nearest = &l;
+  return nearest ? nearest->text : "";
+}
+
+std::string Degrees(double deg) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%+.1f", deg);
+  return buf;
+}
 
 struct Pdp : Qel_Pdp {
   explicit Pdp(const std::string& file) : Qel_Pdp(file.c_str(), 0, 0, 0) {}
@@ -110,6 +216,92 @@ TEST_F(FieldPathsWindow, PagesInColourAndGrey) {
   auto* doa = new Doa(Write("qz.fld", field_test::Fixture()), true, true);
   ASSERT_TRUE(doa->Display());
   Pages(doa, "doa_rx_azimuth");
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Elevation diagrams: the label nearest to each stem's tip reads the
+// elevation of that stem, 0 to the right and +90 at the top.  On the screen
+// the labels are found by their glyphs and the tips among the stems'
+// pixels; on the page both are read from the PostScript.  The departure
+// side gives every stem the same power (arrival horizontal) at a departure
+// elevation of its own.
+TEST_F(FieldPathsWindow, ElevationLabelsReadTheAngleOfEachStem) {
+  MessageLog messages;
+  const double elevations[] = {0, 45, 90, 135, 180};
+  std::string records;
+  for (double e : elevations)
+    records += field_test::Record(0, 0, 1e-3, 4e-7, 0, kPi / 2, 0, (90 - e) * kPi / 180);
+  auto* doa = new Doa(Write("el.fld", field_test::File("", field_test::kTx, field_test::kRx,
+                                                        records)),
+                      false, false);
+  ASSERT_TRUE(doa->Display());
+  leda::window& w = *doa->Window();
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
+  const int top = height - w.height();
+  const Mask screen = DarkMask(rgb, width, height, top);
+  std::vector<Placed> labels;
+  for (double deg : {0, 45, 90, 135, 180}) {
+    double x, y;
+    if (Find(screen, TextGlyphs(Degrees(deg)), x, y)) labels.push_back({Degrees(deg), x, y});
+  }
+  ASSERT_EQ(labels.size(), 5u);
+  // the centre of the frame in pixels below the menu bar; y downwards
+  const double cx = (doa->XMax() / 2 - w.xmin()) * w.scale();
+  const double cy = w.height() - (doa->Height() / 2 - w.ymin()) * w.scale();
+  for (double e : elevations) {
+    // the stem's pixel farthest from the centre within 3 degrees of it
+    double tip = 0, tx = 0, ty = 0;
+    for (int y = 0; y < screen.h; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* c = &rgb[(size_t(y + top) * width + x) * 3];
+        const bool red = c[0] > 200 && c[1] < 80 && c[2] < 80;
+        const bool green = c[1] > 100 && c[0] < 80 && c[2] < 80;
+        if (!red && !green) continue;
+        const double dx = x - cx, dy = cy - y, r = std::hypot(dx, dy);
+        double off = std::fabs(std::atan2(dy, dx) * 180 / kPi - e);
+        off = std::min(off, 360 - off);
+        if (r > 3 && off < 3 && r > tip) {
+          tip = r;
+          tx = x;
+          ty = y;
+        }
+      }
+    ASSERT_GT(tip, 10) << "no stem at " << e;
+    EXPECT_EQ(NearestLabel(labels, tx, ty), Degrees(e)) << "screen, stem at " << e;
+  }
+
+  // the page: labels "(+45.0) x y TC", stems in colour from the centre
+  doa->print_setup.mode = 0;
+  doa->print_setup.file_name = (dir.path + "/el.ps").c_str();
+  ASSERT_TRUE(doa->PostScript());
+  const std::string page = guitest::ReadFile(dir.path + "/el.ps");
+  std::vector<Placed> printed;
+  const std::regex text(R"(\((\+[0-9]+\.[0-9])\) (-?[0-9.]+) (-?[0-9.]+) TC)");
+  for (std::sregex_iterator i(page.begin(), page.end(), text), end; i != end; ++i)
+    printed.push_back({(*i)[1], std::stod((*i)[2]), std::stod((*i)[3])});
+  EXPECT_EQ(printed.size(), 5u);
+  const std::regex stem(
+      R"(([0-9.]+) ([0-9.]+) ([0-9.]+) C\nnewpath (-?[0-9.]+) (-?[0-9.]+) M (-?[0-9.]+) (-?[0-9.]+) L stroke)");
+  int stems = 0;
+  for (std::sregex_iterator i(page.begin(), page.end(), stem), end; i != end; ++i) {
+    const auto& m = *i;
+    if (m[1] == m[2] && m[2] == m[3]) continue;  // grey: the frame
+    ++stems;
+    const double x0 = std::stod(m[4]), y0 = std::stod(m[5]), x1 = std::stod(m[6]),
+                 y1 = std::stod(m[7]);
+    // the page's y runs upwards as the diagram's
+    const double angle = std::atan2(y1 - y0, x1 - x0) * 180 / kPi;
+    double e = elevations[0];
+    for (double k : elevations)
+      if (std::fabs(std::remainder(angle - k, 360)) < std::fabs(std::remainder(angle - e, 360)))
+        e = k;
+    EXPECT_NEAR(std::remainder(angle - e, 360), 0, 0.5) << "page, stem at " << angle;
+    EXPECT_EQ(NearestLabel(printed, x1, y1), Degrees(e)) << "page, stem at " << e;
+  }
+  EXPECT_EQ(stems, 5);
   EXPECT_TRUE(messages.Texts().empty());
 }
 

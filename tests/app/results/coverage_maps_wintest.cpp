@@ -5,6 +5,7 @@
 // the window and changes nothing else).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +86,10 @@ TEST_F(CoverageMaps, WindowsAndPagesMatchTheReferences) {
   for (bool thresholds : {false, true}) {
     const std::string mode = thresholds ? "_thresholds" : "_uniform";
     Dop* d = Open<Dop>(dop.c_str(), 0x5eedu, 2.0, 2.5, thresholds, true);
-    EXPECT_EQ(d->Window()->label(), "DOP-Coverage: " + dop);
+    EXPECT_EQ(d->Window()->label(), "DOP Coverage: " + dop);
     Compare(d, "dop" + mode);
     Mcv* m = Open<Mcv>(mcv.c_str(), 0x5eedu, 1, 2, thresholds, true);
-    EXPECT_EQ(m->Window()->label(), "LOS M-Coverage: " + mcv);
+    EXPECT_EQ(m->Window()->label(), "Multi-LOS Coverage: " + mcv);
     Compare(m, "mcv" + mode);
     Fresnel* f = Open<Fresnel>(fre.c_str(), 0x5eedu, 1, 0.6, 0.8, thresholds, true);
     EXPECT_EQ(f->Window()->label(), "Fresnel Clearance: " + fre);
@@ -196,6 +197,57 @@ TEST_F(MapPanels, DopAndFresnelPanels) {
   EXPECT_TRUE(fresnel.Done());
   EXPECT_EQ(f->ThresholdHigh(), 0.8);
   EXPECT_EQ(grabs, 0);
+}
+
+// "PostScript Setup" opens the print set-up over the DOP window, and
+// without a parent (in the middle of the screen) for the other two: where
+// the panel stands on the screen tells which.
+TEST_F(MapPanels, PrintSetupOverTheDopWindowOnly) {
+  const Qel_Mcv::ScreenShot old = Qel_Mcv::SetScreenShot([](leda::window*) {});
+  struct Case {
+    Qel_GridWin* window;
+    bool over_window;
+  } cases[] = {
+      {Open<Dop>(Fixture("qz.dop", coverage_test::DopFixture()).c_str(), 0x5eedu, 2.0, 6.0, false,
+                 true),
+       true},
+      {Open<Mcv>(Fixture("qz.mcv", coverage_test::McvFixture()).c_str(), 0x5eedu, 1, 2, false,
+                 true),
+       false},
+      {Open<Fresnel>(Fixture("qz.fre", coverage_test::FresnelFixture()).c_str(), 0x5eedu, 1, 0.6,
+                     0.8, false, true),
+       false},
+  };
+  constexpr int kPsSetup = 0, kSetupCancel = 1;
+  ASSERT_EQ(guitest::Sh("xdotool getdisplaygeometry > '" + dir.path + "/screen'"), 0);
+  int screen_w = 0, screen_h = 0;
+  ASSERT_EQ(sscanf(guitest::ReadFile(dir.path + "/screen").c_str(), "%d %d", &screen_w, &screen_h),
+            2);
+  for (const Case& k : cases) {
+    const leda::window& w = *k.window->Window();
+    int x = 0, y = 0, width = 0, height = 0;
+    DialogScript script({
+        [&](leda::window& p) { ClickButton(p, kPsSetup); },
+        [&](leda::window& p) {
+          EXPECT_EQ(p.label(), "Print Setup");
+          EXPECT_TRUE(leda::test::panel_geometry(p, x, y, width, height));
+          ClickButton(p, kSetupCancel);
+        },
+        [&](leda::window& p) { ClickButton(p, kCancel); },
+    });
+    Qel_Win::Button1(k.window->Id());
+    EXPECT_TRUE(script.Done());
+    const int cx = x + width / 2, cy = y + height / 2;
+    const std::string what = w.label().std();
+    if (k.over_window) {
+      EXPECT_NEAR(cx, w.xpos() + w.frame_width() / 2, 2) << what;
+      EXPECT_NEAR(cy, w.ypos() + w.frame_height() / 2, 2) << what;
+    } else {
+      EXPECT_NEAR(cx, screen_w / 2, 2) << what;
+      EXPECT_NEAR(cy, screen_h / 2, 2) << what;
+    }
+  }
+  Qel_Mcv::SetScreenShot(old);
 }
 
 // The grab that "Cancel" writes is the next numbered PPM file in the

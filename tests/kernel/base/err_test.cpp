@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/base/err.h"
 
@@ -71,6 +72,25 @@ TEST_F(ErrTest, NoSinkDropsLevels1And3) {
   ErrorInit(3, ERR_SINK_STDERR, -1, nullptr);  // an unknown mode changes nothing
   ZuErrorHandler(ERR_WARNING, "still dropped");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The observer sees the level-3 texts as the sinks get them, also with
+// no sink on, and nothing of the other levels.
+TEST_F(ErrTest, ObserverSeesEveryWarningText) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  const ErrorObserver before = ErrorSetObserver([](const char* text) { seen.push_back(text); });
+  EXPECT_EQ(before, nullptr);
+  testing::internal::CaptureStderr();
+  ZuErrorHandler(ERR_WARNING, "Line %d: Unexpected token <%s> in file %s.", 10, "point", "a.dat");
+  errno = ENOENT;
+  ZuErrorHandler(ERR_SYSTEM, "open brel.dat");
+  ZuErrorHandler(ERR_WARNING, "%s", std::string(200, 'x').c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ErrorSetObserver(before);
+  ZuErrorHandler(ERR_WARNING, "not seen");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Line 10: Unexpected token <point> in file a.dat.",
+                                            std::string(79, 'x')}));
 }
 
 TEST_F(ErrTest, MessageTextOnStandardError) {

@@ -13,6 +13,7 @@
 #include "app/shell/dialogs/diag_file.h"
 #include "app/domain/Qel_Env.h"
 #include "kernel/base/list.h"
+#include "kernel/base/sym.h"
 #include "kernel/scene/city.h"
 #include "tests/app/shell/dialogs/diag_testing.h"
 #include "tests/app/domain/store_domain.h"
@@ -115,44 +116,80 @@ TEST_F(FileCommands, CancelledLoadStillFitsTheViewToTheExtent) {
   EXPECT_FALSE(main.w.panel_disabled());
 }
 
-TEST_F(FileCommands, FailedReadOrCheckLeavesAnEmptyAggregate) {
+// A file that fails to read or to pass the check changes nothing: the town
+// stays with its aggregate, transmitter, stamp, terrain and building
+// names, and the main window shows it as before; the box names the line
+// and the cause.  A file that passes replaces the town and its
+// aggregate.
+TEST_F(FileCommands, FailedReadOrCheckChangesNothing) {
   const std::string overlap = dir.File("overlap.dat");
   WriteText(overlap, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                      "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
-                     "flattop 4 5 5 15 5 15 15 5 15 5 0\nend\n");
+                     "flattop 4 5 5 15 5 15 15 5 15 5 0\n"
+                     "flattop 4 50 0 60 0 60 10 50 10 5 0\nend\n");
+  // the town with its first building announcing one corner too few
+  std::string town = ReadText(TownPath());
+  town.replace(town.find("number 4"), 8, "number 3");
+  const std::string short_hall = dir.File("short.dat");
+  WriteText(short_hall, town);
   const std::string broken = dir.File("broken.dat");
   WriteText(broken, "kolvarinthe version 2 scene ascii\nflattop 4 0 0 10 0 {\n");
   struct Case {
     std::string file;
     bool check;
-    const char* message;  // null: loads
+    std::string message;  // empty: loads
     int entities;
   } cases[] = {
-      {broken, false, "Error while reading environment file.", 0},
-      {overlap, true, "Error while checking environment file. See log-file for more details.", 0},
-      {overlap, false, nullptr, 2},
+      // the log's text, cut to 79 characters as the log has it
+      {short_hall, false,
+       "Error while reading environment file. " +
+           ("Line 11: Unexpected token <point> in file " + short_hall + ".").substr(0, 79),
+       10},
+      {broken, false,
+       "Error while reading environment file. " +
+           ("Line 2: Unexpected token <flattop> in file " + broken + ".").substr(0, 79),
+       10},
+      {overlap, true, "Error while checking environment file. See log-file for more details.", 10},
+      {overlap, false, "", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + (c.check ? " checked" : ""));
     Load(TownPath());
     Qel_EnvOf(uidata_cpp)->TxAdd(1, 2, 3);
+    uidata_cpp.Draw(&main.w);
+    std::vector<unsigned char> before_rgb, after_rgb;
+    int w, h;
+    leda::test::pump();
+    ASSERT_TRUE(main.w.screen_rgb(before_rgb, w, h));
     uidata_cpp.check_env = c.check;
     const Qel_EnvLink* old = uidata_cpp.env;
+    const unsigned crc = pcity->crc;
+    const std::vector<double> heights = Heights();
     MessageLog shown;
     testing::internal::CaptureStderr();
     Load(c.file);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(uidata_cpp.env, old);
-    EXPECT_FALSE(uidata_cpp.HaveTx());
+    uidata_cpp.check_env = false;
     EXPECT_EQ(EntityCount(), c.entities);
-    if (c.message) {
-      ASSERT_FALSE(shown.Texts().empty());
-      EXPECT_EQ(shown.Texts().back(), c.message);
-      EXPECT_EQ(pcity->crc, 0u);
-    } else {
-      EXPECT_TRUE(shown.Texts().empty());
-    }
     EXPECT_FALSE(main.w.panel_disabled());
+    if (c.message.empty()) {
+      EXPECT_TRUE(shown.Texts().empty());
+      EXPECT_NE(uidata_cpp.env, old);
+      EXPECT_FALSE(uidata_cpp.HaveTx());
+      EXPECT_EQ(SymbolFind(SYMBOL_BUILDING, "town hall"), nullptr);
+      continue;
+    }
+    ASSERT_FALSE(shown.Texts().empty());
+    EXPECT_EQ(shown.Texts().back(), c.message);
+    EXPECT_EQ(uidata_cpp.env, old);
+    EXPECT_TRUE(uidata_cpp.HaveTx());
+    EXPECT_EQ(pcity->crc, crc);
+    EXPECT_EQ(Heights(), heights);
+    for (const char* name : {"town hall", "tower", "corner house"})
+      EXPECT_NE(SymbolFind(SYMBOL_BUILDING, name), nullptr) << name;
+    leda::test::pump();
+    ASSERT_TRUE(main.w.screen_rgb(after_rgb, w, h));
+    EXPECT_TRUE(after_rgb == before_rgb) << "the main window shows the town as before";
   }
 }
 

@@ -14,6 +14,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/shell/runs/run_menu.h"
 #include "kernel/scene/control.h"
+#include "platform/leda/palette.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +87,38 @@ TEST_F(RunMenu, ScriptChosenInTheFilePanelRunsAndAFailureIsNamed) {
   leda::test::after(0.02, KeyWhenShown, const_cast<char*>("Escape"));
   DiagScript(0);
   EXPECT_FALSE(fs::exists("marker"));
+}
+
+// A script's `load configuration` redraws the main window: after Run >
+// Script the transmitter and the receiver grid it loaded are on the screen
+// in their colours, without a redraw asked for.
+TEST_F(RunMenu, ScriptLoadingAConfigurationRedrawsTheMainWindow) {
+  Write("t.cnf", "kolvarinthe version 2 configuration ascii\n"
+                 "transmitter simple point 27 22 height 15\n" + kTx + "end\n"
+                 "receiver grid size 4 3 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n" + kRx +
+                 "end\n");
+  Write("s.rts", kScript + "load configuration \"t.cnf\"\nend\n");
+  uidata_cpp.script_file = Qel_Filename((dir_ / "s.rts").c_str());
+  uidata_cpp.Draw(&main.w);
+  // the selected transmitter (the only one) and the receiver samples
+  const unsigned tx = leda::palette_rgb(uidata_cpp.colors[COL_TRANSMITTER_SELECT]);
+  const unsigned rx = leda::palette_rgb(uidata_cpp.colors[COL_RECEIVER]);
+  auto in = [&](unsigned rgb, double x0, double y0, double x1, double y1) {
+    return wintest::PixelsIn(main.w, x0, y0, x1, y1, [rgb](int r, int g, int b) {
+      return unsigned(r << 16 | g << 8 | b) == rgb;
+    });
+  };
+  ASSERT_EQ(in(tx, 24, 19, 30, 25), 0);
+  ASSERT_EQ(in(rx, 30, 8, 85, 38), 0);
+  {
+    MessageLog log;
+    leda::test::after(0.02, KeyWhenShown, const_cast<char*>("Return"));
+    DiagScript(0);
+    EXPECT_TRUE(log.Texts().empty());
+  }
+  ASSERT_TRUE(uidata_cpp.HaveTx());
+  EXPECT_GT(in(tx, 24, 19, 30, 25), 0) << "the transmitter at (27, 22)";
+  EXPECT_GT(in(rx, 30, 8, 85, 38), 0) << "the receiver grid";
 }
 
 TEST_F(RunMenu, FresnelPanelZoneReachesTheRunAndCancelRunsNothing) {

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/shell/window/Qel_About.h"
 #include "app/framework/dialog.h"
@@ -210,6 +212,42 @@ TEST_F(ShellAbout, OpensFromEveryWayAndSavesEachDrawing) {
   EXPECT_TRUE(Exists(File(GrabName(n))));
   EXPECT_EQ(ScreenShotCounter(), n + 1);
   EXPECT_TRUE(Messages().empty());
+}
+
+// The screenshot taken when the window opens shows the window itself: its
+// bar and picture pixel for pixel as the screen shows them afterwards, not
+// the window that was beneath it.
+TEST_F(ShellAbout, ItsFirstScreenshotShowsItsOwnBar) {
+  const int n = ScreenShotCounter();
+  DiagAbout(0);
+  ASSERT_EQ(Abouts(), 1);
+  const Ppm shot = ReadShot(File(GrabName(n)));
+  ASSERT_TRUE(shot.ok);
+  const leda::window& w = *WL.tail()->Window();
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  leda::test::pump();
+  ASSERT_TRUE(w.screen_rgb(rgb, width, height));
+  ASSERT_EQ(shot.w, width);
+  ASSERT_EQ(shot.h, height);
+  const int bar = height - w.height();
+  ASSERT_GT(bar, 10);
+  int bar_differ = 0, below_differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t k = (size_t(y) * width + x) * 3;
+      const bool same = std::equal(rgb.begin() + long(k), rgb.begin() + long(k) + 3,
+                                   shot.pixels.begin() + long(k),
+                                   [](unsigned char a, char b) { return a == (unsigned char)b; });
+      if (!same) ++(y < bar ? bar_differ : below_differ);
+    }
+  EXPECT_EQ(bar_differ, 0) << "of " << bar * width << " pixels of the bar";
+  EXPECT_EQ(below_differ, 0);
+  // and the bar is drawn: its label stands out from its face
+  int dark = 0;
+  for (int y = 0; y < bar; ++y)
+    for (int x = 0; x < width; ++x) dark += (unsigned char)shot.pixels[(size_t(y) * width + x) * 3] < 100;
+  EXPECT_GT(dark, 10);
 }
 
 TEST_F(ShellAbout, AFailedScreenshotOfItGoesToTheLogNotIntoABox) {
