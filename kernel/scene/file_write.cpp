@@ -278,9 +278,6 @@ FILE* ResultFileOpen(int slot, const char* name) {
     int fd = mkstemp(temp);
     f = fd < 0 ? nullptr : fdopen(fd, "w");
     if (f) {
-      // result files run to tens of MB: writes of 1 MiB instead of the
-      // file system's block size cut the system calls a thousandfold
-      setvbuf(f, nullptr, _IOFBF, size_t(1) << 20);
       fchmod(fd, NewFileMode());
       p->file = f;
       p->temp = temp;
