@@ -6,6 +6,7 @@
 // numbers, end the line after the 15th token) and keep the numbers of one
 // vector or matrix on one line.
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <clocale>
@@ -179,14 +180,14 @@ void WriteF64(TDTokenStream* s, double v) {
 void Indent(TDTokenStream* s) {
   if (!s->at_line_start) return;
   for (int i = 0; i < s->depth; ++i)
-    if (!s->file || fputs("  ", s->file) == EOF) {
+    if (!s->file || fputs_unlocked("  ", s->file) == EOF) {
       WriteFailed(s, ERR_WARNING, "cannot write BLANK to file");
       break;
     }
 }
 
 void NewLine(TDTokenStream* s) {
-  if (!s->file || fputc('\n', s->file) == EOF) WriteFailed(s, ERR_WARNING, "cannot write NEW_LINE to file");
+  if (!s->file || putc_unlocked('\n', s->file) == EOF) WriteFailed(s, ERR_WARNING, "cannot write NEW_LINE to file");
   s->tokens_on_line = 0;
   s->at_line_start = 1;
 }
@@ -198,10 +199,27 @@ void Count(TDTokenStream* s, int n) {
   if (s->tokens_on_line > kLineTokens) NewLine(s);
 }
 
-// Formats one real with its trailing blank into buf.
-int FormatReal(char* buf, size_t size, double v) {
-  if (token_precision < 0) return snprintf(buf, size, "%a ", v);
-  return snprintf(buf, size, "%.*e ", token_precision, v);
+// Writes n bytes as they are.
+void WriteText(TDTokenStream* s, const char* text, size_t n) {
+  if (!s->file || fwrite_unlocked(text, 1, n, s->file) != n) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+}
+
+// Formats one real with its trailing blank into buf, which holds at least
+// kRealChars: "%.*e " with the precision, "%a " for a negative one.  The
+// decimal form is std::to_chars's, which gives the digits and the exponent
+// form of the C library's "%.*e" (the exact value correctly rounded, ties
+// to even, an exponent of two digits at least) without its locale: files
+// hold a decimal point whatever locale the program runs in.  The
+// hexadecimal form (rare: exact reals) stays the C library's, whose
+// digits to_chars does not share; the caller puts the "C" locale in force
+// for it.
+constexpr size_t kRealChars = 160;
+int FormatReal(char* buf, double v) {
+  if (token_precision < 0) return snprintf(buf, kRealChars, "%a ", v);
+  std::to_chars_result r = std::to_chars(buf, buf + kRealChars - 1, v, std::chars_format::scientific, token_precision);
+  if (r.ec != std::errc()) ZuErrorHandler(ERR_FATAL, "in PutReals(): %d digits do not fit?", token_precision);
+  *r.ptr++ = ' ';
+  return static_cast<int>(r.ptr - buf);
 }
 
 // Writes n reals as one value: indented (unless told not to), the numbers
@@ -213,29 +231,48 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
     return;
   }
   if (indent) Indent(s);
-  // %.*e with a large precision can be long; the buffer covers the
-  // precision ceiling set by TokenSetPrecision.
-  char buf[9 * 160];
+  // the longest number at the precision ceiling of TokenSetPrecision,
+  // "-d.<120 digits>e-308 ", fits kRealChars
+  char buf[9 * kRealChars];
   int len = 0;
-  // files hold a decimal point whatever locale the program runs in
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  locale_t previous = uselocale(c_locale);
-  for (int i = 0; i < n; ++i) len += FormatReal(buf + len, sizeof buf - static_cast<size_t>(len), v[i]);
-  uselocale(previous);
-  if (!s->file || fwrite_unlocked(buf, 1, static_cast<size_t>(len), s->file) != static_cast<size_t>(len))
-    WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  if (token_precision < 0) {
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    locale_t previous = uselocale(c_locale);
+    for (int i = 0; i < n; ++i) len += FormatReal(buf + len, v[i]);
+    uselocale(previous);
+  } else {
+    for (int i = 0; i < n; ++i) len += FormatReal(buf + len, v[i]);
+  }
+  WriteText(s, buf, static_cast<size_t>(len));
   Count(s, n);
 }
 
-void PutText(TDTokenStream* s, const char* format, const char* text, int tokens) {
+// Writes a word and a blank, in double quotes when asked; one report of a
+// failed write however much of it failed.
+void WriteWord(TDTokenStream* s, const char* text, bool quoted) {
+  FILE* f = s->file;
+  size_t n = strlen(text);
+  bool ok = f && (!quoted || putc_unlocked('"', f) != EOF) && fwrite_unlocked(text, 1, n, f) == n &&
+            (!quoted || putc_unlocked('"', f) != EOF) && putc_unlocked(' ', f) != EOF;
+  if (!ok) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+}
+
+void PutText(TDTokenStream* s, const char* text, bool quoted, int tokens) {
   Indent(s);
-  if (!s->file || fprintf(s->file, format, text) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  WriteWord(s, text, quoted);
   Count(s, tokens);
 }
 
-void PutIntText(TDTokenStream* s, const char* format, int value) {
+// Writes an integer followed by a blank: decimal ("%d "), or upper-case
+// hexadecimal ("%X ") of a value that is not negative.
+void PutIntText(TDTokenStream* s, int value, int base) {
   Indent(s);
-  if (!s->file || fprintf(s->file, format, value) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  char buf[16];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, value, base);
+  for (char* c = buf; c < r.ptr; ++c)
+    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  *r.ptr++ = ' ';
+  WriteText(s, buf, static_cast<size_t>(r.ptr - buf));
   Count(s, 1);
 }
 
@@ -286,14 +323,14 @@ void PutToken(int required, int code) {
     return;
   }
   if (code == TOKEN_LBRACE || code == TOKEN_RBRACE) {
-    if (!s->file || fputc(code == TOKEN_LBRACE ? '{' : '}', s->file) == EOF)
+    if (!s->file || putc_unlocked(code == TOKEN_LBRACE ? '{' : '}', s->file) == EOF)
       WriteFailed(s, ERR_SYSTEM, "cannot write to file");
     NewLine(s);
     if (code == TOKEN_LBRACE) ++s->depth;
     else if (s->depth > 0) --s->depth;
     return;
   }
-  if (!s->file || fprintf(s->file, "%s ", text) < 0) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  WriteWord(s, text, false);
   if (code == TOKEN_END) {
     // "end" closes a level the way "}" does
     NewLine(s);
@@ -312,7 +349,7 @@ void PutComment(const char* text) {
 
 void PutUsrToken(const char* text) {
   TDTokenStream* s = Out("PutUsrToken");
-  PutText(s, "\"%s\" ", text, 1);
+  PutText(s, text, true, 1);
 }
 
 void PutString(const char* text) {
@@ -321,7 +358,7 @@ void PutString(const char* text) {
     WriteBytes(s, reinterpret_cast<const unsigned char*>(text), strlen(text) + 1);
     return;
   }
-  PutText(s, "%s ", text, 1);
+  PutText(s, text, false, 1);
 }
 
 int SkipOptionalToken(int code) {
@@ -567,14 +604,14 @@ int GetOnOff() {
 void PutInt(int value) {
   TDTokenStream* s = Out("PutInt");
   if (BinaryOut(s)) WriteLE(s, static_cast<uint32_t>(value), 4);
-  else PutIntText(s, "%d ", value);
+  else PutIntText(s, value, 10);
 }
 
 void PutInt16(int value) {
   TDTokenStream* s = Out("PutInt16");
   int16_t cut = static_cast<int16_t>(static_cast<uint16_t>(value));
   if (BinaryOut(s)) WriteLE(s, static_cast<uint16_t>(cut), 2);
-  else PutIntText(s, "%d ", cut);
+  else PutIntText(s, cut, 10);
 }
 
 void PutReal(double value) { PutReals("PutReal", &value, 1, true); }
@@ -629,13 +666,13 @@ void PutByte(int value) {
   TDTokenStream* s = Out("PutByte");
   unsigned char b = static_cast<unsigned char>(value);
   if (BinaryOut(s)) WriteBytes(s, &b, 1);
-  else PutIntText(s, "%X ", b);
+  else PutIntText(s, b, 16);
 }
 
 void PutBit(int bit) {
   TDTokenStream* s = Out("PutBit");
   if (!BinaryOut(s)) {
-    PutIntText(s, "%d ", bit);
+    PutIntText(s, bit, 10);
     return;
   }
   s->bits = (s->bits >> 1) | (bit ? 0x80000000u : 0u);

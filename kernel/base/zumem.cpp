@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "kernel/base/err.h"
 
@@ -95,6 +96,9 @@ void* TryBlockMalloc(size_t bytes) {
     ZuErrorHandler(ERR_WARNING, "in BlockMalloc(): large block list overflow ...");
     return block;
   }
+  // the block is cut and filled page by page: in huge pages it costs two
+  // faults instead of a thousand (a hint; refused, it changes nothing)
+  madvise(block, bytes, MADV_HUGEPAGE);
   if (blocks < kMaxSystemBlocks) memblocks[blocks++] = block;
   else ZuErrorHandler(ERR_WARNING, "in BlockMalloc(): block list overflow ...");
   return block;

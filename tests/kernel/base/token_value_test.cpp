@@ -1,12 +1,15 @@
 // Typed values: the written ASCII layout, the binary bytes, round trips of
 // every type in both forms, and the readers' failures.
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "kernel/base/physics.h"
 #include "kernel/base/sym.h"
@@ -35,6 +38,105 @@ TEST_F(Values, WritesRealsWithThePrecision) {
     TokenSetPrecision(r.precision);
     PutReal(r.value);
     EXPECT_EQ(Contents(f), r.text);
+  }
+}
+
+// The C library's own text of one number under the "C" locale: the form
+// the files have always held.
+template <class T>
+std::string CText(const char* format, int precision, T v) {
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  locale_t previous = uselocale(c_locale);
+  char buf[256];
+  if (precision == INT_MIN) snprintf(buf, sizeof buf, format, v);
+  else snprintf(buf, sizeof buf, format, precision, v);
+  uselocale(previous);
+  return buf;
+}
+
+// Writes each value on a line of its own and returns the lines.
+template <class Put, class T>
+std::vector<std::string> Written(TokenLib* lib, const std::vector<T>& values, Put put) {
+  FILE* f = lib->Out();
+  for (T v : values) {
+    put(v);
+    PutToken(1, TOKEN_NEWLINE);
+  }
+  std::vector<std::string> lines;
+  std::string text = TokenLib::Contents(f), line;
+  for (char c : text) {
+    if (c != '\n') line.push_back(c);
+    else lines.push_back(line), line.clear();
+  }
+  return lines;
+}
+
+// Reals are written with the text "%.*e " gives under the "C" locale, at
+// every precision the settings allow, on the values where a formatter can
+// go wrong: signed zeros, subnormals, the ends of the range, ties in the
+// last digit, nines that carry into the next exponent, infinities and
+// NaNs; and on random bit patterns from a fixed seed.  A negative
+// precision writes "%a ".
+TEST_F(Values, RealsAreWrittenAsTheCLibraryWritesThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> values = {
+      0.0, -0.0, 1.0, -1.0, 0.1, 1.0 / 3.0, 2.0 / 3.0, 3.141592653589793, 6.02214076e23,
+      std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+      2.2250738585072009e-308,  // largest subnormal
+      std::numeric_limits<double>::min(), 1e-300, -1e-300, 1e-310, 4.9406564584124654e-320,
+      std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1e300, 1e23, 1e22,
+      9.9999995e+99, 9.9999995e-99, 9.9999999999999995e+99, 999999.5, 9999999.0, 0.99999999,
+      9.5, 2.5, 0.5, 1.5, 0.125, 0.375, 1.25, 1e15 + 0.5, 5e-324,  // ties at some precision
+      123456789012345678.0, 9007199254740993.0, 0.30000000000000004, 1e-5, 1e5,
+      inf, -inf, nan, -nan};
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  for (int i = 0; i < 400; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    uint64_t bits = state ^ (state >> 29);
+    double v;
+    memcpy(&v, &bits, 8);
+    values.push_back(v);
+  }
+  std::vector<int> precisions;
+  for (int p = 0; p <= 20; ++p) precisions.push_back(p);
+  for (int p : {25, 30, 40, 60, 100, 119, 120, -1}) precisions.push_back(p);
+  for (int precision : precisions) {
+    TokenSetPrecision(precision);
+    std::vector<std::string> lines = Written(this, values, [](double v) { PutReal(v); });
+    ASSERT_EQ(lines.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      std::string expected =
+          precision < 0 ? CText("%a ", INT_MIN, values[i]) : CText("%.*e ", precision, values[i]);
+      ASSERT_EQ(lines[i], expected) << "precision " << precision << ", value " << std::hexfloat << values[i];
+    }
+  }
+  // a vector's components, a float and the precision ceiling go the same way
+  TokenSetPrecision(500);
+  std::vector<std::string> lines = Written(this, std::vector<double>{1e-300}, [](double v) {
+    TDVector3 p{v, -v, 9.9999995e+99};
+    PutVector3(&p);
+    PutFloat(1.1f);
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], CText("%.*e ", 120, 1e-300) + CText("%.*e ", 120, -1e-300) +
+                          CText("%.*e ", 120, 9.9999995e+99) + CText("%.*e ", 120, double(1.1f)));
+}
+
+// Integers as "%d " (the 16-bit writer after its cut) and bytes as "%X ".
+TEST_F(Values, IntegersAreWrittenAsTheCLibraryWritesThem) {
+  std::vector<int> values = {0, 1, -1, 9, 10, 255, 256, 32767, 32768, 65535, 65536, 70000, -32768, -32769,
+                             1000000007, INT_MAX, INT_MIN, INT_MIN + 1};
+  std::vector<std::string> ints = Written(this, values, [](int v) { PutInt(v); });
+  std::vector<std::string> shorts = Written(this, values, [](int v) { PutInt16(v); });
+  std::vector<std::string> bytes = Written(this, values, [](int v) { PutByte(v); });
+  std::vector<std::string> bits = Written(this, values, [](int v) { PutBit(v); });
+  for (size_t i = 0; i < values.size(); ++i) {
+    const int v = values[i];
+    EXPECT_EQ(ints[i], CText("%d ", INT_MIN, v)) << v;
+    EXPECT_EQ(shorts[i], CText("%d ", INT_MIN, int(int16_t(uint16_t(v))))) << v;
+    EXPECT_EQ(bytes[i], CText("%X ", INT_MIN, unsigned(static_cast<unsigned char>(v)))) << v;
+    EXPECT_EQ(bits[i], CText("%d ", INT_MIN, v)) << v;
   }
 }
 
