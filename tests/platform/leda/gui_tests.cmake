@@ -9,7 +9,8 @@ file(GLOB gui_srcs CONFIGURE_DEPENDS ${gui_dir}/*_guitest.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/app/framework/*_guitest.cpp)
 kolv_add_gui_test_program(test_platform_leda_gui leda_gui DATA ${gui_dir}/data
   SOURCES ${gui_srcs} LIBS kolv_app_framework_gui
-  GROUPS Drawing Pixmap PostScript Events Menus Panels FilePanel FileNameGet Robustness NoDisplay)
+  GROUPS Drawing Pixmap PostScript Events Menus Panels FilePanel FileNameGet Robustness NoDisplay
+  OWN_GROUPS Submenus)
 # Submenus beside their menus at the right edge of a 1280-pixel screen.
 add_test(NAME leda_gui_Submenus
   COMMAND ${KOLV_LEDA_TEST_DIR}/xvfb-run-test $<TARGET_FILE:test_platform_leda_gui>
