@@ -24,7 +24,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/rpp.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

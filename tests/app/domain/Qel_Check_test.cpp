@@ -20,7 +20,7 @@
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/flattop.h"
 #include "kernel/scene/point.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

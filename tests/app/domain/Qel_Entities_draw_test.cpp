@@ -7,7 +7,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/propagation/quadtree.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kernel/scene/ground.h"
 #include "kernel/scene/tree.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/receiver.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 
 namespace {
 

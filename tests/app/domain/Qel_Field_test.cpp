@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/propagation/field/field.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/qz_token.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "kernel/base/barray.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/app_testing.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/app_test_util.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/app_testing.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

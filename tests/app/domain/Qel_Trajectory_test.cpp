@@ -15,7 +15,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/ps_file.h"
-#include "tests/app/framework/app_test_util.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/app_testing.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

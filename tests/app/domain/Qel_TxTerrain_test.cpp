@@ -19,9 +19,9 @@
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/Qel_Uidata.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

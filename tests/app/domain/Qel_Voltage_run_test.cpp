@@ -27,7 +27,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "testsupport/town_run.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "testsupport/restore.h"
 

@@ -4,7 +4,7 @@
 // refusals.
 #include "app/domain/Qel_Voltage.h"
 #include "kernel/base/token.h"
-#include "tests/kernel/base/allocated_bytes.h"
+#include "tests/kernel/base/allocated_bytes_testing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,7 +32,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "testsupport/restore.h"
 

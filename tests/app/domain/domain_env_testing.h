@@ -11,7 +11,7 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/qz_token.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 // A new temporary file holding `text`; its path (the caller removes it).
 inline std::string TempFileWith(const std::string& text) {

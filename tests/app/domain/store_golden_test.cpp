@@ -13,10 +13,10 @@
 
 #include "app/domain/Qel_Env.h"
 #include "kernel/base/token.h"
-#include "tests/kernel/base/allocated_bytes.h"
-#include "tests/app/framework/store_settings.h"
-#include "tests/app/framework/store_test_util.h"
-#include "tests/app/domain/store_domain.h"
+#include "tests/kernel/base/allocated_bytes_testing.h"
+#include "tests/app/framework/store_settings_testing.h"
+#include "tests/app/framework/store_testing.h"
+#include "tests/app/domain/store_domain_testing.h"
 
 namespace {
 

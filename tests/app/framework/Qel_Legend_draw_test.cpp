@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/framework/Qel_Legend.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 TEST(LegendDraw, LabelStepChoosesTheLabelledEntries) {
   Qel_Legend::ResetColors();

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

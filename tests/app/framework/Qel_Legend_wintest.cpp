@@ -7,7 +7,7 @@
 
 #include "app/framework/Qel_Legend.h"
 #include "platform/leda/palette.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;

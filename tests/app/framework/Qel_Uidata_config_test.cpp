@@ -14,8 +14,8 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/control.h"
-#include "tests/app/framework/store_settings.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_settings_testing.h"
+#include "tests/app/framework/store_testing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/framework/storable.h"
 #include "kernel/base/err.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/base/err.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 
 namespace {
 

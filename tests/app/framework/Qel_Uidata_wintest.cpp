@@ -11,7 +11,7 @@
 #include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/base/physics.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 
 namespace {
 

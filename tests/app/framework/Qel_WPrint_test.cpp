@@ -17,7 +17,7 @@
 
 #include "app/framework/message.h"
 #include "platform/leda/ps_file.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/platform/leda/gui_testing.h"
 

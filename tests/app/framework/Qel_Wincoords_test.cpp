@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/dialog.h"
 #include "app/framework/message.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "platform/leda/gui_test.h"
 #include "platform/leda/window.h"
 #include "tests/platform/leda/gui_testing.h"

@@ -21,11 +21,11 @@
 #include "app/domain/Qel_Transmitter.h"
 #include "app/framework/Qel_Win.h"
 #include "kernel/scene/control.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/export_testing.h"
 #include "tests/app/results/results_testing.h"
-#include "tests/kernel/base/allocated_bytes.h"
+#include "tests/kernel/base/allocated_bytes_testing.h"
 
 namespace {
 

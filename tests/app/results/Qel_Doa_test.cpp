@@ -13,9 +13,9 @@
 #include "app/domain/Qel_Receiver.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
-#include "tests/app/framework/recording_drawable.h"
+#include "tests/app/framework/recording_drawable_testing.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/results/field_testing.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/base/token.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/results/results_testing.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/framework/Qel_Legend.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/coverage_testing.h"
 

@@ -17,7 +17,7 @@
 #include "platform/leda/ps_file.h"
 #include "kernel/scene/control.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/field_testing.h"
 

@@ -18,7 +18,7 @@
 #include "app/framework/Qel_Win.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/trajec.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/results_testing.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/results/results_testing.h"
 

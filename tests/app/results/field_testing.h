@@ -10,7 +10,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
 #include "platform/leda/ps_file.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 
 namespace field_test {

@@ -13,7 +13,7 @@
 #include "app/domain/Qel_Transmitter.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

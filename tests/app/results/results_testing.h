@@ -14,7 +14,7 @@
 
 #include "app/results/Qel_Cov.h"
 #include "app/framework/Qel_Uidata.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 
 namespace results_test {

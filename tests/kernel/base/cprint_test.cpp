@@ -7,7 +7,7 @@
 #include <locale.h>
 #include <string>
 #include "kernel/base/c.h"
-#include "tests/kernel/base/comma_locale.h"
+#include "tests/kernel/base/comma_locale_testing.h"
 #include "kernel/base/cprint.h"
 #include "kernel/base/m3.h"
 #include "kernel/base/mX.h"

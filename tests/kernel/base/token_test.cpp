@@ -5,7 +5,7 @@
 
 #include "kernel/base/crc32.h"
 #include "kernel/base/sym.h"
-#include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/token_testing.h"
 
 namespace {
 

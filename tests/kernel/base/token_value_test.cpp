@@ -13,7 +13,7 @@
 
 #include "kernel/base/physics.h"
 #include "kernel/base/sym.h"
-#include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/token_testing.h"
 
 namespace {
 

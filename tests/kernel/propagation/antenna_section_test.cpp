@@ -19,7 +19,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/token_testing.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/rpp.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "tests/kernel/scene/scene_testing.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "kernel/scene/loclist.h"
 #include "kernel/scene/point.h"
 #include "kernel/scene/rpp.h"
-#include "tests/kernel/propagation/field_reference.h"
+#include "tests/kernel/propagation/field_reference_testing.h"
 
 namespace fieldtest {
 

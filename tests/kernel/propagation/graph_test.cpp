@@ -9,7 +9,7 @@
 #include "kernel/base/list.h"
 #include "kernel/propagation/graph.h"
 #include "kernel/scene/loclist.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "tests/kernel/scene/scene_testing.h"
 
 namespace {
 

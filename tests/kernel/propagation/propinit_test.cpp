@@ -13,7 +13,7 @@
 #include "kernel/scene/file_write.h"
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/propagation/wallcity_testing.h"
-#include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/scene/city_text_testing.h"
 
 namespace {
 

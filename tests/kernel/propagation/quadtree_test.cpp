@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/propagation/quadtree.h"
-#include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/scene/city_text_testing.h"
 #include "wallcity_testing.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
-#include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/scene/city_text_testing.h"
 #include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/path_testing.h"
 

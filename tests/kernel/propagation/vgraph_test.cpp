@@ -25,7 +25,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/propagation/wallcity_testing.h"
-#include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/scene/city_text_testing.h"
 #include "testsupport/restore.h"
 
 namespace {

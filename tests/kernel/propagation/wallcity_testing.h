@@ -4,7 +4,7 @@
 
 #include "kernel/propagation/propinit.h"
 #include "testsupport/wallcity.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "tests/kernel/scene/scene_testing.h"
 
 // The kernel start-up, once per process: the whole kernel's (KernelInit),
 // then what the scene tests' helpers do on every call.  The propagation

@@ -6,7 +6,7 @@
 #include "kernel/base/physics.h"
 #include "kernel/propagation/field/coef.h"
 #include "kernel/propagation/field/wdc.h"
-#include "tests/kernel/propagation/field_reference.h"
+#include "tests/kernel/propagation/field_reference_testing.h"
 
 namespace {
 using cd = std::complex<double>;

@@ -7,7 +7,7 @@
 #include "kernel/base/list.h"
 #include "kernel/base/physics.h"
 #include "kernel/base/zumem.h"
-#include "scene_test_util.h"
+#include "scene_testing.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/entity.h"
 #include "kernel/scene/flattop.h"

@@ -20,7 +20,7 @@
 #include "kernel/scene/rayo.h"
 #include "kernel/scene/engine/trace.h"
 #include "kernel/scene/tree.h"
-#include "tests/kernel/scene/city_text.h"
+#include "tests/kernel/scene/city_text_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "kernel/base/zumem.h"
-#include "scene_test_util.h"
+#include "scene_testing.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 

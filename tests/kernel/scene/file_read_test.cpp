@@ -20,7 +20,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/tree.h"
 #include "kernel/scene/ui.h"
-#include "scene_test_util.h"
+#include "scene_testing.h"
 
 namespace {
 

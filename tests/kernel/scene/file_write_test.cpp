@@ -26,7 +26,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 #include "kernel/scene/ui.h"
-#include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/token_testing.h"
 #include "tests/kernel/scene/path_testing.h"
 #include "testsupport/restore.h"
 

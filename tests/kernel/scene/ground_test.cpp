@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/base/zumem.h"
-#include "scene_test_util.h"
+#include "scene_testing.h"
 #include "kernel/scene/ground.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
 #include "kernel/scene/qz_token.h"
-#include "scene_test_util.h"
-#include "tests/kernel/base/allocated_bytes.h"
+#include "scene_testing.h"
+#include "tests/kernel/base/allocated_bytes_testing.h"
 
 namespace {
 

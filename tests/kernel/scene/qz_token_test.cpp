@@ -1,7 +1,7 @@
 #include "kernel/scene/qz_token.h"
 
 #include "kernel/base/token.h"
-#include "tests/kernel/base/token_test_util.h"
+#include "tests/kernel/base/token_testing.h"
 
 namespace {
 

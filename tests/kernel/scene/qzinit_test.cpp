@@ -15,7 +15,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/qzinit.h"
 #include "kernel/scene/receiver.h"
-#include "scene_test_util.h"
+#include "scene_testing.h"
 
 TEST(QZInit, StartsAnEmptyKernel) {
   QZInit(ERR_SINK_STDERR, 4);

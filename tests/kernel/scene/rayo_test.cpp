@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "scene_test_util.h"
-#include "tests/kernel/scene/engine/engine_helpers.h"
+#include "scene_testing.h"
+#include "tests/kernel/scene/engine/engine_testing.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/scene/city.h"

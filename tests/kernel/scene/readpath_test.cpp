@@ -13,8 +13,8 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
-#include "tests/kernel/base/token_test_util.h"
-#include "tests/kernel/base/allocated_bytes.h"
+#include "tests/kernel/base/token_testing.h"
+#include "tests/kernel/base/allocated_bytes_testing.h"
 #include "tests/kernel/scene/path_testing.h"
 
 namespace {

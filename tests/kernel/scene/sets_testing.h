@@ -1,7 +1,7 @@
 // Helpers of the transmitter and receiver set tests: settings, a small
 // city of rectangular flattops and a ray-engine scene of their roofs.
 #pragma once
-#include "scene_test_util.h"
+#include "scene_testing.h"
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -16,8 +16,8 @@
 #include "kernel/base/sym.h"
 #include "kernel/scene/city.h"
 #include "tests/app/shell/dialogs/diag_testing.h"
-#include "tests/app/domain/store_domain.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/domain/store_domain_testing.h"
+#include "tests/app/framework/store_testing.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {

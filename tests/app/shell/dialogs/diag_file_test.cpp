@@ -9,7 +9,7 @@
 #include "app/shell/dialogs/diag_file.h"
 #include "kernel/base/list.h"
 #include "kernel/scene/city.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 
 namespace {
 

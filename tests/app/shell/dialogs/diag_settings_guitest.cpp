@@ -17,7 +17,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 #include "tests/app/shell/dialogs/diag_testing.h"
 #include "tests/app/framework/window_testing.h"
 

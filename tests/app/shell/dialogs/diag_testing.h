@@ -11,7 +11,7 @@
 #include "app/framework/dialog.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/gui_test.h"
-#include "tests/app/framework/store_settings.h"
+#include "tests/app/framework/store_settings_testing.h"
 #include "tests/platform/leda/gui_testing.h"
 
 namespace diagtest {

@@ -12,7 +12,7 @@
 #include "app/shell/optimize/Qel_Dfmpr.h"
 #include "app/shell/optimize/Qel_NelderMead.h"
 #include "platform/leda/point.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace {
 

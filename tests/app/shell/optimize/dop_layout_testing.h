@@ -17,7 +17,7 @@
 #include "kernel/scene/qz_token.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 
 namespace doplayout {

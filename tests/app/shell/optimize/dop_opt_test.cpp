@@ -24,7 +24,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/shell/optimize/dop_layout_testing.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
 
 namespace {

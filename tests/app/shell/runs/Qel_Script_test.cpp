@@ -14,7 +14,7 @@
 
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace fs = std::filesystem;
 

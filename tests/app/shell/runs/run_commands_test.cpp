@@ -26,7 +26,7 @@
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

@@ -31,7 +31,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 #include "testsupport/munich_city.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/app/shell/tavro_testing.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/runs/view_results.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 TEST(ViewResultsKinds, TimeseriesFileOfAnotherKindIsFatal) {
   AppKernelUp();

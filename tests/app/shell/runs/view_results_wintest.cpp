@@ -36,7 +36,7 @@
 #include "app/shell/runs/view_results.h"
 #include "kernel/scene/city.h"
 #include "tests/app/shell/dialogs/diag_testing.h"
-#include "tests/app/framework/store_test_util.h"
+#include "tests/app/framework/store_testing.h"
 #include "tests/app/framework/window_testing.h"
 #include "tests/app/shell/tavro_testing.h"
 

@@ -21,7 +21,7 @@
 #include "app/shell/window/menus.h"
 #include "platform/leda/gui_test.h"
 #include "platform/leda/window.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 #include "tests/platform/leda/gui_testing.h"
 
 namespace shelltest {

@@ -17,7 +17,7 @@
 
 #include "kernel/scene/engine/bvh.h"
 #include "kernel/scene/engine/sort.h"
-#include "random_scene.h"
+#include "random_scene_testing.h"
 
 namespace {
 

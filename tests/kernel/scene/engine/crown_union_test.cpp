@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_helpers.h"
+#include "engine_testing.h"
 
 namespace {
 

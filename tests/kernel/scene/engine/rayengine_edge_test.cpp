@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_helpers.h"
-#include "tests/kernel/base/comma_locale.h"
+#include "engine_testing.h"
+#include "tests/kernel/base/comma_locale_testing.h"
 #include "kernel/scene/engine/sort.h"
 #include "kernel/scene/engine/trans.h"
 

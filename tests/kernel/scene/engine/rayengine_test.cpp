@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "random_scene.h"
+#include "random_scene_testing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/app_test_util.h"
+#include "tests/app/framework/app_testing.h"
 
 // The kernel settings as after start-up, and standard error as the one sink.
 inline void FreshKernelSettings() {

@@ -10,7 +10,7 @@
 #include "kernel/base/token.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/file_read.h"
-#include "tests/kernel/scene/scene_test_util.h"
+#include "tests/kernel/scene/scene_testing.h"
 
 // Reads `body` (the lines after the header) into pcity; returns the
 // reader's result.  What the reader reports goes to *messages when given.

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_helpers.h"
+#include "engine_testing.h"
 #include "kernel/base/physics.h"
 
 struct Box {
