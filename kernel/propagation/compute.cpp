@@ -168,19 +168,5 @@ void RayPathLoop(TDCity* city) {
   if (tracecontrol.search2d) flags |= VG_ECLEAR;
   TDVGraph* vg = VGraphBuild(h, city, flags);
   if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 1));  // paths over roofs too
-  try {
-    SearchBegin(city, vg, PATH_OUTDOOR);
-    uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
-    if (emitter && receiver) FindRayPaths(vg);
-  } catch (...) {
-    SearchEnd();
-    VGraphEmitterDestroy(vg);
-    VGraphDestroy(vg);
-    tracecontrol.search2d = saved2d;
-    throw;
-  }
-  SearchEnd();
-  VGraphEmitterDestroy(vg);
-  VGraphDestroy(vg);
-  tracecontrol.search2d = saved2d;
+  SearchRun(city, vg, PATH_OUTDOOR, saved2d, FindRayPaths);
 }

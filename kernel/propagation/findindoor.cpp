@@ -37,23 +37,7 @@ void RayPathLoopIndoor(TDCity* city) {
   tracecontrol.search2d = 1;
   TDVGraph* vg = VGraphBuild(city->maxheight, city, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
   if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 0));  // no roofs indoors
-  // the receiver index may not get its memory (std::bad_alloc): the
-  // search state goes on the way out, as after a whole run
-  try {
-    SearchBegin(city, vg, PATH_INDOOR);
-    uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
-    if (emitter && receiver) FindIndoorRayPaths(vg);
-  } catch (...) {
-    SearchEnd();
-    VGraphEmitterDestroy(vg);
-    VGraphDestroy(vg);
-    tracecontrol.search2d = saved2d;
-    throw;
-  }
-  SearchEnd();
-  VGraphEmitterDestroy(vg);
-  VGraphDestroy(vg);
-  tracecontrol.search2d = saved2d;
+  SearchRun(city, vg, PATH_INDOOR, saved2d, FindIndoorRayPaths);
 }
 
 void ComputeIndoor() {

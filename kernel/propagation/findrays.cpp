@@ -167,6 +167,23 @@ void SearchEnd() {
   RxIndexDestroy();
 }
 
+void SearchRun(TDCity* c, TDVGraph* vg, PathMode mode, int saved2d, void (*find)(TDVGraph*)) {
+  // the way out of both a finished and a thrown search
+  struct Release {
+    TDVGraph* vg;
+    int saved2d;
+    ~Release() {
+      SearchEnd();
+      VGraphEmitterDestroy(vg);
+      VGraphDestroy(vg);
+      tracecontrol.search2d = saved2d;
+    }
+  } release{vg, saved2d};
+  SearchBegin(c, vg, mode);
+  uidata.progresstotal = (long long)(emitter ? EmitterNumber(emitter) : 0) * (receiver ? ReceiverNumber(receiver) : 0);
+  if (emitter && receiver) find(vg);
+}
+
 void SetNormals(TDRayPathPoint* p, const TDSegment* s) {
   p->normal1 = {s->normal.x, s->normal.y, 0.0};
   p->normal2 = {0.0, 0.0, 1.0};

@@ -27,6 +27,12 @@ struct TDVector2;
 // the ceiling variant under city->maxheight); SearchEnd releases it.
 void SearchBegin(TDCity* city, TDVGraph* vgraph, PathMode mode);
 void SearchEnd();
+// One whole search of `mode` over `vgraph` (SearchBegin, the progress
+// total, `find` when both sets exist, SearchEnd), after which the graph
+// and its emitter nodes are destroyed and tracecontrol.search2d is
+// `saved2d` again, also when the search throws (a receiver index that
+// cannot get its memory): the exception then goes on to the run's caller.
+void SearchRun(TDCity* city, TDVGraph* vgraph, PathMode mode, int saved2d, void (*find)(TDVGraph*));
 
 // The whole search of a run: from the transmitters (tracecontrol.txfirst
 // 1), or line of sight from the receivers for multi-line-of-sight and DOP
