@@ -257,10 +257,13 @@ struct Builder {
     bnodes.emplace_back();
     const int32_t l = Build(begin, cut, depth + 1);
     const int32_t r = Build(cut, end, depth + 1);
+    // the union of the two halves' boxes is the range's box, exactly
+    Box3 box = BoxOfRef(l);
+    box.Add(BoxOfRef(r));
     BNode& node = bnodes[index];
     node.ref[0] = l;
     node.ref[1] = r;
-    node.box = BoxOf(begin, end);
+    node.box = box;
     return index;
   }
 
