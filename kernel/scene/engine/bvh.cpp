@@ -108,6 +108,21 @@ bool LeafKind(unsigned char k) {
          k == KIND_ECYLINDER12 || k == KIND_ECYLINDER;
 }
 
+// Objects Collect would take from a universe, sub-scenes flattened (the
+// room to reserve: growing the array copied it some ten times).
+size_t CountLeaves(const TDUnivers* u) {
+  size_t n = 0;
+  for (const TDObject* o = u->objects; o; o = o->next) {
+    if (o->kind != KIND_MACRO) {
+      ++n;
+      continue;
+    }
+    const TDMacro* m = static_cast<const TDMacro*>(o->record);
+    if (m->head) n += CountLeaves(m->head);
+  }
+  return n;
+}
+
 // Leaf objects of a universe, sub-scenes flattened; 0 or the reason the
 // hierarchy cannot stand in for the walk.
 int Collect(const TDUnivers* u, std::vector<Prim>* out) {
@@ -242,10 +257,13 @@ struct Builder {
     bnodes.emplace_back();
     const int32_t l = Build(begin, cut, depth + 1);
     const int32_t r = Build(cut, end, depth + 1);
+    // the union of the two halves' boxes is the range's box, exactly
+    Box3 box = BoxOfRef(l);
+    box.Add(BoxOfRef(r));
     BNode& node = bnodes[index];
     node.ref[0] = l;
     node.ref[1] = r;
-    node.box = BoxOf(begin, end);
+    node.box = box;
     return index;
   }
 
@@ -311,7 +329,8 @@ void Lay(TDBvh* b, std::vector<Prim>& prims) {
   Builder<W> bl{prims, {}, {}, b->c, b->widen};
   bl.bnodes.reserve(prims.size());
   const int32_t broot = bl.Build(0, b->nobjs, 0);
-  bl.nodes.reserve(prims.size() / (W / 2) + 1);
+  // each wide node stands for a binary one of its own (or the lone leaf)
+  bl.nodes.reserve(bl.bnodes.size() + 1);
   bl.Collapse(broot);  // the root is node 0
   b->nnodes = static_cast<int>(bl.nodes.size());
   b->blockbytes = static_cast<size_t>(b->nnodes) * sizeof(Node) + alignof(Node);
@@ -338,6 +357,7 @@ int BvhWidth(const TDBvh* b) { return b ? b->width : 0; }
 
 TDBvh* BvhBuild(TDMacro* scene, int* route) {
   std::vector<Prim> prims;
+  prims.reserve(CountLeaves(scene->head));
   if (int r = Collect(scene->head, &prims)) {
     *route = r;
     return nullptr;

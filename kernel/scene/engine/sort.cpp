@@ -1,7 +1,16 @@
 // Stable merge sort of plane entries.  Plane arrays are built in object
 // order and are often nearly sorted (walls of one building lie together),
-// so a range that is already in order is detected in one pass and left.
+// so an array that is already in order is detected in one pass and left.
+// The scene set-up sorts every universe's three arrays each time the
+// subdivision regroups it (Munich: some 10^5 entries in all, a few per cent
+// of a short run's time), so the arrays are sorted bottom up: runs of
+// kRun by insertion, then merged pass by pass between the array and the
+// scratch.  Every stable sort by `<` gives the same order as long as no
+// position is NaN; an array holding a NaN keeps the recursive sort it has
+// always had, so its order (which `<` does not define) stays as before.
 #include "kernel/scene/engine/sort.h"
+
+#include <cmath>
 
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
@@ -45,9 +54,65 @@ static void Sort(int lo, int n) {
   for (k = 0; k < n; ++k) a[k] = s[k];
 }
 
+constexpr int kRun = 16;  // entries sorted by insertion before the merges
+
+// Merges the sorted ranges [lo, mid) and [mid, hi) of `from` into `to`, the
+// first range first on equal positions.
+static void MergeRuns(const TDPlaneEntry* from, TDPlaneEntry* to, int lo, int mid, int hi) {
+  int p = lo, q = mid, k = lo;
+  while (p < mid && q < hi) to[k++] = (from[q].pos < from[p].pos) ? from[q++] : from[p++];
+  while (p < mid) to[k++] = from[p++];
+  while (q < hi) to[k++] = from[q++];
+}
+
+// Stable sort of an array without NaN positions; the scratch holds count
+// entries.
+static void SortBottomUp(TDPlaneEntry* a, int count, TDPlaneEntry* scratch) {
+  // sort runs by insertion
+  for (int lo = 0; lo < count; lo += kRun) {
+    const int hi = lo + kRun < count ? lo + kRun : count;
+    for (int i = lo + 1; i < hi; ++i) {
+      const TDPlaneEntry e = a[i];
+      int j = i;
+      for (; j > lo && e.pos < a[j - 1].pos; --j) a[j] = a[j - 1];
+      a[j] = e;
+    }
+  }
+  // merge pass by pass, the result landing in a
+  TDPlaneEntry* from = a;
+  TDPlaneEntry* to = scratch;
+  for (int width = kRun; width < count; width *= 2) {
+    for (int lo = 0; lo < count; lo += 2 * width) {
+      const int mid = lo + width < count ? lo + width : count;
+      const int hi = mid + width < count ? mid + width : count;
+      if (mid == hi || !(from[mid].pos < from[mid - 1].pos)) {
+        for (int k = lo; k < hi; ++k) to[k] = from[k];  // already in order
+        continue;
+      }
+      MergeRuns(from, to, lo, mid, hi);
+    }
+    TDPlaneEntry* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != a)
+    for (int k = 0; k < count; ++k) a[k] = from[k];
+}
+
 void SortPlanes(TDPlaneEntry* a, int count) {
   if (count < 2) return;
   if (count > s_cap) ZuErrorHandler(ERR_FATAL, "in SortPlanes(): no scratch?");
+  // in order already, or holding a NaN
+  bool sorted = true, nan = false;
+  for (int i = 0; i < count; ++i) {
+    if (std::isnan(a[i].pos)) nan = true;
+    if (i > 0 && a[i].pos < a[i - 1].pos) sorted = false;
+  }
+  if (sorted && !nan) return;
+  if (!nan) {
+    SortBottomUp(a, count, s2_arr);
+    return;
+  }
   s1_arr = a;
   Sort(0, count);
   s1_arr = nullptr;

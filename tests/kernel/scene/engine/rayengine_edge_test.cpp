@@ -2,7 +2,9 @@
 // Fresnel clearance, subdivision and the traversal's storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -712,6 +714,58 @@ TEST_F(Engine, StableSortAndSentinels) {
   TDHit hit{0, 0, nullptr};
   EXPECT_EQ(TraceRay(m, &ray, &hit), 1);
   PostPlaneTraversal(m);
+}
+
+// Arrays of every length around the insertion runs and the merge passes,
+// with many equal positions (and -0 beside 0): ascending, equal positions
+// in their input order.  An array holding a NaN keeps the order the
+// recursive sort has always given it.
+TEST_F(Engine, StableSortOfEveryLengthAndNaN) {
+  std::mt19937 rng(47);
+  std::uniform_int_distribution<int> value(-4, 4);
+  std::vector<int> lengths;
+  for (int n = 2; n <= 70; ++n) lengths.push_back(n);
+  for (int n : {127, 128, 129, 255, 256, 257, 1000, 4097}) lengths.push_back(n);
+  for (int n : lengths) {
+    for (int shape = 0; shape < 3; ++shape) {
+      AllocSort(n);
+      std::vector<TDPlaneEntry> e(n);
+      for (int i = 0; i < n; ++i) {
+        double p = shape == 0 ? value(rng) : shape == 1 ? (n - i) / 3 : i / 5 + (i % 7 == 3 ? -3 : 0);
+        if (p == 0 && i % 2) p = -0.0;
+        e[i] = {p, nullptr, i};
+      }
+      SortPlanes(e.data(), n);
+      for (int i = 1; i < n; ++i) {
+        ASSERT_FALSE(e[i].pos < e[i - 1].pos) << "n " << n << " shape " << shape << " at " << i;
+        if (e[i].pos == e[i - 1].pos) {
+          ASSERT_LT(e[i - 1].id, e[i].id) << "n " << n << " shape " << shape;
+        }
+      }
+      std::vector<bool> seen(n);
+      for (const TDPlaneEntry& x : e) seen[x.id] = true;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), true), n) << n;
+      FreeSort();
+    }
+  }
+  struct Row {
+    std::vector<double> pos;
+    std::vector<int> order;
+  };
+  const double nan = std::nan("");
+  const Row rows[] = {
+      {{2, nan, 1}, {2, 0, 1}},
+      {{nan, 3, 1, 2}, {2, 3, 1, 0}},
+  };
+  for (const Row& r : rows) {
+    const int n = static_cast<int>(r.pos.size());
+    AllocSort(n);
+    std::vector<TDPlaneEntry> e(n);
+    for (int i = 0; i < n; ++i) e[i] = {r.pos[i], nullptr, i};
+    SortPlanes(e.data(), n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(e[i].id, r.order[i]) << "row of " << n << " at " << i;
+    FreeSort();
+  }
 }
 
 // ---- traversal storage and start cells -------------------------------
