@@ -52,23 +52,29 @@ void EnterBuildingNames(const std::vector<BuildingName>& names) {
     b.flattop->name = SymbolInsert(SYMBOL_BUILDING, b.flattop, b.name.c_str(), int(b.name.size()));
 }
 
+// Reads the named environment file into the kernel's record `pcity` and,
+// with `check`, runs the checker on it; `crc` takes the file's token CRC.
+EnvLoadResult ReadIntoKernel(const leda::string& name, bool check, unsigned int& crc) {
+  Qel_File file;
+  file.type = KIND_SCENE;
+  file.reader = ReadCityFile;
+  if (!file.OpenAndRead(name)) return ENV_READ_FAILED;
+  crc = file.crc;
+  return check && !CheckCity(pcity) ? ENV_CHECK_FAILED : ENV_LOADED;
+}
+
 }  // namespace
 
 // ---- reading an environment
 
 EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check) {
-  Qel_File file;
-  file.type = KIND_SCENE;
-  file.reader = ReadCityFile;
-  if (!file.OpenAndRead(name)) {
+  unsigned int crc = 0;
+  const EnvLoadResult result = ReadIntoKernel(name, check, crc);
+  if (result != ENV_LOADED) {
     CityClear();
-    return ENV_READ_FAILED;
+    return result;
   }
-  if (check && !CheckCity(pcity)) {
-    CityClear();
-    return ENV_CHECK_FAILED;
-  }
-  pcity->crc = file.crc;
+  pcity->crc = crc;
   CityUpdate(0);
   return ENV_LOADED;
 }
@@ -83,14 +89,8 @@ EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::st
   reason.clear();
   noted_reason = &reason;
   const ErrorObserver before = ErrorSetObserver(NoteReason);
-  Qel_File file;
-  file.type = KIND_SCENE;
-  file.reader = ReadCityFile;
-  EnvLoadResult result = ENV_LOADED;
-  if (!file.OpenAndRead(name))
-    result = ENV_READ_FAILED;
-  else if (check && !CheckCity(fresh))
-    result = ENV_CHECK_FAILED;
+  unsigned int crc = 0;
+  const EnvLoadResult result = ReadIntoKernel(name, check, crc);
   ErrorSetObserver(before);
   noted_reason = nullptr;
   if (result != ENV_LOADED) {
@@ -108,7 +108,7 @@ EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::st
   }
   pcity = fresh;
   EnterBuildingNames(names);
-  pcity->crc = file.crc;
+  pcity->crc = crc;
   CityUpdate(0);
   return ENV_LOADED;
 }

@@ -64,8 +64,7 @@ int GenerateFresnelClearance(int mode);  // Fresnel file, ASCII, in the store's 
 
 // What the Fresnel panel's buttons do, without the panel: button 0 (Ok)
 // stores `zone` and runs GenerateFresnelClearance(RUN_INTERACTIVE), whose
-// result it
-// answers; any other button runs nothing and answers 0.
+// result it answers; any other button runs nothing and answers 0.
 int FresnelClearanceApply(int button, int zone);
 // The power file of the selected transmitter (only that one is computed);
 // refused with "No transmitter specified." when no transmitter bears the
