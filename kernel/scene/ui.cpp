@@ -1,5 +1,7 @@
 #include "kernel/scene/ui.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "kernel/base/err.h"
@@ -28,7 +30,9 @@ void UiInitAntenna() {
 
 void UiInit() {
   static bool registered = false;
-  if (std::system(nullptr) == 0) ZuErrorHandler(ERR_WARNING, "in UiInit(): no system call available?");
+  // The command processor `run system` hands its commands to is the one
+  // std::system runs; asking std::system(nullptr) would start it once.
+  if (access("/bin/sh", X_OK) != 0) ZuErrorHandler(ERR_WARNING, "in UiInit(): no system call available?");
   UiIPointsDestroy();
   UiOPointsDestroy();
 
