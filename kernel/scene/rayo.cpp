@@ -5,8 +5,8 @@
 // sub-scenes (a city of 2000 buildings gives some 3000 small universes) at
 // the preparation, or with the hierarchy on when the plane walk first needs
 // them (a search may never); the ground plane z = 0 stays in the unbounded
-// list, where no traversal visits it.  Objects are numbered in insertion order: walls in
-// segment order, then per entity its roof, crown or facets.
+// list, where no traversal visits it.  Objects are numbered in insertion
+// order: walls in segment order, then per entity its roof, crown or facets.
 #include "kernel/scene/rayo.h"
 
 #include <initializer_list>
