@@ -339,6 +339,7 @@ void BM_SceneBuild(benchmark::State& st) {
   st.SetLabel(c.name + " (" + std::to_string(c.buildings.size()) + " buildings)");
   st.counters["universe_slots"] = double(objects);
   TDMacro* m = Scene(int(st.range(0)));
+  BuildDeferredPlanes(m);  // the cuts the plane walk would make
   int unis = 0, maxn = 0;
   for (TDUnivers* u = m->head; u; u = u->next) unis++, maxn = std::max(maxn, u->n);
   st.counters["universes"] = unis;
@@ -366,6 +367,7 @@ void BM_BvhBuild(benchmark::State& st) {
     st.ResumeTiming();
   }
   size_t n = 0;
+  BuildDeferredPlanes(m);  // the plane walk's arrays, beside the hierarchy
   st.counters["objects"] = objects;
   st.counters["bvh_MB"] = double(bytes) / 1048576.0;
   st.counters["scene_MB"] = double(SceneBytes(m, &n)) / 1048576.0;

@@ -1,11 +1,12 @@
 // Ray-engine scenes of the environment.
 //
 // Design note: the obstruction scene holds every wall, roof, crown and
-// terrain facet of the city in one universe, which the preparation cuts
-// into octant sub-scenes (a city of 2000 buildings gives some 3000 small
-// universes); the ground plane z = 0 stays in the unbounded list, where no
-// traversal visits it.  Objects are numbered in insertion order: walls in
-// segment order, then per entity its roof, crown or facets.
+// terrain facet of the city in one universe, which is cut into octant
+// sub-scenes (a city of 2000 buildings gives some 3000 small universes) at
+// the preparation, or with the hierarchy on when the plane walk first needs
+// them (a search may never); the ground plane z = 0 stays in the unbounded
+// list, where no traversal visits it.  Objects are numbered in insertion
+// order: walls in segment order, then per entity its roof, crown or facets.
 #include "kernel/scene/rayo.h"
 
 #include <initializer_list>

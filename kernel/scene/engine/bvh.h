@@ -107,7 +107,7 @@ constexpr double kFarOrigin = 1e6;
 
 // Lifecycle
 // Builds the hierarchy of a prepared scene, or answers null with the
-// reason in *route (ROUTE_KIND, ROUTE_TRANSFORM).  Needs the plane arrays.
+// reason in *route (ROUTE_KIND, ROUTE_TRANSFORM).  Reads the objects alone.
 TDBvh* BvhBuild(TDMacro* scene, int* route);
 // Releases the hierarchy; returns null.
 TDBvh* BvhDestroy(TDBvh* bvh);

@@ -19,6 +19,7 @@
 #include "kernel/scene/engine/ctrl.h"
 #include "kernel/scene/engine/int.h"
 #include "kernel/scene/engine/pint.h"
+#include "kernel/scene/engine/subdiv.h"
 
 // Universes of up to kSmallBytes objects take their bytes from fixed
 // blocks of that size; larger ones get arrays of their own.
@@ -269,8 +270,10 @@ void ReleaseCells(TDMacro* m) {
   m->cells = 0;
 }
 
-// The start state of a ray in a scene, from the cache or computed.
+// The start state of a ray in a scene, from the cache or computed; the
+// scene's deferred planes are built first.
 static void StartState(TDMacro* m, TDRNode* r, TDStartState* st) {
+  if (m->flags & MACRO_PLANES_DEFERRED) BuildDeferredPlanes(m);
   for (TDStartCell* c = m->first; c; c = c->next) {
     if (c->box[1] <= r->o.x && r->o.x <= c->box[0] && c->box[3] <= r->o.y && r->o.y <= c->box[2] &&
         c->box[5] <= r->o.z && r->o.z <= c->box[4]) {

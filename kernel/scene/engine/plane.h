@@ -40,7 +40,7 @@ void ReleasePlaneTraversal();
 // Releases every cached start cell of a scene (with its saved state).
 void ReleaseCells(TDMacro* m);
 
-// Traversal
+// Traversal (each builds the scene's deferred planes first, subdiv.h)
 // Tests every object the ray can meet before its limit with the obstruction
 // tests; hits are recorded in the ray and the history node.
 void PlaneTraversal(TDMacro* m, TDHNode* h, TDRNode* r);

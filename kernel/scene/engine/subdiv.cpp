@@ -8,6 +8,15 @@
 // leaves more than 80% of the objects in one class gains nothing and is
 // refused.  Groups appended to the chain are cut in turn, so the recursion
 // runs as a walk along the chain.
+//
+// Deferred planes: with the hierarchy built, the plane walk answers only its
+// fallbacks (bvh.h), which a search may never ask; the root's plane arrays
+// and the subdivision (with their sorts, half of a Munich load) then wait
+// for the first walk or inside count of the scene.  They are built then
+// exactly as the preparation would have built them: objects are numbered at
+// the preparation, on the uncut root, in both cases; the root's list is not
+// touched in between (a changed scene is prepared again, trace.h); and the
+// subdivision switch is the one the preparation saw.
 #include "kernel/scene/engine/subdiv.h"
 
 #include <cmath>
@@ -103,8 +112,8 @@ void CutUnivers(int mode, TDUnivers* u) {
   MakePlanes(mode, u);
 }
 
-void SubDivide(int mode, TDMacro* scene) {
-  if (control_rayo && !control_rayo->subdivision) return;
+// SubDivide without the switch.
+static void CutChain(int mode, TDMacro* scene) {
   subuni = static_cast<TDUnivers**>(ZuMemAllocArray(256, sizeof(TDUnivers*)));
   subuni_obj_num = static_cast<int*>(ZuMemAllocArray(256, sizeof(int)));
   for (TDUnivers* u = scene->head; u; u = u->next) CutUnivers(mode, u);
@@ -112,6 +121,11 @@ void SubDivide(int mode, TDMacro* scene) {
   ZuMemFreeArray(subuni_obj_num, 256, sizeof(int));
   subuni = nullptr;
   subuni_obj_num = nullptr;
+}
+
+void SubDivide(int mode, TDMacro* scene) {
+  if (control_rayo && !control_rayo->subdivision) return;
+  CutChain(mode, scene);
 }
 
 // Numbers the objects of a universe in list order, sub-scenes and object
@@ -134,14 +148,11 @@ static void NumberObjects(TDObject* list, int* next) {
   }
 }
 
-static void Prepare(TDMacro* scene, bool fresnel) {
-  if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
+// The root's plane arrays, the Fresnel cylinders' unit axes and the cuts
+// (when `cut`), in the preparation's order.
+static void BuildPlanes(TDMacro* scene, bool fresnel, bool cut) {
   last_uni = scene->head;
   while (last_uni->next) last_uni = last_uni->next;
-  scene->volumes = CountVolumes(scene->head);
-  int number = 0;
-  NumberObjects(scene->head->objects, &number);
-  NumberObjects(scene->head->unbounded, &number);
   AllocSort(FindMaxUni(scene));
   MakePlanes(0, scene->head);
   if (fresnel) {
@@ -153,16 +164,47 @@ static void Prepare(TDMacro* scene, bool fresnel) {
       c->len = l;
     }
   }
-  SubDivide(0, scene);
+  if (cut) CutChain(0, scene);
   FreeSort();
+}
+
+// Numbers the objects and counts the volumes; builds the hierarchy of an
+// obstruction scene when the switch is on.  A scene the hierarchy takes,
+// not prepared before, defers its planes; every other is prepared eagerly,
+// the hierarchy built after the cuts.
+static void Prepare(TDMacro* scene, bool fresnel) {
+  if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
+  scene->flags &= static_cast<unsigned char>(~(MACRO_PLANES_DEFERRED | MACRO_CUT_DEFERRED));
+  scene->volumes = CountVolumes(scene->head);
+  int number = 0;
+  NumberObjects(scene->head->objects, &number);
+  NumberObjects(scene->head->unbounded, &number);
   scene->bvh = BvhDestroy(scene->bvh);
   scene->route = ROUTE_OFF;
-  if (!fresnel && (!control_rayo || control_rayo->bvh)) scene->bvh = BvhBuild(scene, &scene->route);
+  const bool cut = !control_rayo || control_rayo->subdivision;
+  const bool hierarchy = !fresnel && (!control_rayo || control_rayo->bvh);
+  const bool uncut = !(scene->head->flags & UNI_PLANES) && !scene->head->next;
+  if (hierarchy && uncut) {
+    scene->bvh = BvhBuild(scene, &scene->route);
+    if (scene->bvh) {
+      scene->flags |= MACRO_PLANES_DEFERRED | (cut ? MACRO_CUT_DEFERRED : 0);
+      return;
+    }
+  }
+  BuildPlanes(scene, fresnel, cut);
+  if (hierarchy && !uncut) scene->bvh = BvhBuild(scene, &scene->route);
 }
 
 void PrepPlaneTraversal(TDMacro* scene) { Prepare(scene, false); }
 
 void PrepPPlaneTraversal(TDMacro* scene) { Prepare(scene, true); }
+
+void BuildDeferredPlanes(TDMacro* scene) {
+  if (!(scene->flags & MACRO_PLANES_DEFERRED)) return;
+  const bool cut = scene->flags & MACRO_CUT_DEFERRED;
+  scene->flags &= static_cast<unsigned char>(~(MACRO_PLANES_DEFERRED | MACRO_CUT_DEFERRED));
+  BuildPlanes(scene, false, cut);
+}
 
 TDMacro* PostPlaneTraversal(TDMacro* scene) {
   if (!scene) return nullptr;

@@ -39,7 +39,7 @@ enum : unsigned { UNI_PLANES = 2 };
 
 struct TDMacro {
   TDUnivers* head;
-  unsigned char flags;  // 1: carries a transform
+  unsigned char flags;  // 1: carries a transform; 2, 4: planes deferred (subdiv.h)
   TDTransform* transform;
   TDStartCell* first;   // start-cell cache, most recently used first
   TDStartCell* last;

@@ -627,7 +627,7 @@ TEST_F(Engine, FresnelRatesOfPointsAndEdges) {
 // ---- subdivision -----------------------------------------------------
 
 // n small spheres spread over a 100 m cube and k large ones straddling
-// every median.
+// every median; the planes and cuts built at once.
 TDMacro* Spread(int small, int large) {
   TDMacro* m = NewScene();
   for (int i = 0; i < small; ++i)
@@ -635,6 +635,7 @@ TDMacro* Spread(int small, int large) {
               RAYO_SOLID);
   for (int i = 0; i < large; ++i) AddSphere(m->head, {50, 50, 50}, 100, RAYO_SOLID);
   PrepPlaneTraversal(m);
+  BuildDeferredPlanes(m);
   return m;
 }
 
@@ -699,6 +700,7 @@ TEST_F(Engine, StableSortAndSentinels) {
   TDObject* a = AddSphere(m->head, {0, 0, 0}, 1, RAYO_SOLID);
   TDObject* b = AddSphere(m->head, {0, 0, 0}, 1, RAYO_SOLID);
   PrepPlaneTraversal(m);
+  BuildDeferredPlanes(m);
   EXPECT_EQ(m->head->xplanes[0].obj, b);  // b heads the list
   EXPECT_EQ(m->head->xplanes[1].obj, a);
   EXPECT_EQ(m->head->xplanes[-1].obj, nullptr);
@@ -707,6 +709,7 @@ TEST_F(Engine, StableSortAndSentinels) {
   PostPlaneTraversal(m);
   m = NewScene();
   PrepPlaneTraversal(m);
+  BuildDeferredPlanes(m);
   EXPECT_EQ(m->head->xplanes[-1].pos, -HUGE_VAL);
   EXPECT_EQ(m->head->xplanes[0].pos, HUGE_VAL);
   EXPECT_EQ(m->head->xplanes[0].obj, nullptr);

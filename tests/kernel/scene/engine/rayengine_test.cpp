@@ -65,9 +65,6 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
     for (int k : {KIND_PARALLELO, KIND_POLYGON, KIND_TRIANGLE, KIND_ECYLINDER, KIND_SPHERE}) {
       ASSERT_GT(s.kinds[k], 0) << "kind " << k;
     }
-    if (GetParam().subdivision && seed != 1) {
-      ASSERT_GT(UniversAlive() - base, 1) << "scene was not cut";
-    }
     std::mt19937 rng(seed * 7919);
     std::uniform_real_distribution<double> U(0, 1);
     auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
@@ -117,6 +114,10 @@ TEST_P(RandomScenes, TraversalEqualsBruteForce) {
       ++checked;
       blocked += !clear;
       crossed += clear && b.inside > 0;
+    }
+    // the crowns' inside counts have built the deferred planes and cuts
+    if (GetParam().subdivision && seed != 1) {
+      EXPECT_GT(UniversAlive() - base, 1) << "scene was not cut";
     }
     PostPlaneTraversal(s.scene);
     EXPECT_EQ(UniversAlive(), base);
