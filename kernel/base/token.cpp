@@ -263,7 +263,8 @@ void Report(int number, const char* ascii_format, const char* binary_format) {
 }  // namespace
 
 TDTokenStream* TokenCurrentInSlot(const char* caller) { return Slot(token_in, cit, caller); }
-TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, cot, caller); }
+TDTokenStream* token_current_out = nullptr;
+TDTokenStream* TokenCurrentOutChecked(const char* caller) { return Slot(token_out, cot, caller); }
 void TokenSetErrorNumber(int number) { token_error = number; }
 
 bool TokenFaultHit() { return ++fault_count == fault_at; }
@@ -309,6 +310,7 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
     }
   }
   cit = cot = 0;
+  token_current_out = &token_out[0];
   token_error = 0;
   init_token = 1;
 }
@@ -322,6 +324,7 @@ void TokenDestroy() {
   ZuMemFreeArray(token_in, static_cast<size_t>(n_token), sizeof(TDTokenStream));
   ZuMemFreeArray(token_out, static_cast<size_t>(n_token), sizeof(TDTokenStream));
   token_in = token_out = nullptr;
+  token_current_out = nullptr;
   n_token = 0;
   init_token = 0;
 }
@@ -334,6 +337,7 @@ void TokenSetIn(int slot, FILE* file, const char* name) {
 void TokenSetOut(int slot, FILE* file, const char* name) {
   Bind(Slot(token_out, slot, "TokenSetOut"), file, name);
   cot = slot;
+  token_current_out = &token_out[slot];
 }
 
 void ClearTokenIn(int slot) { Bind(Slot(token_in, slot, "ClearTokenIn"), nullptr, nullptr); }
@@ -358,6 +362,7 @@ void TokenSetWriteFailure(int slot, void (*hook)(int slot)) {
 int TokenSetCurrentOut(int slot) {
   TDTokenStream* s = Slot(token_out, slot, "TokenSetCurrentOut");
   cot = slot;
+  token_current_out = s;
   return s->file != nullptr;
 }
 

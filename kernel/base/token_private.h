@@ -4,9 +4,14 @@
 #include "kernel/base/token.h"
 
 // The current input and output slot; fatal (naming the caller) before
-// TokenCreate.
+// TokenCreate.  The output slot is asked for once per written token, so
+// its pointer is kept at hand (null while there are no slots).
 TDTokenStream* TokenCurrentInSlot(const char* caller);
-TDTokenStream* TokenCurrentOutSlot(const char* caller);
+extern TDTokenStream* token_current_out;
+TDTokenStream* TokenCurrentOutChecked(const char* caller);
+inline TDTokenStream* TokenCurrentOutSlot(const char* caller) {
+  return token_current_out ? token_current_out : TokenCurrentOutChecked(caller);
+}
 void TokenSetErrorNumber(int number);
 // The slot's file name for messages, "UNKNOWN" when it was bound without one.
 const char* TokenStreamName(const TDTokenStream* s);
