@@ -44,6 +44,9 @@ int cit = 0;
 int cot = 0;
 const char* const* key_str = nullptr;  // installed application table
 int key_number = 0;
+// Written forms of the built-in words (first) and the application table.
+TDTokenWord* words = nullptr;
+int word_count = 0;
 // Keyword groups by first character: one slot per digit, then one per
 // letter.  After the running sums slot s holds how many keywords start in
 // the slots up to s, so a letter's group starts at the sum of the slot
@@ -281,6 +284,12 @@ const char* TokenCodeText(int code) {
   return nullptr;
 }
 
+const TDTokenWord* TokenCodeWord(int code) {
+  if (code < 0 && code >= -key_number) return &words[default_number - code - 1];
+  if (code >= 1 && code <= default_number) return &words[code - 1];
+  return nullptr;
+}
+
 void TokenCreate(int kind, int slots, int, const char* const* table, int count) {
   if (init_token) ZuErrorHandler(ERR_FATAL, "in TokenCreate(): second call?");
   if (kind != 0 && kind != 2) ZuErrorHandler(ERR_FATAL, "in TokenCreate(): not implemented");
@@ -297,6 +306,18 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
     for (int i = kDigitSlot + 1; i < kSlots - 1; ++i) tokentab[i] += tokentab[i - 1];
     key_str = table;
     key_number = count;
+  }
+  word_count = default_number + key_number;
+  words = static_cast<TDTokenWord*>(ZuMemAllocArray(static_cast<size_t>(word_count), sizeof(TDTokenWord)));
+  for (int i = 0; i < word_count; ++i) {
+    TDTokenWord* w = &words[i];
+    const char* text = i < default_number ? default_str[i] : key_str[i - default_number];
+    const size_t n = strlen(text);
+    memset(w, 0, sizeof *w);
+    if (n + 1 > sizeof w->text) continue;
+    memcpy(w->text, text, n);
+    w->text[n] = ' ';
+    w->length = static_cast<int>(n + 1);
   }
   n_token = slots;
   token_in = static_cast<TDTokenStream*>(ZuMemAllocArray(static_cast<size_t>(slots), sizeof(TDTokenStream)));
@@ -323,6 +344,9 @@ void TokenDestroy() {
   }
   ZuMemFreeArray(token_in, static_cast<size_t>(n_token), sizeof(TDTokenStream));
   ZuMemFreeArray(token_out, static_cast<size_t>(n_token), sizeof(TDTokenStream));
+  ZuMemFreeArray(words, static_cast<size_t>(word_count), sizeof(TDTokenWord));
+  words = nullptr;
+  word_count = 0;
   token_in = token_out = nullptr;
   token_current_out = nullptr;
   n_token = 0;

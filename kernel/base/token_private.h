@@ -17,5 +17,14 @@ void TokenSetErrorNumber(int number);
 const char* TokenStreamName(const TDTokenStream* s);
 // The text of a code for messages: keyword, built-in word or null.
 const char* TokenCodeText(int code);
+// A code's text as a writer puts it: the word and its blank, padded so
+// that a writer copies the whole slot and counts `length` on.  Null for
+// a code without a text; `length` 0 for a word too long for the slot.
+constexpr int TOKEN_WORD_SLOT = 24;
+struct TDTokenWord {
+  char text[TOKEN_WORD_SLOT];
+  int length;
+};
+const TDTokenWord* TokenCodeWord(int code);
 // Counts one fault-injection event; true when it is the one to fail.
 bool TokenFaultHit();

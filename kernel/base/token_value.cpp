@@ -368,13 +368,14 @@ int TokenGetPrecision() { return token_precision; }
 
 void PutToken(int required, int code) {
   TDTokenStream* s = Out("PutToken");
-  const char* text = TokenCodeText(code);
+  const TDTokenWord* word = TokenCodeWord(code);
   bool structural = code == TOKEN_LBRACE || code == TOKEN_RBRACE || code == TOKEN_NEWLINE;
-  if (code == TOKEN_ERROR || (!text && !structural))
+  if (code == TOKEN_ERROR || (!word && !structural))
     ZuErrorHandler(ERR_FATAL, "in PutToken(): any token?");
   if (BinaryOut(s)) {
     if (!required) return;
-    if (text) ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: %s?", text);
+    if (const char* text = TokenCodeText(code))
+      ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: %s?", text);
     ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: no-string?");
   }
   Indent(s);
@@ -390,7 +391,14 @@ void PutToken(int required, int code) {
     else if (s->depth > 0) --s->depth;
     return;
   }
-  WriteWord(s, text, false);
+  if (word->length > 0) {
+    char local[TOKEN_WORD_SLOT];
+    char* at = Compose(s->file, local, sizeof local);
+    memcpy(at, word->text, sizeof local);
+    if (!Hand(s->file, local, at, at + word->length)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  } else {
+    WriteWord(s, TokenCodeText(code), false);
+  }
   if (code == TOKEN_END) {
     // "end" closes a level the way "}" does
     NewLine(s);
