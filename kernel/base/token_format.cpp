@@ -2,21 +2,26 @@
 //
 // Design: result files are mostly reals at precision 6 with magnitudes
 // from about 1e-12 to 1e6 (coordinates, field components, delays,
-// angles); a 13 m Munich field run writes some four million of them, so
-// their text must cost little beside the search.  A finite double is
-// m * 2^e exactly (m an integer below 2^53), and "%.*e" at precision P
-// writes the integer nearest to m * 2^e * 10^(P-k), ties to even, where k
-// is the decimal exponent of the value.  Since 10^s = 5^s * 2^s, that is
-// m * 5^s shifted right when s >= 0 (one multiplication, one shift), and m
-// shifted and divided by 5^-s when s < 0; both are exact while the
-// operands fit in 128 bits, which at precision 6 holds for every normal
-// value from about 1e-26 to 1e33.  Everything else (zero aside:
-// subnormals, the far ends of the range, precisions above 17, infinities
-// and NaNs) goes to std::to_chars, which writes the same text exactly,
-// only more slowly.  Nothing here depends on the locale.
+// angles); a 13 m Munich field run writes 1.5 million of them, so their
+// text must cost little beside the search.  A finite double is m * 2^e
+// exactly (m an integer below 2^53), and "%.*e" at precision P writes the
+// integer nearest to m * 2^e * 10^(P-k), ties to even, where k is the
+// decimal exponent of the value.  Three ways to it, each exact where it
+// answers:
+//   - one product (or quotient) in doubles by a power of ten up to 10^22,
+//     which a double holds: answers all but ties and values within a
+//     rounding of one, at precisions up to 14 (DigitsByDouble);
+//   - the same in integers: since 10^s = 5^s * 2^s, m * 5^s shifted
+//     right when s >= 0, m shifted and divided by 5^-s when s < 0, exact
+//     while the operands fit in 128 bits, which at precision 6 holds for
+//     every normal value from about 1e-26 to 1e33 (Digits);
+//   - std::to_chars for the rest (subnormals, the far ends of the range,
+//     precisions above 17, infinities and NaNs), exact, only slower.
+// Nothing here depends on the locale.
 #include "kernel/base/token_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -28,15 +33,22 @@ constexpr int kFastPrecision = 17;  // P + 2 digits still fit in 64 bits
 constexpr int kMaxUp = 32;          // m * 5^32 < 2^128
 constexpr int kMaxDown = 27;        // 5^27 < 2^63
 
+constexpr int kDoubleTens = 22;     // 10^22 is the last power of ten a double holds
+constexpr int kDoublePrecision = 14;  // 10^(P + 1) <= 2^53
+
 struct Powers {
   u128 five[kMaxUp + 1];
   uint64_t ten[20];
+  double tens[kDoubleTens + 1];
   char pairs[200];  // "00" "01" ... "99"
   constexpr Powers() : five(), ten(), pairs() {
     five[0] = 1;
     for (int i = 1; i <= kMaxUp; ++i) five[i] = five[i - 1] * 5;
     ten[0] = 1;
     for (int i = 1; i < 20; ++i) ten[i] = ten[i - 1] * 10;
+    // each product exact, as each power up to 10^22 is a double
+    tens[0] = 1;
+    for (int i = 1; i <= kDoubleTens; ++i) tens[i] = tens[i - 1] * 10;
     for (int i = 0; i < 100; ++i) {
       pairs[2 * i] = static_cast<char>('0' + i / 10);
       pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
@@ -46,12 +58,48 @@ struct Powers {
 constexpr Powers kPowers;
 static_assert(kPowers.five[kMaxDown] < (uint64_t(1) << 63));
 static_assert(kPowers.five[kMaxUp] < (u128(1) << 75));
+static_assert(kPowers.tens[kDoubleTens] == 1e22 && kPowers.tens[kDoublePrecision + 1] <= 0x1p53);
 
 // -1, 0 or 1 as the remainder rem of a division by den is below, at or
 // above half of den.
 int AgainstHalf(u128 rem, u128 den) {
   u128 rest = den - rem;
   return rem < rest ? -1 : rem > rest ? 1 : 0;
+}
+
+// The first try at the digits of a (> 0, normal) at precision p, given
+// k, the estimate of its decimal exponent (the exponent or one short).
+// One correctly rounded product or quotient by a power of ten that a
+// double holds exactly (up to 10^22) gives y, the scaled value rounded to
+// a double below 2^53.  Rounding keeps order and every integer, every
+// integer and a half, 10^p and 10^(p+1) at that size are doubles; so y
+// lies on the same side of each of them as the exact value, or on it.
+// The decade and the rounding are then exact, except where y is an
+// integer and a half: a tie, or a value within a rounding of one, which
+// is left to the integer arithmetic (false), as are scales beyond 10^22.
+bool DigitsByDouble(double a, int k, int p, uint64_t* digits, int* exponent) {
+  for (;;) {
+    const int s = p - k;
+    if (s > kDoubleTens || s < -kDoubleTens) return false;
+    const double y = s >= 0 ? a * kPowers.tens[s] : a / kPowers.tens[-s];
+    // too many digits: the estimate of k was one short
+    if (y >= kPowers.tens[p + 1]) {
+      ++k;
+      continue;
+    }
+    uint64_t q = static_cast<uint64_t>(y);
+    const double off = (y - static_cast<double>(q)) - 0.5;  // exact: y < 2^53
+    if (std::fabs(off) <= 0) return false;  // on the half
+    if (off > 0) ++q;
+    // 9.99...95 rounds up into the next decade
+    if (q == kPowers.ten[p + 1]) {
+      q = kPowers.ten[p];
+      ++k;
+    }
+    *digits = q;
+    *exponent = k;
+    return true;
+  }
 }
 
 // The P + 1 significant digits of m * 2^e (m > 0) at precision p, as one
@@ -115,8 +163,10 @@ bool Digits(uint64_t m, int e, int p, uint64_t* digits, int* exponent) {
   }
 }
 
-// Writes the n decimal digits of q (q < 10^n), leading zeros kept.
-void PutDigits(char* out, uint64_t q, int n) {
+// Writes the n decimal digits of q (q < 10^n), leading zeros kept; in 32
+// bits where q allows (at precision 8 and below).
+template <class Word>
+void PutDigitsOf(char* out, Word q, int n) {
   char* p = out + n;
   for (; n >= 2; n -= 2) {
     p -= 2;
@@ -124,6 +174,11 @@ void PutDigits(char* out, uint64_t q, int n) {
     q /= 100;
   }
   if (n) *--p = static_cast<char>('0' + q);
+}
+
+void PutDigits(char* out, uint64_t q, int n) {
+  if (q <= UINT32_MAX) PutDigitsOf(out, static_cast<uint32_t>(q), n);
+  else PutDigitsOf(out, q, n);
 }
 
 }  // namespace
@@ -137,8 +192,14 @@ size_t TokenFormatReal(char* out, double v, int precision) {
   int k = 0;
   const bool zero = field == 0 && fraction == 0;
   const bool normal = field != 0 && field != 0x7ff;
-  const bool fast = precision <= kFastPrecision &&
-                    (zero || (normal && Digits(fraction | (uint64_t(1) << 52), field - 1075, precision, &digits, &k)));
+  bool fast = precision <= kFastPrecision && zero;
+  if (precision <= kFastPrecision && normal) {
+    const uint64_t m = fraction | (uint64_t(1) << 52);
+    const int e = field - 1075;
+    const int estimate = ((e + 52) * 78913) >> 18;  // floor(log10 2^(e+52)): the exponent or one short
+    fast = (precision <= kDoublePrecision && DigitsByDouble(std::fabs(v), estimate, precision, &digits, &k)) ||
+           Digits(m, e, precision, &digits, &k);
+  }
   if (!fast)
     return static_cast<size_t>(
         std::to_chars(out, out + TOKEN_REAL_CHARS - 1, v, std::chars_format::scientific, precision).ptr - out);

@@ -97,7 +97,11 @@ TEST(TokenFormat, AwkwardValuesAtEveryPrecision) {
 
 // Seeded random values: bit patterns over the whole range, and values of
 // the magnitudes the result files hold, with ties planted at precision 6
-// (an integer of seven digits and a half, scaled by a power of two).
+// (an integer of seven digits and a half, scaled by a power of two) and
+// near-ties (the same scaled by a power of ten, which no double holds
+// exactly: the nearest doubles and their neighbours lie within a few
+// units in the last place of the tie, where a product in doubles cannot
+// tell the side).
 TEST(TokenFormat, RandomValuesMatchTheCLibrary) {
   uint64_t state = 0x2545f4914f6cdd1dull;
   auto next = [&state] {
@@ -114,6 +118,9 @@ TEST(TokenFormat, RandomValuesMatchTheCLibrary) {
     ASSERT_EQ(Ours(6, scaled), CText(6, scaled)) << std::hexfloat << scaled;
     const double tie = std::ldexp(static_cast<double>(1000000 + next() % 9000000) + 0.5, static_cast<int>(next() % 60) - 30);
     ASSERT_EQ(Ours(6, tie), CText(6, tie)) << std::hexfloat << tie;
+    const double near = (static_cast<double>(1000000 + next() % 9000000) + 0.5) / std::pow(10.0, double(next() % 40) - 10);
+    for (double w : {near, std::nextafter(near, 0.0), std::nextafter(near, INFINITY)})
+      ASSERT_EQ(Ours(6, w), CText(6, w)) << std::hexfloat << w;
   }
 }
 
