@@ -5,6 +5,13 @@
 // ASCII writers share one pattern (indent at line start, write, count the
 // numbers, end the line after the 15th token) and keep the numbers of one
 // vector or matrix on one line.
+//
+// A search writes its result file a token at a time: a 13 m Munich path
+// run puts 4 million words and numbers (26 MB), and writing them once cost
+// a third of the search.  So a token is composed in the file's own buffer
+// where it has room (see Compose), keywords are copied from a padded table
+// (TokenCodeWord) and numbers made by token_format.cpp; no C library call
+// is made per token, only one per buffer.
 #include <cerrno>
 #include <charconv>
 #include <cfloat>
