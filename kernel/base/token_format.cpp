@@ -202,7 +202,7 @@ size_t TokenFormatReal(char* out, double v, int precision) {
   }
   if (!fast)
     return static_cast<size_t>(
-        std::to_chars(out, out + TOKEN_REAL_CHARS - 1, v, std::chars_format::scientific, precision).ptr - out);
+        std::to_chars(out, out + precision + 8, v, std::chars_format::scientific, precision).ptr - out);
   char* p = out;
   if (bits >> 63) *p++ = '-';
   // the digits one place on, then the first moved before the point

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstddef>
 
-// Room for a real's text at the precision ceiling of TokenSetPrecision:
-// "-d.<120 digits>e-308" and more.
+// Room for a real's text at the precision ceiling of TokenSetPrecision,
+// "-d.<120 digits>e-308", with some to spare.
 constexpr size_t TOKEN_REAL_CHARS = 160;
 
 // Writes v as "%.*e" writes it under the "C" locale (the exact value

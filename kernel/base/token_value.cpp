@@ -202,7 +202,7 @@ inline bool Hand(FILE* f, const char* local, char* begin, char* end) {
   return f && fwrite_unlocked(begin, 1, n, f) == n;
 }
 
-// Appends n bytes (a few, of a size known where it is called) to the file.
+// Appends n bytes (n <= 16, known where it is called) to the file.
 inline bool Emit(FILE* f, const void* bytes, size_t n) {
   char local[16];
   char* at = Compose(f, local, n);
@@ -273,10 +273,10 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
     return;
   }
   if (indent) Indent(s);
-  // the longest number at the precision ceiling of TokenSetPrecision,
-  // "-d.<120 digits>e-308 ", fits TOKEN_REAL_CHARS
+  // the longest number is "-d.<digits>e-308 ", or "-0x1.<13 digits>p-1022 "
+  // (and its NUL); at the precision ceiling of TokenSetPrecision it fits
+  // TOKEN_REAL_CHARS
   char local[9 * TOKEN_REAL_CHARS];
-  // at most "-d.<digits>e-308 " each, or "-0x1.<13 digits>p-1022 "
   const size_t most = static_cast<size_t>(token_precision < 0 ? 32 : token_precision + 10);
   char* begin = Compose(s->file, local, static_cast<size_t>(n) * most);
   char* end = begin;
@@ -293,8 +293,8 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
-// failed write however much of it failed.  A word of a usual length (every
-// keyword) is copied as it is measured.
+// failed write however much of it failed.  A word of a usual length is
+// copied as it is measured.
 constexpr size_t kShortWord = 40;
 void WriteWord(TDTokenStream* s, const char* text, bool quoted) {
   FILE* f = s->file;
