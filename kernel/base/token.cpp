@@ -44,9 +44,7 @@ int cit = 0;
 int cot = 0;
 const char* const* key_str = nullptr;  // installed application table
 int key_number = 0;
-// Written forms of the built-in words (first) and the application table.
-TDTokenWord* words = nullptr;
-int word_count = 0;
+int word_count = 0;  // entries of token_words
 // Keyword groups by first character: one slot per digit, then one per
 // letter.  After the running sums slot s holds how many keywords start in
 // the slots up to s, so a letter's group starts at the sum of the slot
@@ -284,11 +282,9 @@ const char* TokenCodeText(int code) {
   return nullptr;
 }
 
-const TDTokenWord* TokenCodeWord(int code) {
-  if (code < 0 && code >= -key_number) return &words[default_number - code - 1];
-  if (code >= 1 && code <= default_number) return &words[code - 1];
-  return nullptr;
-}
+TDTokenWord* token_words = nullptr;
+int token_keyword_count = 0;
+static_assert(TOKEN_VERSION == default_number, "token_words holds default_str first");
 
 void TokenCreate(int kind, int slots, int, const char* const* table, int count) {
   if (init_token) ZuErrorHandler(ERR_FATAL, "in TokenCreate(): second call?");
@@ -308,9 +304,10 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
     key_number = count;
   }
   word_count = default_number + key_number;
-  words = static_cast<TDTokenWord*>(ZuMemAllocArray(static_cast<size_t>(word_count), sizeof(TDTokenWord)));
+  token_words = static_cast<TDTokenWord*>(ZuMemAllocArray(static_cast<size_t>(word_count), sizeof(TDTokenWord)));
+  token_keyword_count = key_number;
   for (int i = 0; i < word_count; ++i) {
-    TDTokenWord* w = &words[i];
+    TDTokenWord* w = &token_words[i];
     const char* text = i < default_number ? default_str[i] : key_str[i - default_number];
     const size_t n = strlen(text);
     memset(w, 0, sizeof *w);
@@ -344,8 +341,9 @@ void TokenDestroy() {
   }
   ZuMemFreeArray(token_in, static_cast<size_t>(n_token), sizeof(TDTokenStream));
   ZuMemFreeArray(token_out, static_cast<size_t>(n_token), sizeof(TDTokenStream));
-  ZuMemFreeArray(words, static_cast<size_t>(word_count), sizeof(TDTokenWord));
-  words = nullptr;
+  ZuMemFreeArray(token_words, static_cast<size_t>(word_count), sizeof(TDTokenWord));
+  token_words = nullptr;
+  token_keyword_count = 0;
   word_count = 0;
   token_in = token_out = nullptr;
   token_current_out = nullptr;

@@ -25,6 +25,14 @@ struct TDTokenWord {
   char text[TOKEN_WORD_SLOT];
   int length;
 };
-const TDTokenWord* TokenCodeWord(int code);
+// (built-in words 1..TOKEN_VERSION first, then the application table; null
+// while there is no library)
+extern TDTokenWord* token_words;
+extern int token_keyword_count;
+inline const TDTokenWord* TokenCodeWord(int code) {
+  if (code < 0 && code >= -token_keyword_count) return &token_words[TOKEN_VERSION - code - 1];
+  if (code >= 1 && code <= TOKEN_VERSION) return token_words ? &token_words[code - 1] : nullptr;
+  return nullptr;
+}
 // Counts one fault-injection event; true when it is the one to fail.
 bool TokenFaultHit();

@@ -617,6 +617,20 @@ TEST_F(Values, TextIsTheSameWhateverTheFilesBuffer) {
   free(text);
 }
 
+// Keywords are copied from a table of fixed slots; a word longer than a
+// slot (no keyword of this system's table is) is written whole all the same.
+TEST_F(Values, KeywordsOfEveryLengthAreWrittenWhole) {
+  static const char* const table[] = {"a", "keyword", "twentythreecharacters_x", "twentyfourcharacters_xyz",
+                                      "w_word_of_far_more_than_forty_characters_in_all"};
+  TokenDestroy();
+  TokenCreate(2, 4, 0, table, 5);
+  FILE* f = Out();
+  for (int code = -1; code >= -5; --code) PutToken(1, code);
+  PutToken(1, TOKEN_END);
+  EXPECT_EQ(Contents(f), "a keyword twentythreecharacters_x twentyfourcharacters_xyz "
+                         "w_word_of_far_more_than_forty_characters_in_all end \n");
+}
+
 TEST_F(Values, FailedWritesAreErrorOne) {
   // a file open for reading refuses every write at once
   FILE* ro = tmpfile();
