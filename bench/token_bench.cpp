@@ -1,6 +1,8 @@
 // Reading and writing a large token file (10^6 reals, ASCII and binary)
-// next to a plain fprintf/fscanf (fwrite/fread) loop over the same data.
-// Throughput is reported as bytes of file per second.
+// next to a plain fprintf/fscanf (fwrite/fread) loop over the same data,
+// and writing the records of a ray-path file (keywords, small integers and
+// reals mixed as a search writes them).  Throughput is reported as bytes
+// of file per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +57,50 @@ void TokenWrite(benchmark::State& state, bool binary) {
     TokenSetOut(0, f, "bench");
     if (binary) SetBinaryFileFormatOut(0);
     for (double x : d) PutReal(x);
+    bytes = Size(f);
+    fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// 10^5 path records as a Munich search writes them: two in three hold a
+// reflection point, the rest are line-of-sight paths.
+void TokenWriteRecords(benchmark::State& state) {
+  Library();
+  const auto& d = Data();
+  long bytes = 0;
+  for (auto _ : state) {
+    FILE* f = Scratch();
+    TokenSetOut(0, f, "bench");
+    for (int i = 0; i < 100000; ++i) {
+      const int points = i % 3 ? 1 : 0;
+      PutToken(0, TK_PATH);
+      PutToken(0, TK_RECEIVER);
+      PutToken(0, TK_INDEX);
+      PutInt(i);
+      PutToken(0, TK_TRANSMITTER);
+      PutToken(0, TK_INDEX);
+      PutInt(0);
+      PutToken(0, TOKEN_LBRACE);
+      PutToken(0, TK_SIZE);
+      PutInt(points);
+      PutToken(0, TK_TRANSDIS);
+      PutReal(0.0);
+      if (points) {
+        PutToken(0, TK_MATERIAL);
+        PutInt(0);
+        PutToken(0, TK_R);
+        TDVector2 at = {d[i] * 0.05 + 500, d[i + 1] * 0.05 + 500};
+        PutVector2(&at);
+        PutToken(0, TK_HEIGHT);
+        PutReal(d[i + 2] * 0.001 + 10);
+        PutToken(0, TK_INDEX);
+        PutInt(i % 20000);
+      } else {
+        PutInt(1);
+      }
+      PutToken(0, TOKEN_RBRACE);
+    }
     bytes = Size(f);
     fclose(f);
   }
@@ -124,6 +170,7 @@ void PlainRead(benchmark::State& state, bool binary) {
 }
 
 BENCHMARK_CAPTURE(TokenWrite, ascii, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(TokenWriteRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainWrite, ascii_fprintf, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenRead, ascii, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainRead, ascii_fscanf, false)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@ struct TDOutFile {
   FILE* file;  // open stream, null when none
   char* path;  // what is written: the name or a link's final target (malloc'd)
   char* temp;  // the temporary file, null for a file written in place (malloc'd)
+  char* buffer;  // the stream's buffer, freed after it is closed (malloc'd)
 };
 
 // Lifecycle

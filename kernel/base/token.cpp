@@ -44,6 +44,7 @@ int cit = 0;
 int cot = 0;
 const char* const* key_str = nullptr;  // installed application table
 int key_number = 0;
+int word_count = 0;  // entries of token_words
 // Keyword groups by first character: one slot per digit, then one per
 // letter.  After the running sums slot s holds how many keywords start in
 // the slots up to s, so a letter's group starts at the sum of the slot
@@ -263,7 +264,8 @@ void Report(int number, const char* ascii_format, const char* binary_format) {
 }  // namespace
 
 TDTokenStream* TokenCurrentInSlot(const char* caller) { return Slot(token_in, cit, caller); }
-TDTokenStream* TokenCurrentOutSlot(const char* caller) { return Slot(token_out, cot, caller); }
+TDTokenStream* token_current_out = nullptr;
+TDTokenStream* TokenCurrentOutChecked(const char* caller) { return Slot(token_out, cot, caller); }
 void TokenSetErrorNumber(int number) { token_error = number; }
 
 bool TokenFaultHit() { return ++fault_count == fault_at; }
@@ -279,6 +281,10 @@ const char* TokenCodeText(int code) {
   if (code >= 1 && code <= default_number) return default_str[code - 1];
   return nullptr;
 }
+
+TDTokenWord* token_words = nullptr;
+int token_keyword_count = 0;
+static_assert(TOKEN_VERSION == default_number, "token_words holds default_str first");
 
 void TokenCreate(int kind, int slots, int, const char* const* table, int count) {
   if (init_token) ZuErrorHandler(ERR_FATAL, "in TokenCreate(): second call?");
@@ -297,6 +303,19 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
     key_str = table;
     key_number = count;
   }
+  word_count = default_number + key_number;
+  token_words = static_cast<TDTokenWord*>(ZuMemAllocArray(static_cast<size_t>(word_count), sizeof(TDTokenWord)));
+  token_keyword_count = key_number;
+  for (int i = 0; i < word_count; ++i) {
+    TDTokenWord* w = &token_words[i];
+    const char* text = i < default_number ? default_str[i] : key_str[i - default_number];
+    const size_t n = strlen(text);
+    memset(w, 0, sizeof *w);
+    if (n + 1 > sizeof w->text) continue;
+    memcpy(w->text, text, n);
+    w->text[n] = ' ';
+    w->length = static_cast<int>(n + 1);
+  }
   n_token = slots;
   token_in = static_cast<TDTokenStream*>(ZuMemAllocArray(static_cast<size_t>(slots), sizeof(TDTokenStream)));
   token_out = static_cast<TDTokenStream*>(ZuMemAllocArray(static_cast<size_t>(slots), sizeof(TDTokenStream)));
@@ -309,6 +328,7 @@ void TokenCreate(int kind, int slots, int, const char* const* table, int count) 
     }
   }
   cit = cot = 0;
+  token_current_out = &token_out[0];
   token_error = 0;
   init_token = 1;
 }
@@ -321,7 +341,12 @@ void TokenDestroy() {
   }
   ZuMemFreeArray(token_in, static_cast<size_t>(n_token), sizeof(TDTokenStream));
   ZuMemFreeArray(token_out, static_cast<size_t>(n_token), sizeof(TDTokenStream));
+  ZuMemFreeArray(token_words, static_cast<size_t>(word_count), sizeof(TDTokenWord));
+  token_words = nullptr;
+  token_keyword_count = 0;
+  word_count = 0;
   token_in = token_out = nullptr;
+  token_current_out = nullptr;
   n_token = 0;
   init_token = 0;
 }
@@ -334,6 +359,7 @@ void TokenSetIn(int slot, FILE* file, const char* name) {
 void TokenSetOut(int slot, FILE* file, const char* name) {
   Bind(Slot(token_out, slot, "TokenSetOut"), file, name);
   cot = slot;
+  token_current_out = &token_out[slot];
 }
 
 void ClearTokenIn(int slot) { Bind(Slot(token_in, slot, "ClearTokenIn"), nullptr, nullptr); }
@@ -358,6 +384,7 @@ void TokenSetWriteFailure(int slot, void (*hook)(int slot)) {
 int TokenSetCurrentOut(int slot) {
   TDTokenStream* s = Slot(token_out, slot, "TokenSetCurrentOut");
   cot = slot;
+  token_current_out = s;
   return s->file != nullptr;
 }
 

@@ -5,6 +5,13 @@
 // ASCII writers share one pattern (indent at line start, write, count the
 // numbers, end the line after the 15th token) and keep the numbers of one
 // vector or matrix on one line.
+//
+// A search writes its result file a token at a time: a 13 m Munich path
+// run puts 4 million words and numbers (26 MB), and writing them once cost
+// a third of the search.  So a token is composed in the file's own buffer
+// where it has room (see Compose), keywords are copied from a padded table
+// (TokenCodeWord) and numbers made by token_format.cpp; no C library call
+// is made per token, only one per buffer.
 #include <cerrno>
 #include <charconv>
 #include <cfloat>
@@ -16,6 +23,7 @@
 #include "kernel/base/err.h"
 #include "kernel/base/str.h"
 #include "kernel/base/sym.h"
+#include "kernel/base/token_format.h"
 #include "kernel/base/token_private.h"
 
 namespace {
@@ -161,8 +169,51 @@ void WriteFailed(TDTokenStream* s, int level, const char* text) {
   ZuErrorHandler(level, "%s", text);
 }
 
+// Text reaches the file through its buffer.  Where the buffer has room
+// for the longest text a writer may make, the text is composed right in
+// it and only counted in afterwards, the way putc_unlocked puts a byte
+// (the C library's own inline code relies on the same two pointers, so
+// every kind of stream keeps them right).  Otherwise, and with any other
+// C library, it is composed in a local buffer and handed to fwrite, which
+// passes the full buffer on to the file.
+
+// Where a text of at most `most` bytes is composed: the free end of the
+// file's buffer, or `local`.
+inline char* Compose(FILE* f, char* local, size_t most) {
+#ifdef __GLIBC__
+  if (f && static_cast<size_t>(f->_IO_write_end - f->_IO_write_ptr) >= most) return f->_IO_write_ptr;
+#else
+  (void)f;
+  (void)most;
+#endif
+  return local;
+}
+
+// Hands over the text [begin, end) composed where Compose said; false
+// when the file did not take it.
+inline bool Hand(FILE* f, const char* local, char* begin, char* end) {
+#ifdef __GLIBC__
+  if (begin != local) {
+    f->_IO_write_ptr = end;
+    return true;
+  }
+#endif
+  const size_t n = static_cast<size_t>(end - begin);
+  return f && fwrite_unlocked(begin, 1, n, f) == n;
+}
+
+// Appends n bytes (n <= 16, known where it is called) to the file.
+inline bool Emit(FILE* f, const void* bytes, size_t n) {
+  char local[16];
+  char* at = Compose(f, local, n);
+  memcpy(at, bytes, n);
+  return Hand(f, local, at, at + n);
+}
+
 void WriteBytes(TDTokenStream* s, const unsigned char* b, size_t n) {
-  if (!s->file || fwrite_unlocked(b, 1, n, s->file) != n) WriteFailed(s, ERR_SYSTEM, "cannot write to binary file");
+  FILE* f = s->file;
+  bool ok = n <= 8 ? Emit(f, b, n) : f && fwrite_unlocked(b, 1, n, f) == n;
+  if (!ok) WriteFailed(s, ERR_SYSTEM, "cannot write to binary file");
 }
 
 void WriteLE(TDTokenStream* s, uint64_t v, size_t n) {
@@ -180,14 +231,14 @@ void WriteF64(TDTokenStream* s, double v) {
 void Indent(TDTokenStream* s) {
   if (!s->at_line_start) return;
   for (int i = 0; i < s->depth; ++i)
-    if (!s->file || fputs_unlocked("  ", s->file) == EOF) {
+    if (!Emit(s->file, "  ", 2)) {
       WriteFailed(s, ERR_WARNING, "cannot write BLANK to file");
       break;
     }
 }
 
 void NewLine(TDTokenStream* s) {
-  if (!s->file || putc_unlocked('\n', s->file) == EOF) WriteFailed(s, ERR_WARNING, "cannot write NEW_LINE to file");
+  if (!Emit(s->file, "\n", 1)) WriteFailed(s, ERR_WARNING, "cannot write NEW_LINE to file");
   s->tokens_on_line = 0;
   s->at_line_start = 1;
 }
@@ -199,27 +250,18 @@ void Count(TDTokenStream* s, int n) {
   if (s->tokens_on_line > kLineTokens) NewLine(s);
 }
 
-// Writes n bytes as they are.
-void WriteText(TDTokenStream* s, const char* text, size_t n) {
-  if (!s->file || fwrite_unlocked(text, 1, n, s->file) != n) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
-}
-
 // Formats one real with its trailing blank into buf, which holds at least
-// kRealChars: "%.*e " with the precision, "%a " for a negative one.  The
-// decimal form is std::to_chars's, which gives the digits and the exponent
-// form of the C library's "%.*e" (the exact value correctly rounded, ties
-// to even, an exponent of two digits at least) without its locale: files
-// hold a decimal point whatever locale the program runs in.  The
-// hexadecimal form (rare: exact reals) stays the C library's, whose
-// digits to_chars does not share; the caller puts the "C" locale in force
-// for it.
-constexpr size_t kRealChars = 160;
-int FormatReal(char* buf, double v) {
-  if (token_precision < 0) return snprintf(buf, kRealChars, "%a ", v);
-  std::to_chars_result r = std::to_chars(buf, buf + kRealChars - 1, v, std::chars_format::scientific, token_precision);
-  if (r.ec != std::errc()) ZuErrorHandler(ERR_FATAL, "in PutReals(): %d digits do not fit?", token_precision);
-  *r.ptr++ = ' ';
-  return static_cast<int>(r.ptr - buf);
+// TOKEN_REAL_CHARS: "%.*e " with the precision, "%a " for a negative one.
+// The decimal form is TokenFormatReal's, which gives the digits and the
+// exponent form of the C library's "%.*e" without its locale: files hold a
+// decimal point whatever locale the program runs in.  The hexadecimal form
+// (rare: exact reals) stays the C library's; the caller puts the "C"
+// locale in force for it.
+size_t FormatReal(char* buf, double v) {
+  if (token_precision < 0) return static_cast<size_t>(snprintf(buf, TOKEN_REAL_CHARS, "%a ", v));
+  size_t n = TokenFormatReal(buf, v, token_precision);
+  buf[n] = ' ';
+  return n + 1;
 }
 
 // Writes n reals as one value: indented (unless told not to), the numbers
@@ -231,29 +273,48 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
     return;
   }
   if (indent) Indent(s);
-  // the longest number at the precision ceiling of TokenSetPrecision,
-  // "-d.<120 digits>e-308 ", fits kRealChars
-  char buf[9 * kRealChars];
-  int len = 0;
+  // the longest number is "-d.<digits>e-308 ", or "-0x1.<13 digits>p-1022 "
+  // (and its NUL); at the precision ceiling of TokenSetPrecision it fits
+  // TOKEN_REAL_CHARS
+  char local[9 * TOKEN_REAL_CHARS];
+  const size_t most = static_cast<size_t>(token_precision < 0 ? 32 : token_precision + 10);
+  char* begin = Compose(s->file, local, static_cast<size_t>(n) * most);
+  char* end = begin;
   if (token_precision < 0) {
     static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     locale_t previous = uselocale(c_locale);
-    for (int i = 0; i < n; ++i) len += FormatReal(buf + len, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
     uselocale(previous);
   } else {
-    for (int i = 0; i < n; ++i) len += FormatReal(buf + len, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
   }
-  WriteText(s, buf, static_cast<size_t>(len));
+  if (!Hand(s->file, local, begin, end)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, n);
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
-// failed write however much of it failed.
+// failed write however much of it failed.  A word of a usual length is
+// copied as it is measured.
+constexpr size_t kShortWord = 40;
 void WriteWord(TDTokenStream* s, const char* text, bool quoted) {
   FILE* f = s->file;
-  size_t n = strlen(text);
-  bool ok = f && (!quoted || putc_unlocked('"', f) != EOF) && fwrite_unlocked(text, 1, n, f) == n &&
-            (!quoted || putc_unlocked('"', f) != EOF) && putc_unlocked(' ', f) != EOF;
+  char local[kShortWord + 3];
+  char* begin = Compose(f, local, sizeof local);
+  char* p = begin;
+  if (quoted) *p++ = '"';
+  const char* t = text;
+  while (*t && t < text + kShortWord) *p++ = *t++;
+  bool ok;
+  if (!*t) {
+    if (quoted) *p++ = '"';
+    *p++ = ' ';
+    ok = Hand(f, local, begin, p);
+  } else {
+    // a long one is written from where it is
+    size_t n = strlen(text);
+    ok = f && (!quoted || fputc_unlocked('"', f) != EOF) && fwrite_unlocked(text, 1, n, f) == n &&
+         (!quoted || fputc_unlocked('"', f) != EOF) && fputc_unlocked(' ', f) != EOF;
+  }
   if (!ok) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
 }
 
@@ -267,12 +328,18 @@ void PutText(TDTokenStream* s, const char* text, bool quoted, int tokens) {
 // hexadecimal ("%X ") of a value that is not negative.
 void PutIntText(TDTokenStream* s, int value, int base) {
   Indent(s);
-  char buf[16];
-  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, value, base);
-  for (char* c = buf; c < r.ptr; ++c)
-    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
-  *r.ptr++ = ' ';
-  WriteText(s, buf, static_cast<size_t>(r.ptr - buf));
+  char local[16];
+  char* begin = Compose(s->file, local, sizeof local);
+  char* end;
+  if (base == 10) {
+    end = begin + TokenFormatInt(begin, value);
+  } else {
+    end = std::to_chars(begin, begin + sizeof local - 1, value, base).ptr;
+    for (char* c = begin; c < end; ++c)
+      if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  }
+  *end++ = ' ';
+  if (!Hand(s->file, local, begin, end)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, 1);
 }
 
@@ -308,13 +375,14 @@ int TokenGetPrecision() { return token_precision; }
 
 void PutToken(int required, int code) {
   TDTokenStream* s = Out("PutToken");
-  const char* text = TokenCodeText(code);
+  const TDTokenWord* word = TokenCodeWord(code);
   bool structural = code == TOKEN_LBRACE || code == TOKEN_RBRACE || code == TOKEN_NEWLINE;
-  if (code == TOKEN_ERROR || (!text && !structural))
+  if (code == TOKEN_ERROR || (!word && !structural))
     ZuErrorHandler(ERR_FATAL, "in PutToken(): any token?");
   if (BinaryOut(s)) {
     if (!required) return;
-    if (text) ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: %s?", text);
+    if (const char* text = TokenCodeText(code))
+      ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: %s?", text);
     ZuErrorHandler(ERR_FATAL, "in PutToken(): binary but required token: no-string?");
   }
   Indent(s);
@@ -323,14 +391,21 @@ void PutToken(int required, int code) {
     return;
   }
   if (code == TOKEN_LBRACE || code == TOKEN_RBRACE) {
-    if (!s->file || putc_unlocked(code == TOKEN_LBRACE ? '{' : '}', s->file) == EOF)
+    if (!Emit(s->file, code == TOKEN_LBRACE ? "{" : "}", 1))
       WriteFailed(s, ERR_SYSTEM, "cannot write to file");
     NewLine(s);
     if (code == TOKEN_LBRACE) ++s->depth;
     else if (s->depth > 0) --s->depth;
     return;
   }
-  WriteWord(s, text, false);
+  if (word->length > 0) {
+    char local[TOKEN_WORD_SLOT];
+    char* at = Compose(s->file, local, sizeof local);
+    memcpy(at, word->text, sizeof local);
+    if (!Hand(s->file, local, at, at + word->length)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
+  } else {
+    WriteWord(s, TokenCodeText(code), false);
+  }
   if (code == TOKEN_END) {
     // "end" closes a level the way "}" does
     NewLine(s);

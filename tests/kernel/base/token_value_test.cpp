@@ -568,6 +568,69 @@ TEST_F(Values, ShortBinaryReadsGiveZero) {
   }
 }
 
+// Writers put their text straight into the file's buffer where it has
+// room and through the C library where it has not: the same records come
+// out whatever the buffer (every small size, so that texts straddle its
+// end at every offset; none; a stream in memory).
+TEST_F(Values, TextIsTheSameWhateverTheFilesBuffer) {
+  auto records = [] {
+    for (int i = 0; i < 40; ++i) {
+      PutToken(0, TK_PATH);
+      PutToken(0, TOKEN_LBRACE);
+      PutInt(i * 7919 - 100000);
+      PutUsrToken(i % 2 ? "a quoted name" : "");
+      PutString(std::string(static_cast<size_t>(i * 3), 'w').c_str());
+      TDVector3 v{i * 1.25, -1.0 / (i + 1), 1e-300 * i};
+      PutVector3(&v);
+      PutByte(i * 11);
+      PutToken(0, TK_MATERIAL);
+      PutToken(0, TOKEN_END);
+    }
+  };
+  TokenSetPrecision(6);
+  FILE* plain = Out();
+  records();
+  const std::string expected = Contents(plain);
+  for (int size = 1; size <= 80; ++size) {
+    // the buffer is followed by bytes that no write may touch
+    std::vector<char> buffer(static_cast<size_t>(size) + 64, '#');
+    FILE* f = tmpfile();
+    setvbuf(f, buffer.data(), _IOFBF, static_cast<size_t>(size));
+    TokenSetOut(0, f, "small");
+    records();
+    EXPECT_EQ(Contents(f), expected) << "buffer of " << size;
+    fclose(f);
+    EXPECT_EQ(std::string(buffer.begin() + size, buffer.end()), std::string(64, '#')) << "buffer of " << size;
+  }
+  FILE* unbuffered = Out();
+  setvbuf(unbuffered, nullptr, _IONBF, 0);
+  TokenSetOut(0, unbuffered, "unbuffered");
+  records();
+  EXPECT_EQ(Contents(unbuffered), expected);
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* memory = open_memstream(&text, &length);
+  TokenSetOut(0, memory, "memory");
+  records();
+  fclose(memory);
+  EXPECT_EQ(std::string(text, length), expected);
+  free(text);
+}
+
+// Keywords are copied from a table of fixed slots; a word longer than a
+// slot (no keyword of this system's table is) is written whole all the same.
+TEST_F(Values, KeywordsOfEveryLengthAreWrittenWhole) {
+  static const char* const table[] = {"a", "keyword", "twentythreecharacters_x", "twentyfourcharacters_xyz",
+                                      "w_word_of_far_more_than_forty_characters_in_all"};
+  TokenDestroy();
+  TokenCreate(2, 4, 0, table, 5);
+  FILE* f = Out();
+  for (int code = -1; code >= -5; --code) PutToken(1, code);
+  PutToken(1, TOKEN_END);
+  EXPECT_EQ(Contents(f), "a keyword twentythreecharacters_x twentyfourcharacters_xyz "
+                         "w_word_of_far_more_than_forty_characters_in_all end \n");
+}
+
 TEST_F(Values, FailedWritesAreErrorOne) {
   // a file open for reading refuses every write at once
   FILE* ro = tmpfile();

@@ -1,0 +1,244 @@
+// Number texts of the token writers.
+//
+// Design: result files are mostly reals at precision 6 with magnitudes
+// from about 1e-12 to 1e6 (coordinates, field components, delays,
+// angles); a 13 m Munich field run writes 1.5 million of them, so their
+// text must cost little beside the search.  A finite double is m * 2^e
+// exactly (m an integer below 2^53), and "%.*e" at precision P writes the
+// integer nearest to m * 2^e * 10^(P-k), ties to even, where k is the
+// decimal exponent of the value.  Three ways to it, each exact where it
+// answers:
+//   - one product (or quotient) in doubles by a power of ten up to 10^22,
+//     which a double holds: answers all but ties and values within a
+//     rounding of one, at precisions up to 14 (DigitsByDouble);
+//   - the same in integers: since 10^s = 5^s * 2^s, m * 5^s shifted
+//     right when s >= 0, m shifted and divided by 5^-s when s < 0, exact
+//     while the operands fit in 128 bits, which at precision 6 holds for
+//     every normal value from about 1e-26 to 1e33 (Digits);
+//   - std::to_chars for the rest (subnormals, the far ends of the range,
+//     precisions above 17, infinities and NaNs), exact, only slower.
+// Nothing here depends on the locale.
+#include "kernel/base/token_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr int kFastPrecision = 17;  // P + 2 digits still fit in 64 bits
+constexpr int kMaxUp = 32;          // m * 5^32 < 2^128
+constexpr int kMaxDown = 27;        // 5^27 < 2^63
+
+constexpr int kDoubleTens = 22;     // 10^22 is the last power of ten a double holds
+constexpr int kDoublePrecision = 14;  // 10^(P + 1) <= 2^53
+
+struct Powers {
+  u128 five[kMaxUp + 1];
+  uint64_t ten[20];
+  double tens[kDoubleTens + 1];
+  char pairs[200];  // "00" "01" ... "99"
+  constexpr Powers() : five(), ten(), pairs() {
+    five[0] = 1;
+    for (int i = 1; i <= kMaxUp; ++i) five[i] = five[i - 1] * 5;
+    ten[0] = 1;
+    for (int i = 1; i < 20; ++i) ten[i] = ten[i - 1] * 10;
+    // each product exact, as each power up to 10^22 is a double
+    tens[0] = 1;
+    for (int i = 1; i <= kDoubleTens; ++i) tens[i] = tens[i - 1] * 10;
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr Powers kPowers;
+static_assert(kPowers.five[kMaxDown] < (uint64_t(1) << 63));
+static_assert(kPowers.five[kMaxUp] < (u128(1) << 75));
+static_assert(kPowers.tens[kDoubleTens] == 1e22 && kPowers.tens[kDoublePrecision + 1] <= 0x1p53);
+
+// -1, 0 or 1 as the remainder rem of a division by den is below, at or
+// above half of den.
+int AgainstHalf(u128 rem, u128 den) {
+  u128 rest = den - rem;
+  return rem < rest ? -1 : rem > rest ? 1 : 0;
+}
+
+// The first try at the digits of a (> 0, normal) at precision p, given
+// k, the estimate of its decimal exponent (the exponent or one short).
+// One correctly rounded product or quotient by a power of ten that a
+// double holds exactly (up to 10^22) gives y, the scaled value rounded to
+// a double below 2^53.  Rounding keeps order and every integer, every
+// integer and a half, 10^p and 10^(p+1) at that size are doubles; so y
+// lies on the same side of each of them as the exact value, or on it.
+// The decade and the rounding are then exact, except where y is an
+// integer and a half: a tie, or a value within a rounding of one, which
+// is left to the integer arithmetic (false), as are scales beyond 10^22.
+bool DigitsByDouble(double a, int k, int p, uint64_t* digits, int* exponent) {
+  for (;;) {
+    const int s = p - k;
+    if (s > kDoubleTens || s < -kDoubleTens) return false;
+    const double y = s >= 0 ? a * kPowers.tens[s] : a / kPowers.tens[-s];
+    // too many digits: the estimate of k was one short
+    if (y >= kPowers.tens[p + 1]) {
+      ++k;
+      continue;
+    }
+    uint64_t q = static_cast<uint64_t>(y);
+    const double off = (y - static_cast<double>(q)) - 0.5;  // exact: y < 2^53
+    if (std::fabs(off) <= 0) return false;  // on the half
+    if (off > 0) ++q;
+    // 9.99...95 rounds up into the next decade
+    if (q == kPowers.ten[p + 1]) {
+      q = kPowers.ten[p];
+      ++k;
+    }
+    *digits = q;
+    *exponent = k;
+    return true;
+  }
+}
+
+// The P + 1 significant digits of m * 2^e (m > 0) at precision p, as one
+// integer, and its decimal exponent; false where the exact arithmetic
+// does not fit in 128 bits.
+bool Digits(uint64_t m, int e, int p, uint64_t* digits, int* exponent) {
+  const int e2 = 63 - __builtin_clzll(m) + e;  // floor(log2 of the value)
+  int k = (e2 * 78913) >> 18;                  // floor(e2 log10 2): k or k - 1
+  for (;;) {
+    const int s = p - k;
+    uint64_t q;  // floor of the scaled value, below 10^(p+2)
+    int half;    // what is cut off against one half
+    if (s >= 0) {
+      if (s > kMaxUp) return false;
+      const u128 num = u128(m) * kPowers.five[s];
+      const int x = e + s;
+      if (x >= 0) {
+        q = static_cast<uint64_t>(num << x);
+        half = -1;
+      } else {
+        const int sh = -x;
+        if (sh >= 128) return false;
+        const u128 whole = num >> sh;
+        q = static_cast<uint64_t>(whole);
+        half = AgainstHalf(num - (whole << sh), u128(1) << sh);
+      }
+    } else {
+      const int t = -s;
+      if (t > kMaxDown) return false;
+      const uint64_t five = static_cast<uint64_t>(kPowers.five[t]);
+      const int x = e - t;
+      if (x >= 0) {
+        if (x > 127 - 53) return false;
+        const u128 num = u128(m) << x;
+        const u128 whole = num / five;
+        q = static_cast<uint64_t>(whole);
+        half = AgainstHalf(num - whole * five, five);
+      } else {
+        // the divisor is at most m, as the quotient is at least 1
+        if (-x > 63) return false;
+        const u128 den = u128(five) << -x;
+        if (den > m) return false;
+        q = m / static_cast<uint64_t>(den);
+        half = AgainstHalf(m % static_cast<uint64_t>(den), den);
+      }
+    }
+    // too many digits: the estimate of k was one short
+    if (q >= kPowers.ten[p + 1]) {
+      ++k;
+      continue;
+    }
+    if (half > 0 || (half == 0 && (q & 1))) ++q;
+    // 9.99...95 rounds up into the next decade
+    if (q == kPowers.ten[p + 1]) {
+      q = kPowers.ten[p];
+      ++k;
+    }
+    *digits = q;
+    *exponent = k;
+    return true;
+  }
+}
+
+// Writes the n decimal digits of q (q < 10^n), leading zeros kept; in 32
+// bits where q allows (at precision 8 and below).
+template <class Word>
+void PutDigitsOf(char* out, Word q, int n) {
+  char* p = out + n;
+  for (; n >= 2; n -= 2) {
+    p -= 2;
+    memcpy(p, kPowers.pairs + 2 * (q % 100), 2);
+    q /= 100;
+  }
+  if (n) *--p = static_cast<char>('0' + q);
+}
+
+void PutDigits(char* out, uint64_t q, int n) {
+  if (q <= UINT32_MAX) PutDigitsOf(out, static_cast<uint32_t>(q), n);
+  else PutDigitsOf(out, q, n);
+}
+
+}  // namespace
+
+size_t TokenFormatReal(char* out, double v, int precision) {
+  uint64_t bits;
+  memcpy(&bits, &v, 8);
+  const int field = static_cast<int>(bits >> 52) & 0x7ff;
+  const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+  uint64_t digits = 0;
+  int k = 0;
+  const bool zero = field == 0 && fraction == 0;
+  const bool normal = field != 0 && field != 0x7ff;
+  bool fast = precision <= kFastPrecision && zero;
+  if (precision <= kFastPrecision && normal) {
+    const uint64_t m = fraction | (uint64_t(1) << 52);
+    const int e = field - 1075;
+    const int estimate = ((e + 52) * 78913) >> 18;  // floor(log10 2^(e+52)): the exponent or one short
+    fast = (precision <= kDoublePrecision && DigitsByDouble(std::fabs(v), estimate, precision, &digits, &k)) ||
+           Digits(m, e, precision, &digits, &k);
+  }
+  if (!fast)
+    return static_cast<size_t>(
+        std::to_chars(out, out + precision + 8, v, std::chars_format::scientific, precision).ptr - out);
+  char* p = out;
+  if (bits >> 63) *p++ = '-';
+  // the digits one place on, then the first moved before the point
+  PutDigits(p + 1, digits, precision + 1);
+  if (precision > 0) {
+    p[0] = p[1];
+    p[1] = '.';
+    p += precision + 2;
+  } else {
+    p[0] = p[1];
+    p += 1;
+  }
+  *p++ = 'e';
+  if (k < 0) {
+    *p++ = '-';
+    k = -k;
+  } else {
+    *p++ = '+';
+  }
+  if (k >= 100) {
+    *p++ = static_cast<char>('0' + k / 100);
+    k %= 100;
+  }
+  memcpy(p, kPowers.pairs + 2 * k, 2);
+  return static_cast<size_t>(p + 2 - out);
+}
+
+size_t TokenFormatInt(char* out, int value) {
+  char* p = out;
+  uint32_t u = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  int n = 1;
+  for (uint32_t rest = u; rest >= 10; rest /= 10) ++n;
+  PutDigits(p, u, n);
+  return static_cast<size_t>(p + n - out);
+}
