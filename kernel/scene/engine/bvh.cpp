@@ -179,10 +179,10 @@ float Up(double v) {
   return f;
 }
 
-// A node of the binary tree the build cuts first.
-struct BNode {
-  Box3 box;
-  double area;  // of the box, read by every collapse that weighs opening it
+// The nodes of the binary tree the build cuts first are two arrays, their
+// boxes and their children's references: each then fits a block of the
+// kind the plane arrays freed just before (a megabyte for Munich).
+struct BRefs {
   int32_t ref[2];
 };
 
@@ -218,7 +218,8 @@ template <int W>
 struct Builder {
   Prim* prims;
   double (*ctr)[3];        // the prims' centres, moved with them
-  BNode* bnodes;           // n - 1 for n prims
+  Box3* bbox;              // binary nodes, n - 1 for n prims
+  BRefs* bref;
   int nbnodes;
   TDBvhNodeW<W>* nodes;    // the laid-out tree, in the order Collapse numbers
   int nnodes;
@@ -330,16 +331,14 @@ struct Builder {
     // the union of the two halves' boxes is the range's box, exactly
     Box3 box = BoxOfRef(l);
     box.Add(BoxOfRef(r));
-    BNode& node = bnodes[index];
-    node.ref[0] = l;
-    node.ref[1] = r;
-    node.box = box;
-    node.area = box.Area();
+    bref[index].ref[0] = l;
+    bref[index].ref[1] = r;
+    bbox[index] = box;
     return index;
   }
 
   Box3 BoxOfRef(int32_t ref) const {
-    if (ref >= 0) return bnodes[ref].box;
+    if (ref >= 0) return bbox[ref];
     return BoxOf(~ref, ~ref + 1);
   }
 
@@ -351,19 +350,22 @@ struct Builder {
     if (ref < 0) {
       kids[n++] = ref;
     } else {
-      kids[n++] = bnodes[ref].ref[0];
-      kids[n++] = bnodes[ref].ref[1];
+      kids[n++] = bref[ref].ref[0];
+      kids[n++] = bref[ref].ref[1];
     }
     while (n < W) {
       int open = -1;
       double area = -1;
-      for (int k = 0; k < n; ++k)
-        if (kids[k] >= 0 && bnodes[kids[k]].area > area) {
-          area = bnodes[kids[k]].area;
+      for (int k = 0; k < n; ++k) {
+        if (kids[k] < 0) continue;
+        const double a = bbox[kids[k]].Area();
+        if (a > area) {
+          area = a;
           open = k;
         }
+      }
       if (open < 0) break;
-      const BNode& bn = bnodes[kids[open]];
+      const BRefs& bn = bref[kids[open]];
       kids[open] = bn.ref[0];
       kids[n++] = bn.ref[1];
     }
@@ -415,8 +417,9 @@ void Lay(TDBvh* b, std::vector<Prim>& prims) {
   using Node = TDBvhNodeW<W>;
   const size_t n = prims.size();
   Scratch<double[3]> ctr(n);
-  Scratch<BNode> bnodes(n - 1);
-  Builder<W> bl{prims.data(), ctr.data(), bnodes.data(), 0, nullptr, 0, b->c, b->widen};
+  Scratch<Box3> bbox(n - 1);
+  Scratch<BRefs> bref(n - 1);
+  Builder<W> bl{prims.data(), ctr.data(), bbox.data(), bref.data(), 0, nullptr, 0, b->c, b->widen};
   for (size_t i = 0; i < n; ++i)
     for (int a = 0; a < 3; ++a) bl.ctr[i][a] = prims[i].Centre(a);
   const int32_t broot = bl.Build(0, b->nobjs, 0, bl.CentreBox(0, b->nobjs));
