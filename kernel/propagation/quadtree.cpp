@@ -66,11 +66,10 @@ int QuadtreeIntersect(double ax, double ay, double bx, double by, const TDQuadtr
          LBClipTest(c, -dy, ay - n->ymin) && LBClipTest(c, dy, n->ymax - ay);
 }
 
-// The part of segment k inside the node's box: 1 and the clipped record,
-// or 0 when it misses the box.
-int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegment* out) {
-  const TDSegment* s = city->segments[k];
-  const double ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;
+// The part of wall k, from (ax, ay) to (bx, by), inside the node's box: 1
+// and the clipped record, or 0 when it misses the box.
+int QuadSegmentClipAt(double ax, double ay, double bx, double by, int k, const TDQuadtree* n,
+                      TDQuadSegment* out) {
   LBClip c;
   if (!QuadtreeIntersect(ax, ay, bx, by, n, &c)) return 0;
   *out = {ax, ay, bx, by, k, 0};
@@ -85,6 +84,12 @@ int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegmen
     out->cut |= 1;
   }
   return 1;
+}
+
+// The same for segment k of the environment.
+int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegment* out) {
+  const TDSegment* s = city->segments[k];
+  return QuadSegmentClipAt(s->start->x, s->start->y, s->end->x, s->end->y, k, n, out);
 }
 
 int QuadSegmentLengthOk(const TDQuadSegment* s) {
@@ -154,17 +159,19 @@ void RecQuadtreeDestroy(TDQuadtree* n) {
   ZuDelete(n);
 }
 
-// Appends segment k to the child when it touches the child's closed box;
-// answers whether a piece longer than 1e-7 lies inside.
-int SegmentXQuadtree(const TDCity* city, int k, TDQuadtree* child, int* list, int* count) {
-  TDQuadSegment piece;
-  if (!QuadSegmentClip(city, k, child, &piece)) return 0;
-  list[(*count)++] = k;
-  child->top = std::max(child->top, city->segments[k]->top);
-  return QuadSegmentLengthOk(&piece);
+// Walls of the node with a piece longer than 1e-7 inside its box.
+int OwnPieces(const TDQuadtree* n, const TDCity* city) {
+  int pieces = 0;
+  for (int j = 0; j < n->nindices; j++) {
+    TDQuadSegment piece;
+    pieces += QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece);
+  }
+  return pieces;
 }
 
-void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth) {
+// Splits the node, whose walls have `ownpieces` pieces longer than 1e-7
+// inside its box (the count its parent took for it while filling it).
+void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth, int ownpieces) {
   // stay a leaf
   if (n->nindices <= leafsize || n->depth + 1 >= depth || n->depth + 1 >= kMaxDepth) return;
   if (!(std::max(n->xmax - n->xmin, n->ymax - n->ymin) >= kCellFloor)) return;
@@ -182,12 +189,19 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth)
     n->child[i] = c;
     lists[i] = static_cast<int*>(ZuMemAllocArray(n->nindices, sizeof(int)));
   }
-  int ownpieces = 0;
+  // each wall to every child whose closed box it touches
   for (int j = 0; j < n->nindices; j++) {
     const int k = n->indices[j];
-    TDQuadSegment piece;
-    if (QuadSegmentClip(city, k, n, &piece) && QuadSegmentLengthOk(&piece)) ownpieces++;
-    for (int i = 0; i < 4; i++) pieces[i] += SegmentXQuadtree(city, k, n->child[i], lists[i], &counts[i]);
+    const TDSegment* s = city->segments[k];
+    const double ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;
+    for (int i = 0; i < 4; i++) {
+      TDQuadtree* c = n->child[i];
+      TDQuadSegment piece;
+      if (!QuadSegmentClipAt(ax, ay, bx, by, k, c, &piece)) continue;
+      lists[i][counts[i]++] = k;
+      c->top = std::max(c->top, s->top);
+      pieces[i] += QuadSegmentLengthOk(&piece);
+    }
   }
 
   // a split that separates no wall from another is of no use
@@ -213,8 +227,9 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth)
   if (useless) return;
   FreeIndices(n);
 
-  for (TDQuadtree* c : n->child) {
-    RecMakeQuadTree(c, city, leafsize, depth);
+  for (int i = 0; i < 4; i++) {
+    TDQuadtree* c = n->child[i];
+    RecMakeQuadTree(c, city, leafsize, depth, pieces[i]);
     n->height = std::max(n->height, 1 + c->height);
   }
 }
@@ -256,12 +271,25 @@ void FindLeafCrossings(TDQuadtree* n) {
     TDVector2 x;
     int other;
   };
-  std::vector<std::vector<Crossing>> at(static_cast<size_t>(m));
+  // the walls' boxes once, so that the pairs far apart (nearly all) are
+  // told by four comparisons without a branch each
+  struct Span {
+    double xlo, xhi, ylo, yhi;
+  };
+  Span* span = static_cast<Span*>(ZuMemAllocArray(m > 0 ? m : 1, sizeof(Span)));
+  for (int i = 0; i < m; i++) {
+    const TDQuadSegment& s = n->segments[i];
+    span[i] = {std::min(s.x1, s.x2), std::max(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.y1, s.y2)};
+  }
+  std::vector<std::vector<Crossing>> at;
   int total = 0;
   for (int i = 0; i < m; i++)
     for (int j = i + 1; j < m; j++) {
+      const Span &a = span[i], &b = span[j];
+      if ((a.xhi < b.xlo) | (b.xhi < a.xlo) | (a.yhi < b.ylo) | (b.yhi < a.ylo)) continue;
       TDVector2 x;
       if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
+      if (at.empty()) at.resize(static_cast<size_t>(m));
       for (int k : {i, j}) {
         const TDQuadSegment& s = n->segments[k];
         const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
@@ -269,6 +297,7 @@ void FindLeafCrossings(TDQuadtree* n) {
       }
       total += 2;
     }
+  ZuMemFreeArray(span, m > 0 ? m : 1, sizeof(Span));
   if (total == 0) return;
   n->ncrossings = total;
   n->crossings = static_cast<TDVector2*>(ZuMemAllocArray(total, sizeof(TDVector2)));
@@ -428,7 +457,7 @@ void QuadtreeMake(TDCity* city) {
       root->indices = kept;
     }
   }
-  RecMakeQuadTree(root, city, control.leafsegments, control.depth);
+  RecMakeQuadTree(root, city, control.leafsegments, control.depth, OwnPieces(root, city));
   ClipSegmentsInLeaves(root, city);
   RecMakeNeighborLists(root);
   city->quadtree = root;
