@@ -268,35 +268,56 @@ struct Builder {
       int b = static_cast<int>((q[ax] - base) * scale);
       return std::clamp(b, 0, kBins - 1);
     };
-    // bin the centres
-    for (int i = begin; i < end; ++i) {
-      int b = bin_of(ctr[i]);
-      counts[b]++;
-      bins[b].Add(prims[i].lo, prims[i].hi);
-      cbins[b].Add(ctr[i], ctr[i]);
+    // bin the centres; a run of neighbours in one bin (the ranges come
+    // out of earlier cuts in order) is gathered in registers first: a bound
+    // is the least or greatest of its values in any grouping
+    for (int i = begin; i < end;) {
+      const int b = bin_of(ctr[i]);
+      double lo[3], hi[3], clo[3], chi[3];
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = prims[i].lo[a];
+        hi[a] = prims[i].hi[a];
+        clo[a] = chi[a] = ctr[i][a];
+      }
+      const int first = i;
+      for (++i; i < end && bin_of(ctr[i]) == b; ++i)
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], prims[i].lo[a]);
+          hi[a] = std::max(hi[a], prims[i].hi[a]);
+          clo[a] = std::min(clo[a], ctr[i][a]);
+          chi[a] = std::max(chi[a], ctr[i][a]);
+        }
+      counts[b] += i - first;
+      bins[b].Add(lo, hi);
+      cbins[b].Add(clo, chi);
     }
-    // cost of cutting after bin k: left area * count + right area * count
+    // the bins in use, in order: a cut after an empty bin costs what the
+    // cut after the bin in use below it costs, and is never strictly
+    // cheaper, so only cuts after bins in use are weighed
+    int used[kBins], m = 0;
+    for (int k = 0; k < kBins; ++k)
+      if (counts[k]) used[m++] = k;
+    // cost of cutting after bin used[t]: left area * count + right area * count
     double right_area[kBins];
     int right_count[kBins];
     Box3 acc;
     int cnt = 0;
-    for (int k = kBins - 1; k > 0; --k) {
-      acc.Add(bins[k]);
-      cnt += counts[k];
-      right_area[k] = acc.Area();
-      right_count[k] = cnt;
+    for (int t = m - 1; t > 0; --t) {
+      acc.Add(bins[used[t]]);
+      cnt += counts[used[t]];
+      right_area[t] = acc.Area();
+      right_count[t] = cnt;
     }
     Box3 left;
     int lcnt = 0, best = -1;
     double best_cost = HUGE_VAL;
-    for (int k = 0; k < kBins - 1; ++k) {
-      left.Add(bins[k]);
-      lcnt += counts[k];
-      if (lcnt == 0 || right_count[k + 1] == 0) continue;
-      double cost = left.Area() * lcnt + right_area[k + 1] * right_count[k + 1];
+    for (int t = 0; t < m - 1; ++t) {
+      left.Add(bins[used[t]]);
+      lcnt += counts[used[t]];
+      double cost = left.Area() * lcnt + right_area[t + 1] * right_count[t + 1];
       if (cost < best_cost) {
         best_cost = cost;
-        best = k;
+        best = used[t];
       }
     }
     if (best < 0) {
@@ -317,7 +338,7 @@ struct Builder {
     }
     cut.at = i;
     cut.centres = true;
-    for (int k = 0; k < kBins; ++k) (k <= best ? cut.lcb : cut.rcb).Add(cbins[k]);
+    for (int t = 0; t < m; ++t) (used[t] <= best ? cut.lcb : cut.rcb).Add(cbins[used[t]]);
     return cut;
   }
 
