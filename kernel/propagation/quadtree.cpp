@@ -86,10 +86,18 @@ int QuadSegmentClipAt(double ax, double ay, double bx, double by, int k, const T
   return 1;
 }
 
-// The same for segment k of the environment.
-int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegment* out) {
-  const TDSegment* s = city->segments[k];
-  return QuadSegmentClipAt(s->start->x, s->start->y, s->end->x, s->end->y, k, n, out);
+// The walls as the build reads them, one flat record per segment of the
+// environment: a split reads every wall of a node once per level, and the
+// segment's corners lie two pointers away.
+struct TDQuadWall {
+  double ax, ay, bx, by;  // start and end
+  double top;
+};
+
+// The same for wall k.
+int QuadSegmentClip(const TDQuadWall* walls, int k, const TDQuadtree* n, TDQuadSegment* out) {
+  const TDQuadWall& w = walls[k];
+  return QuadSegmentClipAt(w.ax, w.ay, w.bx, w.by, k, n, out);
 }
 
 int QuadSegmentLengthOk(const TDQuadSegment* s) {
@@ -160,18 +168,18 @@ void RecQuadtreeDestroy(TDQuadtree* n) {
 }
 
 // Walls of the node with a piece longer than 1e-7 inside its box.
-int OwnPieces(const TDQuadtree* n, const TDCity* city) {
+int OwnPieces(const TDQuadtree* n, const TDQuadWall* walls) {
   int pieces = 0;
   for (int j = 0; j < n->nindices; j++) {
     TDQuadSegment piece;
-    pieces += QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece);
+    pieces += QuadSegmentClip(walls, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece);
   }
   return pieces;
 }
 
 // Splits the node, whose walls have `ownpieces` pieces longer than 1e-7
 // inside its box (the count its parent took for it while filling it).
-void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth, int ownpieces) {
+void RecMakeQuadTree(TDQuadtree* n, const TDQuadWall* walls, int leafsize, int depth, int ownpieces) {
   // stay a leaf
   if (n->nindices <= leafsize || n->depth + 1 >= depth || n->depth + 1 >= kMaxDepth) return;
   if (!(std::max(n->xmax - n->xmin, n->ymax - n->ymin) >= kCellFloor)) return;
@@ -192,14 +200,13 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth,
   // each wall to every child whose closed box it touches
   for (int j = 0; j < n->nindices; j++) {
     const int k = n->indices[j];
-    const TDSegment* s = city->segments[k];
-    const double ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;
+    const TDQuadWall& w = walls[k];
     for (int i = 0; i < 4; i++) {
       TDQuadtree* c = n->child[i];
       TDQuadSegment piece;
-      if (!QuadSegmentClipAt(ax, ay, bx, by, k, c, &piece)) continue;
+      if (!QuadSegmentClipAt(w.ax, w.ay, w.bx, w.by, k, c, &piece)) continue;
       lists[i][counts[i]++] = k;
-      c->top = std::max(c->top, s->top);
+      c->top = std::max(c->top, w.top);
       pieces[i] += QuadSegmentLengthOk(&piece);
     }
   }
@@ -229,7 +236,7 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth,
 
   for (int i = 0; i < 4; i++) {
     TDQuadtree* c = n->child[i];
-    RecMakeQuadTree(c, city, leafsize, depth, pieces[i]);
+    RecMakeQuadTree(c, walls, leafsize, depth, pieces[i]);
     n->height = std::max(n->height, 1 + c->height);
   }
 }
@@ -261,8 +268,8 @@ int ProperCrossing(const TDQuadSegment& a, const TDQuadSegment& b, TDVector2* x)
 // The crossings of the leaf's walls.  The sweep orders walls near to far
 // along each direction, an order that two walls crossing in the plan do
 // not have; it sweeps them as the pieces between their crossings (with
-// the walls it sweeps too).  Once per leaf and build, quadratic in the
-// leaf's walls.
+// the walls it sweeps too).  Once per leaf and build; only walls whose
+// boxes meet are tested as a pair.
 void FindLeafCrossings(TDQuadtree* n) {
   if (!quadtree_crossings) return;
   const int m = n->nsegments;
@@ -271,33 +278,43 @@ void FindLeafCrossings(TDQuadtree* n) {
     TDVector2 x;
     int other;
   };
-  // the walls' boxes once, so that the pairs far apart (nearly all) are
-  // told by four comparisons without a branch each
+  // the pairs whose boxes meet, by a sweep along x over the walls ordered
+  // by their left ends, then in the order of the pair loop (i < j
+  // ascending), which is the order crossings are recorded in
   struct Span {
     double xlo, xhi, ylo, yhi;
   };
-  Span* span = static_cast<Span*>(ZuMemAllocArray(m > 0 ? m : 1, sizeof(Span)));
+  std::vector<Span> span(static_cast<size_t>(m));
+  std::vector<int> order(static_cast<size_t>(m));
   for (int i = 0; i < m; i++) {
     const TDQuadSegment& s = n->segments[i];
-    span[i] = {std::min(s.x1, s.x2), std::max(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.y1, s.y2)};
+    span[size_t(i)] = {std::min(s.x1, s.x2), std::max(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.y1, s.y2)};
+    order[size_t(i)] = i;
   }
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return span[size_t(a)].xlo < span[size_t(b)].xlo; });
+  std::vector<std::pair<int, int>> pairs;
+  for (int p = 0; p < m; p++) {
+    const Span& a = span[size_t(order[size_t(p)])];
+    for (int q = p + 1; q < m && span[size_t(order[size_t(q)])].xlo <= a.xhi; q++) {
+      const Span& b = span[size_t(order[size_t(q)])];
+      if (a.yhi < b.ylo || b.yhi < a.ylo) continue;
+      pairs.push_back(std::minmax(order[size_t(p)], order[size_t(q)]));
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
   std::vector<std::vector<Crossing>> at;
   int total = 0;
-  for (int i = 0; i < m; i++)
-    for (int j = i + 1; j < m; j++) {
-      const Span &a = span[i], &b = span[j];
-      if ((a.xhi < b.xlo) | (b.xhi < a.xlo) | (a.yhi < b.ylo) | (b.yhi < a.ylo)) continue;
-      TDVector2 x;
-      if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
-      if (at.empty()) at.resize(static_cast<size_t>(m));
-      for (int k : {i, j}) {
-        const TDQuadSegment& s = n->segments[k];
-        const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
-        at[size_t(k)].push_back({along, x, k == i ? j : i});
-      }
-      total += 2;
+  for (const auto& [i, j] : pairs) {
+    TDVector2 x;
+    if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
+    if (at.empty()) at.resize(static_cast<size_t>(m));
+    for (int k : {i, j}) {
+      const TDQuadSegment& s = n->segments[k];
+      const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
+      at[size_t(k)].push_back({along, x, k == i ? j : i});
     }
-  ZuMemFreeArray(span, m > 0 ? m : 1, sizeof(Span));
+    total += 2;
+  }
   if (total == 0) return;
   n->ncrossings = total;
   n->crossings = static_cast<TDVector2*>(ZuMemAllocArray(total, sizeof(TDVector2)));
@@ -316,9 +333,9 @@ void FindLeafCrossings(TDQuadtree* n) {
   n->crossfirst[m] = next;
 }
 
-void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
+void ClipSegmentsInLeaves(TDQuadtree* n, const TDQuadWall* walls) {
   if (!IsLeaf(n)) {
-    for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, city);
+    for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, walls);
     return;
   }
   if (n->nindices == 0) return;
@@ -327,7 +344,7 @@ void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
   n->nsegments = 0;
   for (int j = 0; j < n->nindices; j++) {
     TDQuadSegment piece;
-    if (QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
+    if (QuadSegmentClip(walls, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
       n->segments[n->nsegments++] = piece;
   }
   FindLeafCrossings(n);
@@ -457,8 +474,14 @@ void QuadtreeMake(TDCity* city) {
       root->indices = kept;
     }
   }
-  RecMakeQuadTree(root, city, control.leafsegments, control.depth, OwnPieces(root, city));
-  ClipSegmentsInLeaves(root, city);
+  TDQuadWall* walls = static_cast<TDQuadWall*>(ZuMemAllocArray(n > 0 ? n : 1, sizeof(TDQuadWall)));
+  for (int k = 0; k < n; k++) {
+    const TDSegment* s = city->segments[k];
+    walls[k] = {s->start->x, s->start->y, s->end->x, s->end->y, s->top};
+  }
+  RecMakeQuadTree(root, walls, control.leafsegments, control.depth, OwnPieces(root, walls));
+  ClipSegmentsInLeaves(root, walls);
+  ZuMemFreeArray(walls, n > 0 ? n : 1, sizeof(TDQuadWall));
   RecMakeNeighborLists(root);
   city->quadtree = root;
 }
