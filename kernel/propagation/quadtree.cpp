@@ -6,8 +6,8 @@
 // sweep reads, and the indices of every wall that reached the leaf.  A
 // wall appears in every node its segment touches, closed boxes included.
 // A leaf also records where its walls cross (overlapping or self-
-// intersecting footprints), from a test of every pair of its walls at build
-// time; the sweep cuts the walls there.
+// intersecting footprints), from a test of every pair of its walls whose
+// boxes meet at build time; the sweep cuts the walls there.
 //
 // The neighbour lists are built by pushing at the head while walking a
 // side left to right or top to bottom; their order (right to left along a
