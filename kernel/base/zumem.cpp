@@ -11,6 +11,12 @@
 // of 8 * 2^k inside its system block (system blocks are aligned to 4 MiB,
 // so the block address itself is); the first half of a cut block is handed
 // out first.  Class memory goes back to the system only in ZuMemoryDestroy.
+// System blocks are offered for huge pages, and the first write to a 2 MiB
+// page has the kernel clear all of it: so a cut writes nothing into its
+// upper half, which waits untouched as its class's `fresh` block (the tail
+// of the free list, taken after every block freed since) until it is handed
+// out.  A load that cuts a 4 MiB block for a few small records then clears
+// one huge page, not two.
 // Requests above 4 MiB get a system block of their own, tracked in a small
 // table and released when freed.
 //
@@ -66,6 +72,7 @@ constexpr size_t kMaxOversize = 64;
 constexpr size_t kOversizeAlign = 4096;
 
 void* memtab[ZU_MEM_CLASSES];           // free-list heads
+void* fresh[ZU_MEM_CLASSES];            // a free block never written, or null
 void* memblocks[kMaxSystemBlocks];      // 4 MiB system blocks, in order taken
 size_t blocks = 0;
 void* largeblocks[kMaxOversize];        // oversize blocks handed out
@@ -110,28 +117,26 @@ void* BlockMalloc(size_t bytes) {
   return block;
 }
 
-// Refills the empty free list of class k: a new system block for the top
-// class, else the first block of class k+1 cut into two halves, the lower
-// one first on the list.
-void ReqMem(int k) {
-  if (k == kTopClass) {
-    void* block = BlockMalloc(ZU_MEM_MAX_CLASS_BYTES);
-    SetNextFree(block, nullptr);
-    memtab[k] = block;
-    return;
+void* ClassAlloc(int k);
+
+// A block of class k when its free list is empty: its fresh block, else
+// the lower half of a block of class k+1 (a new system block for the top
+// class), whose upper half becomes the class's fresh block unwritten.
+void* ClassRefill(int k) {
+  void* block = fresh[k];
+  if (block) {
+    fresh[k] = nullptr;
+    return block;
   }
-  if (!memtab[k + 1]) ReqMem(k + 1);
-  char* parent = static_cast<char*>(memtab[k + 1]);
-  memtab[k + 1] = NextFree(parent);
-  char* upper = parent + ZuMemClassBytes(k);
-  SetNextFree(upper, memtab[k]);
-  SetNextFree(parent, upper);
-  memtab[k] = parent;
+  if (k == kTopClass) return BlockMalloc(ZU_MEM_MAX_CLASS_BYTES);
+  char* parent = static_cast<char*>(ClassAlloc(k + 1));
+  fresh[k] = parent + ZuMemClassBytes(k);
+  return parent;
 }
 
 void* ClassAlloc(int k) {
-  if (!memtab[k]) ReqMem(k);
   void* block = memtab[k];
+  if (!block) return ClassRefill(k);
   memtab[k] = NextFree(block);
   return block;
 }
@@ -182,6 +187,7 @@ void ZuMemoryInit() {
   mem_init = 1;
 #ifndef ZUMEM_SYSTEM_ALLOC
   for (void*& head : memtab) head = nullptr;
+  for (void*& block : fresh) block = nullptr;
 #endif
 }
 
@@ -195,6 +201,7 @@ void ZuMemoryDestroy() {
     slot = nullptr;
   }
   for (void*& head : memtab) head = nullptr;
+  for (void*& block : fresh) block = nullptr;
 #endif
 }
 
@@ -233,7 +240,7 @@ void ZuMemFreeSlot(void* block, size_t, int cls) {
 
 int ZuMemFreeCount(int cls) {
   if (cls < 0 || cls >= ZU_MEM_CLASSES) return 0;
-  int n = 0;
+  int n = fresh[cls] != nullptr;
   for (void* b = memtab[cls]; b; b = NextFree(b)) ++n;
   return n;
 }

@@ -6,8 +6,8 @@
 // sweep reads, and the indices of every wall that reached the leaf.  A
 // wall appears in every node its segment touches, closed boxes included.
 // A leaf also records where its walls cross (overlapping or self-
-// intersecting footprints), from a test of every pair of its walls at build
-// time; the sweep cuts the walls there.
+// intersecting footprints), from a test of every pair of its walls whose
+// boxes meet at build time; the sweep cuts the walls there.
 //
 // The neighbour lists are built by pushing at the head while walking a
 // side left to right or top to bottom; their order (right to left along a
@@ -66,11 +66,10 @@ int QuadtreeIntersect(double ax, double ay, double bx, double by, const TDQuadtr
          LBClipTest(c, -dy, ay - n->ymin) && LBClipTest(c, dy, n->ymax - ay);
 }
 
-// The part of segment k inside the node's box: 1 and the clipped record,
-// or 0 when it misses the box.
-int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegment* out) {
-  const TDSegment* s = city->segments[k];
-  const double ax = s->start->x, ay = s->start->y, bx = s->end->x, by = s->end->y;
+// The part of wall k, from (ax, ay) to (bx, by), inside the node's box: 1
+// and the clipped record, or 0 when it misses the box.
+int QuadSegmentClipAt(double ax, double ay, double bx, double by, int k, const TDQuadtree* n,
+                      TDQuadSegment* out) {
   LBClip c;
   if (!QuadtreeIntersect(ax, ay, bx, by, n, &c)) return 0;
   *out = {ax, ay, bx, by, k, 0};
@@ -85,6 +84,20 @@ int QuadSegmentClip(const TDCity* city, int k, const TDQuadtree* n, TDQuadSegmen
     out->cut |= 1;
   }
   return 1;
+}
+
+// The walls as the build reads them, one flat record per segment of the
+// environment: a split reads every wall of a node once per level, and the
+// segment's corners lie two pointers away.
+struct TDQuadWall {
+  double ax, ay, bx, by;  // start and end
+  double top;
+};
+
+// The same for wall k.
+int QuadSegmentClip(const TDQuadWall* walls, int k, const TDQuadtree* n, TDQuadSegment* out) {
+  const TDQuadWall& w = walls[k];
+  return QuadSegmentClipAt(w.ax, w.ay, w.bx, w.by, k, n, out);
 }
 
 int QuadSegmentLengthOk(const TDQuadSegment* s) {
@@ -154,17 +167,19 @@ void RecQuadtreeDestroy(TDQuadtree* n) {
   ZuDelete(n);
 }
 
-// Appends segment k to the child when it touches the child's closed box;
-// answers whether a piece longer than 1e-7 lies inside.
-int SegmentXQuadtree(const TDCity* city, int k, TDQuadtree* child, int* list, int* count) {
-  TDQuadSegment piece;
-  if (!QuadSegmentClip(city, k, child, &piece)) return 0;
-  list[(*count)++] = k;
-  child->top = std::max(child->top, city->segments[k]->top);
-  return QuadSegmentLengthOk(&piece);
+// Walls of the node with a piece longer than 1e-7 inside its box.
+int OwnPieces(const TDQuadtree* n, const TDQuadWall* walls) {
+  int pieces = 0;
+  for (int j = 0; j < n->nindices; j++) {
+    TDQuadSegment piece;
+    pieces += QuadSegmentClip(walls, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece);
+  }
+  return pieces;
 }
 
-void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth) {
+// Splits the node, whose walls have `ownpieces` pieces longer than 1e-7
+// inside its box (the count its parent took for it while filling it).
+void RecMakeQuadTree(TDQuadtree* n, const TDQuadWall* walls, int leafsize, int depth, int ownpieces) {
   // stay a leaf
   if (n->nindices <= leafsize || n->depth + 1 >= depth || n->depth + 1 >= kMaxDepth) return;
   if (!(std::max(n->xmax - n->xmin, n->ymax - n->ymin) >= kCellFloor)) return;
@@ -182,12 +197,18 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth)
     n->child[i] = c;
     lists[i] = static_cast<int*>(ZuMemAllocArray(n->nindices, sizeof(int)));
   }
-  int ownpieces = 0;
+  // each wall to every child whose closed box it touches
   for (int j = 0; j < n->nindices; j++) {
     const int k = n->indices[j];
-    TDQuadSegment piece;
-    if (QuadSegmentClip(city, k, n, &piece) && QuadSegmentLengthOk(&piece)) ownpieces++;
-    for (int i = 0; i < 4; i++) pieces[i] += SegmentXQuadtree(city, k, n->child[i], lists[i], &counts[i]);
+    const TDQuadWall& w = walls[k];
+    for (int i = 0; i < 4; i++) {
+      TDQuadtree* c = n->child[i];
+      TDQuadSegment piece;
+      if (!QuadSegmentClipAt(w.ax, w.ay, w.bx, w.by, k, c, &piece)) continue;
+      lists[i][counts[i]++] = k;
+      c->top = std::max(c->top, w.top);
+      pieces[i] += QuadSegmentLengthOk(&piece);
+    }
   }
 
   // a split that separates no wall from another is of no use
@@ -213,8 +234,9 @@ void RecMakeQuadTree(TDQuadtree* n, const TDCity* city, int leafsize, int depth)
   if (useless) return;
   FreeIndices(n);
 
-  for (TDQuadtree* c : n->child) {
-    RecMakeQuadTree(c, city, leafsize, depth);
+  for (int i = 0; i < 4; i++) {
+    TDQuadtree* c = n->child[i];
+    RecMakeQuadTree(c, walls, leafsize, depth, pieces[i]);
     n->height = std::max(n->height, 1 + c->height);
   }
 }
@@ -246,8 +268,8 @@ int ProperCrossing(const TDQuadSegment& a, const TDQuadSegment& b, TDVector2* x)
 // The crossings of the leaf's walls.  The sweep orders walls near to far
 // along each direction, an order that two walls crossing in the plan do
 // not have; it sweeps them as the pieces between their crossings (with
-// the walls it sweeps too).  Once per leaf and build, quadratic in the
-// leaf's walls.
+// the walls it sweeps too).  Once per leaf and build; only walls whose
+// boxes meet are tested as a pair.
 void FindLeafCrossings(TDQuadtree* n) {
   if (!quadtree_crossings) return;
   const int m = n->nsegments;
@@ -256,19 +278,43 @@ void FindLeafCrossings(TDQuadtree* n) {
     TDVector2 x;
     int other;
   };
-  std::vector<std::vector<Crossing>> at(static_cast<size_t>(m));
-  int total = 0;
-  for (int i = 0; i < m; i++)
-    for (int j = i + 1; j < m; j++) {
-      TDVector2 x;
-      if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
-      for (int k : {i, j}) {
-        const TDQuadSegment& s = n->segments[k];
-        const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
-        at[size_t(k)].push_back({along, x, k == i ? j : i});
-      }
-      total += 2;
+  // the pairs whose boxes meet, by a sweep along x over the walls ordered
+  // by their left ends, then in the order of the pair loop (i < j
+  // ascending), which is the order crossings are recorded in
+  struct Span {
+    double xlo, xhi, ylo, yhi;
+  };
+  std::vector<Span> span(static_cast<size_t>(m));
+  std::vector<int> order(static_cast<size_t>(m));
+  for (int i = 0; i < m; i++) {
+    const TDQuadSegment& s = n->segments[i];
+    span[size_t(i)] = {std::min(s.x1, s.x2), std::max(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.y1, s.y2)};
+    order[size_t(i)] = i;
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return span[size_t(a)].xlo < span[size_t(b)].xlo; });
+  std::vector<std::pair<int, int>> pairs;
+  for (int p = 0; p < m; p++) {
+    const Span& a = span[size_t(order[size_t(p)])];
+    for (int q = p + 1; q < m && span[size_t(order[size_t(q)])].xlo <= a.xhi; q++) {
+      const Span& b = span[size_t(order[size_t(q)])];
+      if (a.yhi < b.ylo || b.yhi < a.ylo) continue;
+      pairs.push_back(std::minmax(order[size_t(p)], order[size_t(q)]));
     }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  std::vector<std::vector<Crossing>> at;
+  int total = 0;
+  for (const auto& [i, j] : pairs) {
+    TDVector2 x;
+    if (!ProperCrossing(n->segments[i], n->segments[j], &x)) continue;
+    if (at.empty()) at.resize(static_cast<size_t>(m));
+    for (int k : {i, j}) {
+      const TDQuadSegment& s = n->segments[k];
+      const double along = (x.x - s.x1) * (s.x2 - s.x1) + (x.y - s.y1) * (s.y2 - s.y1);
+      at[size_t(k)].push_back({along, x, k == i ? j : i});
+    }
+    total += 2;
+  }
   if (total == 0) return;
   n->ncrossings = total;
   n->crossings = static_cast<TDVector2*>(ZuMemAllocArray(total, sizeof(TDVector2)));
@@ -287,9 +333,9 @@ void FindLeafCrossings(TDQuadtree* n) {
   n->crossfirst[m] = next;
 }
 
-void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
+void ClipSegmentsInLeaves(TDQuadtree* n, const TDQuadWall* walls) {
   if (!IsLeaf(n)) {
-    for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, city);
+    for (TDQuadtree* c : n->child) ClipSegmentsInLeaves(c, walls);
     return;
   }
   if (n->nindices == 0) return;
@@ -298,7 +344,7 @@ void ClipSegmentsInLeaves(TDQuadtree* n, const TDCity* city) {
   n->nsegments = 0;
   for (int j = 0; j < n->nindices; j++) {
     TDQuadSegment piece;
-    if (QuadSegmentClip(city, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
+    if (QuadSegmentClip(walls, n->indices[j], n, &piece) && QuadSegmentLengthOk(&piece))
       n->segments[n->nsegments++] = piece;
   }
   FindLeafCrossings(n);
@@ -428,8 +474,14 @@ void QuadtreeMake(TDCity* city) {
       root->indices = kept;
     }
   }
-  RecMakeQuadTree(root, city, control.leafsegments, control.depth);
-  ClipSegmentsInLeaves(root, city);
+  TDQuadWall* walls = static_cast<TDQuadWall*>(ZuMemAllocArray(n > 0 ? n : 1, sizeof(TDQuadWall)));
+  for (int k = 0; k < n; k++) {
+    const TDSegment* s = city->segments[k];
+    walls[k] = {s->start->x, s->start->y, s->end->x, s->end->y, s->top};
+  }
+  RecMakeQuadTree(root, walls, control.leafsegments, control.depth, OwnPieces(root, walls));
+  ClipSegmentsInLeaves(root, walls);
+  ZuMemFreeArray(walls, n > 0 ? n : 1, sizeof(TDQuadWall));
   RecMakeNeighborLists(root);
   city->quadtree = root;
 }

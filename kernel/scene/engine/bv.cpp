@@ -174,11 +174,8 @@ static constexpr std::array<BvFunc, KIND_COUNT> BvCalc = KindTable(kBvEntries);
 void InitBv() {}
 
 void BoundingVolume(int mode, TDObject* obj, TDVector3* mn, TDVector3* mx) {
-  if (mode >= 0 && mode <= 2 && obj->kind < KIND_COUNT) {
-    void* rec = mode == 0 ? obj->record : mode == 1 ? obj->record2 : obj->record3;
-    if (!rec) rec = obj->record;  // the further slots are never filled
-    BvCalc[obj->kind](obj, rec, mn, mx);
-  }
+  // every mode reads the one kind record (no object has a second or third)
+  if (mode >= 0 && mode <= 2 && obj->kind < KIND_COUNT) BvCalc[obj->kind](obj, obj->record, mn, mx);
   mn->x -= 1e-7; mn->y -= 1e-7; mn->z -= 1e-7;
   mx->x += 1e-7; mx->y += 1e-7; mx->z += 1e-7;
 }

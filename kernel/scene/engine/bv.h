@@ -6,7 +6,8 @@
 void InitBv();
 
 // Queries
-// The object's box by its kind's handler (kind record from the object's
-// record in mode 0, its second record in mode 1, its third in mode 2),
-// widened by 1e-7 on every side.  Kinds without a box are fatal.
+// The object's box by its kind's handler from its kind record, widened by
+// 1e-7 on every side; modes 0 to 2 give the same box (objects hold one
+// record), others leave the box as given before the widening.  Kinds
+// without a box are fatal.
 void BoundingVolume(int mode, TDObject* obj, TDVector3* min, TDVector3* max);

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -150,34 +151,78 @@ int Collect(const TDUnivers* u, std::vector<Prim>* out) {
   return 0;
 }
 
+// The float next to a finite f towards minus (sign -1) or plus infinity,
+// as nextafter gives it, in integer steps on the bits.
+float FloatStep(float f, int sign) {
+  if (f == 0) return sign < 0 ? -std::numeric_limits<float>::denorm_min() : std::numeric_limits<float>::denorm_min();
+  uint32_t bits = std::bit_cast<uint32_t>(f);
+  // away from zero is one up in the magnitude's bits, towards it one down
+  bits += (f < 0) == (sign < 0) ? 1 : uint32_t(-1);
+  return std::bit_cast<float>(bits);
+}
+
 // The largest float not above v, the smallest not below it (v not NaN;
-// beyond the float range FLT_MAX and infinity).
+// beyond the float range FLT_MAX and infinity).  The nearest float is at
+// most one step off.
 float Down(double v) {
   if (v > FLT_MAX) return FLT_MAX;
   if (v < -FLT_MAX) return -HUGE_VALF;
   float f = static_cast<float>(v);
-  while (static_cast<double>(f) > v) f = std::nextafter(f, -HUGE_VALF);
+  while (static_cast<double>(f) > v) f = FloatStep(f, -1);
   return f;
 }
 float Up(double v) {
   if (v > FLT_MAX) return HUGE_VALF;
   if (v < -FLT_MAX) return -FLT_MAX;
   float f = static_cast<float>(v);
-  while (static_cast<double>(f) < v) f = std::nextafter(f, HUGE_VALF);
+  while (static_cast<double>(f) < v) f = FloatStep(f, 1);
   return f;
 }
 
-// A node of the binary tree the build cuts first.
-struct BNode {
-  Box3 box;
+// The nodes of the binary tree the build cuts first are two arrays, their
+// boxes and their children's references: each then fits a block of the
+// kind the plane arrays freed just before (a megabyte for Munich).
+struct BRefs {
   int32_t ref[2];
+};
+
+// Scratch array of the build from the kernel allocator, released with its
+// owner: the allocator's blocks come in huge pages, where a fresh vector of
+// a megabyte takes a page fault for every 4 KiB of it.  Elements are not
+// constructed; the build writes each before reading it.
+template <class T>
+class Scratch {
+ public:
+  static_assert(std::is_trivially_copyable_v<T>);
+  explicit Scratch(size_t count)
+      : n_(count ? count : 1), p_(static_cast<T*>(ZuMemAllocArray(n_, sizeof(T)))) {}
+  ~Scratch() { ZuMemFreeArray(p_, n_, sizeof(T)); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T* data() { return p_; }
+
+ private:
+  size_t n_;
+  T* p_;
+};
+
+// How Split cut a range: the first index of the right part, and the boxes
+// of the two parts' centres where the binning gave them.
+struct Cut {
+  int at;
+  bool centres;
+  Box3 lcb, rcb;
 };
 
 template <int W>
 struct Builder {
-  std::vector<Prim>& prims;
-  std::vector<BNode> bnodes;
-  std::vector<TDBvhNodeW<W>> nodes;
+  Prim* prims;
+  double (*ctr)[3];        // the prims' centres, moved with them
+  Box3* bbox;              // binary nodes, n - 1 for n prims
+  BRefs* bref;
+  int nbnodes;
+  TDBvhNodeW<W>* nodes;    // the laid-out tree, in the order Collapse numbers
+  int nnodes;
   const double* c;
   double widen;
 
@@ -187,118 +232,183 @@ struct Builder {
     return b;
   }
 
-  // Cut position of [begin, end): the first index of the right part.
-  int Split(int begin, int end, int depth) {
-    const int n = end - begin, half = begin + n / 2;
+  Box3 CentreBox(int begin, int end) const {
     Box3 cb;
-    for (int i = begin; i < end; ++i) {
-      double p[3] = {prims[i].Centre(0), prims[i].Centre(1), prims[i].Centre(2)};
-      cb.Add(p, p);
-    }
+    for (int i = begin; i < end; ++i) cb.Add(ctr[i], ctr[i]);
+    return cb;
+  }
+
+  // Halves [begin, end) by count along axis ax (the centres' order).
+  int Median(int begin, int end, int ax) {
+    const int half = begin + (end - begin) / 2;
+    auto by_centre = [ax](const Prim& a, const Prim& b) { return a.Centre(ax) < b.Centre(ax); };
+    std::nth_element(prims + begin, prims + half, prims + end, by_centre);
+    for (int i = begin; i < end; ++i)
+      for (int a = 0; a < 3; ++a) ctr[i][a] = prims[i].Centre(a);
+    return half;
+  }
+
+  // Cut of [begin, end), whose centres span cb.  A cut by the heuristic
+  // also gives the parts' centre boxes (min and max are exact, so they are
+  // the boxes a pass over each part would find).
+  Cut Split(int begin, int end, int depth, const Box3& cb) {
+    Cut cut{0, false, {}, {}};
     int ax = 0;
     for (int a = 1; a < 3; ++a)
       if (cb.hi[a] - cb.lo[a] > cb.hi[ax] - cb.lo[ax]) ax = a;
     const double ext = cb.hi[ax] - cb.lo[ax];
-    auto by_centre = [ax](const Prim& a, const Prim& b) { return a.Centre(ax) < b.Centre(ax); };
     if (!(ext > 0) || depth >= kSahDepth) {
-      std::nth_element(prims.begin() + begin, prims.begin() + half, prims.begin() + end, by_centre);
-      return half;
+      cut.at = Median(begin, end, ax);
+      return cut;
     }
-    Box3 bins[kBins];
+    Box3 bins[kBins], cbins[kBins];
     int counts[kBins] = {};
-    const double scale = kBins / ext;
-    auto bin_of = [&](const Prim& p) {
-      int b = static_cast<int>((p.Centre(ax) - cb.lo[ax]) * scale);
+    const double scale = kBins / ext, base = cb.lo[ax];
+    auto bin_of = [&](const double* q) {
+      int b = static_cast<int>((q[ax] - base) * scale);
       return std::clamp(b, 0, kBins - 1);
     };
-    for (int i = begin; i < end; ++i) {
-      int b = bin_of(prims[i]);
-      counts[b]++;
-      bins[b].Add(prims[i].lo, prims[i].hi);
+    // bin the centres; a run of neighbours in one bin (the ranges come
+    // out of earlier cuts in order) is gathered in registers first: a bound
+    // is the least or greatest of its values in any grouping
+    for (int i = begin; i < end;) {
+      const int b = bin_of(ctr[i]);
+      double lo[3], hi[3], clo[3], chi[3];
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = prims[i].lo[a];
+        hi[a] = prims[i].hi[a];
+        clo[a] = chi[a] = ctr[i][a];
+      }
+      const int first = i;
+      for (++i; i < end && bin_of(ctr[i]) == b; ++i)
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], prims[i].lo[a]);
+          hi[a] = std::max(hi[a], prims[i].hi[a]);
+          clo[a] = std::min(clo[a], ctr[i][a]);
+          chi[a] = std::max(chi[a], ctr[i][a]);
+        }
+      counts[b] += i - first;
+      bins[b].Add(lo, hi);
+      cbins[b].Add(clo, chi);
     }
-    // cost of cutting after bin k: left area * count + right area * count
+    // the bins in use, in order: a cut after an empty bin costs what the
+    // cut after the bin in use below it costs, and is never strictly
+    // cheaper, so only cuts after bins in use are weighed
+    int used[kBins], m = 0;
+    for (int k = 0; k < kBins; ++k)
+      if (counts[k]) used[m++] = k;
+    // cost of cutting after bin used[t]: left area * count + right area * count
     double right_area[kBins];
     int right_count[kBins];
     Box3 acc;
     int cnt = 0;
-    for (int k = kBins - 1; k > 0; --k) {
-      acc.Add(bins[k]);
-      cnt += counts[k];
-      right_area[k] = acc.Area();
-      right_count[k] = cnt;
+    for (int t = m - 1; t > 0; --t) {
+      acc.Add(bins[used[t]]);
+      cnt += counts[used[t]];
+      right_area[t] = acc.Area();
+      right_count[t] = cnt;
     }
     Box3 left;
     int lcnt = 0, best = -1;
     double best_cost = HUGE_VAL;
-    for (int k = 0; k < kBins - 1; ++k) {
-      left.Add(bins[k]);
-      lcnt += counts[k];
-      if (lcnt == 0 || right_count[k + 1] == 0) continue;
-      double cost = left.Area() * lcnt + right_area[k + 1] * right_count[k + 1];
+    for (int t = 0; t < m - 1; ++t) {
+      left.Add(bins[used[t]]);
+      lcnt += counts[used[t]];
+      double cost = left.Area() * lcnt + right_area[t + 1] * right_count[t + 1];
       if (cost < best_cost) {
         best_cost = cost;
-        best = k;
+        best = used[t];
       }
     }
     if (best < 0) {
-      std::nth_element(prims.begin() + begin, prims.begin() + half, prims.begin() + end, by_centre);
-      return half;
+      cut.at = Median(begin, end, ax);
+      return cut;
     }
-    auto mid = std::partition(prims.begin() + begin, prims.begin() + end,
-                              [&](const Prim& p) { return bin_of(p) <= best; });
-    return static_cast<int>(mid - prims.begin());
+    // partition from both ends, the left part's bins first
+    int i = begin, j = end;
+    for (;;) {
+      while (i != j && bin_of(ctr[i]) <= best) ++i;
+      if (i == j) break;
+      --j;
+      while (i != j && bin_of(ctr[j]) > best) --j;
+      if (i == j) break;
+      std::swap(prims[i], prims[j]);
+      for (int a = 0; a < 3; ++a) std::swap(ctr[i][a], ctr[j][a]);
+      ++i;
+    }
+    cut.at = i;
+    cut.centres = true;
+    for (int t = 0; t < m; ++t) (used[t] <= best ? cut.lcb : cut.rcb).Add(cbins[used[t]]);
+    return cut;
   }
 
-  // Reference of the binary subtree over [begin, end).
-  int32_t Build(int begin, int end, int depth) {
+  // Reference of the binary subtree over [begin, end), whose centres span cb.
+  int32_t Build(int begin, int end, int depth, const Box3& cb) {
     if (end - begin == 1) return ~begin;
-    const int cut = Split(begin, end, depth);
-    const int32_t index = static_cast<int32_t>(bnodes.size());
-    bnodes.emplace_back();
-    const int32_t l = Build(begin, cut, depth + 1);
-    const int32_t r = Build(cut, end, depth + 1);
+    const Cut cut = Split(begin, end, depth, cb);
+    const int32_t index = nbnodes++;
+    const int32_t l = Build(begin, cut.at, depth + 1, cut.centres ? cut.lcb : CentreBox(begin, cut.at));
+    const int32_t r = Build(cut.at, end, depth + 1, cut.centres ? cut.rcb : CentreBox(cut.at, end));
     // the union of the two halves' boxes is the range's box, exactly
     Box3 box = BoxOfRef(l);
     box.Add(BoxOfRef(r));
-    BNode& node = bnodes[index];
-    node.ref[0] = l;
-    node.ref[1] = r;
-    node.box = box;
+    bref[index].ref[0] = l;
+    bref[index].ref[1] = r;
+    bbox[index] = box;
     return index;
   }
 
   Box3 BoxOfRef(int32_t ref) const {
-    if (ref >= 0) return bnodes[ref].box;
+    if (ref >= 0) return bbox[ref];
     return BoxOf(~ref, ~ref + 1);
   }
 
-  // The wide node over the binary reference `ref` (a node, or a lone leaf
-  // at the root): the binary node's children, the largest inner child
-  // opened up until there are W.
-  int32_t Collapse(int32_t ref) {
-    int32_t kids[W];
+  // The children of the wide node over the binary reference `ref` (a node,
+  // or a lone leaf at the root): the binary node's children, the largest
+  // inner child opened up until there are W; their count.
+  int Open(int32_t ref, int32_t kids[W]) const {
     int n = 0;
     if (ref < 0) {
       kids[n++] = ref;
     } else {
-      kids[n++] = bnodes[ref].ref[0];
-      kids[n++] = bnodes[ref].ref[1];
+      kids[n++] = bref[ref].ref[0];
+      kids[n++] = bref[ref].ref[1];
     }
     while (n < W) {
       int open = -1;
       double area = -1;
-      for (int k = 0; k < n; ++k)
-        if (kids[k] >= 0 && bnodes[kids[k]].box.Area() > area) {
-          area = bnodes[kids[k]].box.Area();
+      for (int k = 0; k < n; ++k) {
+        if (kids[k] < 0) continue;
+        const double a = bbox[kids[k]].Area();
+        if (a > area) {
+          area = a;
           open = k;
         }
+      }
       if (open < 0) break;
-      const BNode& bn = bnodes[kids[open]];
+      const BRefs& bn = bref[kids[open]];
       kids[open] = bn.ref[0];
       kids[n++] = bn.ref[1];
     }
-    const int32_t index = static_cast<int32_t>(nodes.size());
-    nodes.emplace_back();
+    return n;
+  }
+
+  // Wide nodes Collapse makes of `ref`.
+  int Count(int32_t ref) const {
+    int32_t kids[W];
+    const int n = Open(ref, kids);
+    int count = 1;
+    for (int k = 0; k < n; ++k)
+      if (kids[k] >= 0) count += Count(kids[k]);
+    return count;
+  }
+
+  // Lays out the wide node over `ref` and, after it, its subtrees in slot
+  // order; its index.
+  int32_t Collapse(int32_t ref) {
+    int32_t kids[W];
+    const int n = Open(ref, kids);
+    const int32_t index = nnodes++;
     int32_t refs[W] = {};
     for (int k = 0; k < n; ++k) refs[k] = kids[k] < 0 ? kids[k] : Collapse(kids[k]);
     TDBvhNodeW<W>& node = nodes[index];
@@ -321,25 +431,27 @@ struct Builder {
   }
 };
 
-// The tree of W-wide nodes over the leaves (ordered by the build) in one
-// aligned block.
+// The tree of W-wide nodes over the leaves (ordered by the build), laid
+// out in place in one aligned block.
 template <int W>
 void Lay(TDBvh* b, std::vector<Prim>& prims) {
   using Node = TDBvhNodeW<W>;
-  Builder<W> bl{prims, {}, {}, b->c, b->widen};
-  bl.bnodes.reserve(prims.size());
-  const int32_t broot = bl.Build(0, b->nobjs, 0);
-  // each wide node stands for a binary one of its own (or the lone leaf)
-  bl.nodes.reserve(bl.bnodes.size() + 1);
-  bl.Collapse(broot);  // the root is node 0
-  b->nnodes = static_cast<int>(bl.nodes.size());
+  const size_t n = prims.size();
+  Scratch<double[3]> ctr(n);
+  Scratch<Box3> bbox(n - 1);
+  Scratch<BRefs> bref(n - 1);
+  Builder<W> bl{prims.data(), ctr.data(), bbox.data(), bref.data(), 0, nullptr, 0, b->c, b->widen};
+  for (size_t i = 0; i < n; ++i)
+    for (int a = 0; a < 3; ++a) bl.ctr[i][a] = prims[i].Centre(a);
+  const int32_t broot = bl.Build(0, b->nobjs, 0, bl.CentreBox(0, b->nobjs));
+  b->nnodes = bl.Count(broot);
   b->blockbytes = static_cast<size_t>(b->nnodes) * sizeof(Node) + alignof(Node);
   b->block = ZuMemAlloc(b->blockbytes);
   const uintptr_t at = (reinterpret_cast<uintptr_t>(b->block) + alignof(Node) - 1) &
                        ~static_cast<uintptr_t>(alignof(Node) - 1);
-  Node* nodes = reinterpret_cast<Node*>(at);
-  std::copy(bl.nodes.begin(), bl.nodes.end(), nodes);
-  b->nodes = nodes;
+  bl.nodes = reinterpret_cast<Node*>(at);
+  bl.Collapse(broot);  // the root is node 0
+  b->nodes = bl.nodes;
 }
 
 }  // namespace

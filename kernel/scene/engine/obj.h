@@ -83,22 +83,23 @@ enum RayoFlag : int {
   OBJ_HIDE_MODE1 = 0x80,
 };
 
+// One cache line (slot class 3): a scene holds an object per wall, and a
+// ray's tests read the object before its kind record.
 struct TDObject {
   void* record;        // kind record; TDMacro for Macro, first node for ObjList
-  void* record2;       // further record slots read by bounding volumes of mode 1, 2
-  void* record3;
-  int type;            // RayoType
   void* owner;         // environment entity or null
   TDObject* prev;
   TDObject* next;
+  uint64_t raymark;    // rays numbered <= raymark ignore the object
+  int type;            // RayoType
   int id;              // index within its universe
   int cls;             // subdivision scratch: octant mask and axis marks
-  uint64_t raymark;    // rays numbered <= raymark ignore the object
-  unsigned char kind;  // RayoKind
   int flags;           // RayoFlag bits
   int number;          // scene-wide number given by the preparation: at equal
                        // distances the lower number is the nearest hit
+  unsigned char kind;  // RayoKind
 };
+static_assert(sizeof(TDObject) <= 64, "an object fills one 64-byte slot");
 
 struct TDPlane {
   TDVector3 p;  // a point of the plane (not read by the engine)

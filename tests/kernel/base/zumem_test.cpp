@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -101,6 +102,23 @@ TEST_F(ZuMemTest, CutBlocksLowerHalfFirst) {
   char* second = At(ZuMemAlloc(8));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % kMiB4, 0u);
   EXPECT_EQ(At(ZuMemAlloc(8)), second + 8);
+}
+
+// A cut keeps its upper half unwritten until it is handed out (a fresh
+// huge page is cleared by the kernel at its first write): after a 4 MiB
+// block full of a pattern is cut down to 8 bytes, every kept half still
+// holds the pattern, and comes out in the same order as before.
+TEST_F(ZuMemTest, CutWritesNothingIntoTheHalvesItKeeps) {
+  SKIP_IN_SYSTEM_ALLOC();
+  char* block = At(ZuMemAllocSlot(0, ZU_MEM_CLASSES - 1));
+  memset(block, 0xab, kMiB4);
+  ZuMemFreeSlot(block, 0, ZU_MEM_CLASSES - 1);
+  EXPECT_EQ(At(ZuMemAlloc(8)), block);
+  const std::vector<unsigned char> pattern(8, 0xab);
+  for (int k = 0; k < ZU_MEM_CLASSES - 1; ++k)
+    EXPECT_EQ(memcmp(block + ZuMemClassBytes(k), pattern.data(), 8), 0) << k;
+  for (int k = ZU_MEM_CLASSES - 2; k >= 0; --k)
+    EXPECT_EQ(At(ZuMemAllocSlot(0, k)), block + ZuMemClassBytes(k)) << k;
 }
 
 // Mixed sizes in a random order from a fixed seed: every block lies on a
