@@ -491,9 +491,9 @@ TEST_P(Bvh, AnyHitModeGoesToThePlaneWalk) {
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
   EXPECT_EQ(BvhWidth(m->bvh), GetParam());
-  TDRay first = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
-  TDHit hit{0, 0, nullptr};
-  TraceRay(m, &first, &hit);  // leaves a history to hang the segment on
+  // a root to hang the segment on, released with the tree by the next trace
+  history = ReleaseHTree(history);
+  history = GetHNode();
   TDHNode* h = GetHNode();
   h->start = h->hitobj = nullptr;
   h->ray->o = {0, 0, 5};
