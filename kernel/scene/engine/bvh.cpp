@@ -20,6 +20,7 @@
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
 #include "kernel/scene/engine/int.h"
+#include "kernel/scene/engine/int_flat.h"
 
 namespace {
 
