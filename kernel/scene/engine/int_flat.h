@@ -1,7 +1,7 @@
 // The obstruction tests of the flat kinds (triangle, parallelogram,
 // polygon: the walls and roofs of a city) and the rules every kind's test
 // shares, inline: the kind table calls them, and the hierarchy's walk
-// calls them without the table where a leaf holds one of these kinds.
+// calls the parallelogram's (a city's walls) without the table.
 // Each accepts a hit for 1e-7 <= t < the ray's current length (ties to the
 // lower object number) and writes the hit point and normal only then.
 #pragma once
@@ -52,7 +52,7 @@ static inline void EdgeCoords(int k, const double pp0[2], const double e1[2], co
 // Triangles and parallelograms share one record layout; they differ in the
 // second edge bound (a + b <= 1 against b <= 1) and in a triangle giving
 // its edge coordinates in every mode.
-static inline int IntFlat(TDHNode* h, TDRNode* r, TDObject* o, bool parallelo) {
+__attribute__((always_inline)) static inline int IntFlat(TDHNode* h, TDRNode* r, TDObject* o, bool parallelo) {
   if (Excluded(o) || o == h->start) return 0;
   const TDTriangle* tr = static_cast<const TDTriangle*>(o->record);
   double t = PlaneT(tr->n, tr->d, r);
