@@ -1,7 +1,8 @@
 // The obstruction tests of the flat kinds (triangle, parallelogram,
 // polygon: the walls and roofs of a city) and the rules every kind's test
-// shares, inline: the kind table calls them, and the hierarchy's walk
-// calls the parallelogram's (a city's walls) without the table.
+// shares: the kind table calls them, and the hierarchy's walk calls the
+// parallelogram's (a city's walls, inline) and the polygon's (roofs)
+// without the table.
 // Each accepts a hit for 1e-7 <= t < the ray's current length (ties to the
 // lower object number) and writes the hit point and normal only then.
 #pragma once
@@ -79,7 +80,10 @@ static inline int Quadrant(double u, double v, const double q[2]) {
   return v >= q[1] ? 1 : 2;
 }
 
-static inline int IntPolygon(TDHNode* h, TDRNode* r, TDObject* o) {
+// Kept out of line: the winding loop inlined into the hierarchy's walk
+// measured slower; the walk tests the plane inline and calls this only
+// for a roof met in range.
+__attribute__((noinline)) static int IntPolygon(TDHNode* h, TDRNode* r, TDObject* o) {
   if (Excluded(o) || o == h->start) return 0;
   const TDPolygon* pg = static_cast<const TDPolygon*>(o->record);
   double t = PlaneT(pg->n, pg->d, r);
