@@ -12,7 +12,8 @@
 // the next trace starts, so a caller may examine `history` after a trace.
 // A scene of solid objects without crowns needs no tree: one segment
 // answers, held on the stack, and `history` is null after such a trace
-// (the search asks millions of these; a tree's reset cost 7% of one).
+// (the search asks millions of these; resetting a tree for each cost some
+// 6% of the nearest hit).
 #include "kernel/scene/engine/trace.h"
 
 #include <cfloat>
@@ -235,7 +236,7 @@ int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
     // the last trace's tree goes now, as a traced root's would: no history
     // describes another ray than the last
     if (history) history = ReleaseHTree(history);
-    if (!r.hit) hit->inside += 0.0;
+    if (!r.hit) hit->inside += 0.0;  // no crowns passed: nothing inside, added as the chain's sum is
     hit->distance = r.length;
     hit->object = h.hitobj;
     return !r.hit;
