@@ -69,7 +69,12 @@
 // 3.8 M rays/s, first hit 10.6 to 8.6); prefetching the deferred
 // children, nodes and leaf objects (40 m nearest hit 0.93 to 0.85x of
 // Embree's); a five-exchange network sorting three or four children of
-// an 8-wide node in place of the insertion (0.97 to 0.84x).
+// an 8-wide node in place of the insertion (0.97 to 0.84x).  Together,
+// the benchmark's replay beside the build before (medians of four
+// alternating runs, each against Embree in its own process): the nearest
+// hit 0.83x to 1.06x of Embree's at 13 m (5.0 to 6.3 M rays/s) and 0.75x
+// to 0.92x at 40 m (4.3 to 5.3), the first hit 1.31x to 1.32x and 1.35x to
+// 1.50x of its occlusion query; the searches' records and times unchanged.
 // Float test: origins within E = 4 H + 1e3 of the centre on every axis (H
 // the scene's half extent, E at most kFarOrigin) and direction components
 // 0 or at least 1e-12 in magnitude; others take the same descent with the
