@@ -21,6 +21,7 @@
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
 #include "kernel/scene/engine/int.h"
+#include "kernel/scene/engine/int_flat.h"
 
 namespace {
 
@@ -550,11 +551,17 @@ inline void Order(Key& a, Key& b) {
   b = hi;
 }
 
-// The limit as a float not below it (+inf for DBL_MAX).
+// The limit as a float not below it (+inf for DBL_MAX).  The next float
+// up by its bits (no library call: this runs at every accepted hit): one
+// more in magnitude above 0, one less below, the least subnormal after 0.
 inline float LimitUp(double limit) {
   if (limit > FLT_MAX) return HUGE_VALF;
   float f = static_cast<float>(limit);
-  if (static_cast<double>(f) < limit) f = std::nextafter(f, HUGE_VALF);
+  if (static_cast<double>(f) < limit) {
+    if (f == 0) return std::numeric_limits<float>::denorm_min();
+    const uint32_t u = std::bit_cast<uint32_t>(f);
+    f = std::bit_cast<float>(f > 0 ? u + 1 : u - 1);
+  }
   return f;
 }
 

@@ -34,7 +34,13 @@
 // children in slot order, defers the others by reference alone (its limit
 // never falls) and stops at the first accepted hit.  A leaf is tested at
 // once by its object's own obstruction test, the same test in the same
-// operations as the plane walk's, so distances agree bit for bit.
+// operations as the plane walk's, so distances agree bit for bit: a wall
+// (parallelogram) by the test inlined into the walk, a roof (polygon) by
+// its plane inline and its winding test called only for a plane met in
+// range, the other kinds through the kind table.  A hit lowers the float
+// limit to the next float by its bits.  TraceRay on a scene of solid
+// objects without crowns traces one segment held on the stack, as
+// TraceRayClear does, and keeps no history.
 // The last blocker first: the hierarchy keeps the object that ended its
 // last search with a hit, and both searches test it before the descent (a
 // blocked leg of the search often meets the wall the leg before it met).
@@ -49,6 +55,26 @@
 // the 8-wide nodes a further 1.4x and 1.15x; both kept.  Taking the
 // nearest child first in the first-hit walk measured no faster than slot
 // order and was dropped.
+// Then the nearest hit's own costs (the machine shared and noisy: a
+// process's rates vary by a third from run to run, so each change was
+// set against Embree in the same process, medians of alternating runs).
+// Kept: TraceRay's one segment on the stack instead of a history tree
+// reset for every ray (13 m nearest hit 5.75 to 6.12 M rays/s); the wall
+// test called without the table (40 m nearest hit 4.10 to 4.95 M rays/s,
+// first hit 10.3 to 11.2), then inlined, with the limit's next float by
+// its bits instead of a library call (no slower, within the noise); the
+// roof's plane before the winding test's call (40 m nearest hit 0.83 to
+// 0.90x of Embree's, first hit 1.29 to 1.63x).  Dropped: every flat kind
+// inlined, the polygon's winding loop with them (40 m nearest hit 4.2 to
+// 3.8 M rays/s, first hit 10.6 to 8.6); prefetching the deferred
+// children, nodes and leaf objects (40 m nearest hit 0.93 to 0.85x of
+// Embree's); a five-exchange network sorting three or four children of
+// an 8-wide node in place of the insertion (0.97 to 0.84x).  Together,
+// the benchmark's replay beside the build before (medians of four
+// alternating runs, each against Embree in its own process): the nearest
+// hit 0.83x to 1.06x of Embree's at 13 m (5.0 to 6.3 M rays/s) and 0.75x
+// to 0.92x at 40 m (4.3 to 5.3), the first hit 1.31x to 1.32x and 1.35x to
+// 1.50x of its occlusion query; the searches' records and times unchanged.
 // Float test: origins within E = 4 H + 1e3 of the centre on every axis (H
 // the scene's half extent, E at most kFarOrigin) and direction components
 // 0 or at least 1e-12 in magnitude; others take the same descent with the

@@ -10,6 +10,10 @@
 // whatever the overlap and wherever the ray starts or ends.  A solid hit
 // ends the trace at once.  The previous trace's tree is released only when
 // the next trace starts, so a caller may examine `history` after a trace.
+// A scene of solid objects without crowns needs no tree: one segment
+// answers, held on the stack, and `history` is null after such a trace
+// (the search asks millions of these; resetting a tree for each cost some
+// 6% of the nearest hit).
 #include "kernel/scene/engine/trace.h"
 
 #include <cfloat>
@@ -183,23 +187,37 @@ double TransDistance(const TDHNode* n, int toggle) {
   return d;
 }
 
+// One segment on the stack for a scene of solid objects without crowns
+// whose hierarchy answers the ray: no history node, nothing queued (a
+// blocking hit ends the trace, and nothing adds to the distance inside).
+// False, with nothing traced, where the plane walk must answer instead.
+static bool LoneSegment(TDMacro* scene, const TDRay* ray, bool first, TDHNode* h, TDRNode* r) {
+  if (!scene || scene->volumes != 0 || !BvhAllSolid(scene->bvh)) return false;
+  r->hit = 0;
+  r->mode = RMODE_NORMAL;
+  r->length = ray->length;
+  r->o = ray->o;
+  r->d = ray->d;
+  r->trans = nullptr;
+  r->link = r->next = nullptr;
+  ray_number = ray->number;
+  last_route = RouteOf(scene, r);
+  if (last_route != ROUTE_BVH) return false;
+  h->ray = h->first = r;
+  h->start = h->hitobj = nullptr;
+  h->seglen = ray->length;
+  BvhTraversal(scene->bvh, h, r, first);
+  return true;
+}
+
 static int Traced(TDMacro* scene, const TDRay* ray, TDHit* hit) {
   TDHNode* root = RootNode(ray);
   if (scene && scene->volumes > 0) {
     root->crowns = PlaneInsideCount(scene, root->ray);
     root->inside = root->crowns > 0;
   }
-  int r;
-  if (scene && scene->volumes == 0 && BvhAllSolid(scene->bvh) && (last_route = RouteOf(scene, root->ray)) == ROUTE_BVH) {
-    // one segment: no crowns to pass, every object blocks (Trace's course
-    // without the queue)
-    root->ray->hit = 0;
-    BvhTraversal(scene->bvh, root, root->ray, false);
-    r = !root->ray->hit;
-  } else {
-    AppendHNode(root);
-    r = Trace(scene);
-  }
+  AppendHNode(root);
+  const int r = Trace(scene);
   if (r == 1) {
     double d = TransDistance(root, 0);
     if (d < 0) ZuErrorHandler(ERR_FATAL, "in TraceRay(): negative distance?");
@@ -212,32 +230,25 @@ static int Traced(TDMacro* scene, const TDRay* ray, TDHit* hit) {
 
 int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit) {
   if (trace_log) trace_log(ray, 0);
+  TDRNode r;
+  TDHNode h;
+  if (LoneSegment(scene, ray, false, &h, &r)) {
+    // the last trace's tree goes now, as a traced root's would: no history
+    // describes another ray than the last
+    if (history) history = ReleaseHTree(history);
+    if (!r.hit) hit->inside += 0.0;  // no crowns passed: nothing inside, added as the chain's sum is
+    hit->distance = r.length;
+    hit->object = h.hitobj;
+    return !r.hit;
+  }
   return Traced(scene, ray, hit);
 }
 
 int TraceRayClear(TDMacro* scene, const TDRay* ray) {
   if (trace_log) trace_log(ray, 1);
-  if (scene->volumes == 0 && BvhAllSolid(scene->bvh)) {
-    // a lone segment on the stack: no history, nothing queued
-    TDRNode r;
-    r.hit = 0;
-    r.mode = RMODE_NORMAL;
-    r.length = ray->length;
-    r.o = ray->o;
-    r.d = ray->d;
-    r.trans = nullptr;
-    r.link = r.next = nullptr;
-    TDHNode h;
-    h.ray = h.first = &r;
-    h.start = h.hitobj = nullptr;
-    h.seglen = ray->length;
-    ray_number = ray->number;
-    last_route = RouteOf(scene, &r);
-    if (last_route == ROUTE_BVH) {
-      BvhTraversal(scene->bvh, &h, &r, true);
-      return !r.hit;
-    }
-  }
+  TDRNode r;
+  TDHNode h;
+  if (LoneSegment(scene, ray, true, &h, &r)) return !r.hit;
   TDHit hit{0.0, 0.0, nullptr};
   return Traced(scene, ray, &hit);
 }

@@ -30,7 +30,9 @@ struct TDHit {
 
 // Queries
 // 1 when the ray reaches its length without meeting a solid object, else 0;
-// fills the hit record.  Traces must not be nested.
+// fills the hit record.  Traces must not be nested.  Leaves its segments
+// in `history`, except where the hierarchy answers for a scene of solid
+// objects without crowns: then `history` is null.
 int TraceRay(TDMacro* scene, const TDRay* ray, TDHit* hit);
 // The clear flag of TraceRay alone, by the first-hit search when the
 // scene's hierarchy can give it (every object solid, no crowns), else by

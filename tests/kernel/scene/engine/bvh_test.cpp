@@ -160,6 +160,46 @@ TEST_P(Bvh, SameAnswersAsThePlaneWalkOnRandomScenes) {
   EXPECT_GT(blocked, total / 10);
 }
 
+// Scenes of solid objects without crowns: the hierarchy answers TraceRay on
+// one segment held on the stack (walls by the walk's own wall test, the
+// other kinds by the table).  Every answer is the plane walk's, the hit
+// record's accumulator is kept, and no history is left, not even the
+// plane walk's tree of the ray before.
+TEST_P(Bvh, SolidScenesAnswerOnOneSegmentWithoutHistory) {
+  int hits[KIND_COUNT] = {};
+  for (unsigned seed : {5u, 6u}) {
+    RandomScene s = BuildScene(seed, 300, false);
+    ASSERT_TRUE(s.crowns.empty());
+    ASSERT_TRUE(BvhAllSolid(s.scene->bvh));
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
+    for (int i = 0; i < 3000; ++i) {
+      const TDVector3 o{R(-20, 220), R(-20, 220), R(-5, 35)};
+      const TDVector3 d = Unit({R(-1, 1), R(-1, 1), R(-0.5, 0.5)});
+      const TDRay ray = MakeRay(o, d, i % 4 == 0 ? DBL_MAX : R(1, 300), 1 + i % 2);
+      TDHit walk{2.5, 0, nullptr};
+      control_rayo->bvh = 0;
+      const int walk_clear = TraceRay(s.scene, &ray, &walk);
+      ASSERT_NE(history, nullptr) << "the plane walk leaves its tree";
+      control_rayo->bvh = 1;
+      TDHit fast{2.5, 0, nullptr};
+      const int fast_clear = TraceRay(s.scene, &ray, &fast);
+      ASSERT_EQ(TraceRoute(), ROUTE_BVH) << i;
+      EXPECT_EQ(history, nullptr) << i;
+      EXPECT_EQ(fast_clear, walk_clear) << i;
+      EXPECT_EQ(std::bit_cast<uint64_t>(fast.distance), std::bit_cast<uint64_t>(walk.distance)) << i;
+      EXPECT_EQ(fast.object, walk.object) << i;
+      EXPECT_EQ(std::bit_cast<uint64_t>(fast.inside), std::bit_cast<uint64_t>(walk.inside)) << i;
+      EXPECT_EQ(TraceRayClear(s.scene, &ray), walk_clear) << i;
+      if (fast.object) hits[fast.object->kind]++;
+    }
+    PostPlaneTraversal(s.scene);
+  }
+  // the rays met every solid kind the scenes hold
+  for (int kind : {KIND_PARALLELO, KIND_POLYGON, KIND_TRIANGLE, KIND_ECYLINDER}) EXPECT_GT(hits[kind], 20) << kind;
+}
+
 // Party walls (two buildings' walls on one line), walls meeting at shared
 // corners and adjoining roofs of one height: rays aimed at the shared
 // corners and edges hit two objects at exactly one distance, and both
@@ -491,9 +531,9 @@ TEST_P(Bvh, AnyHitModeGoesToThePlaneWalk) {
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
   EXPECT_EQ(BvhWidth(m->bvh), GetParam());
-  TDRay first = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
-  TDHit hit{0, 0, nullptr};
-  TraceRay(m, &first, &hit);  // leaves a history to hang the segment on
+  // a root to hang the segment on, released with the tree by the next trace
+  history = ReleaseHTree(history);
+  history = GetHNode();
   TDHNode* h = GetHNode();
   h->start = h->hitobj = nullptr;
   h->ray->o = {0, 0, 5};

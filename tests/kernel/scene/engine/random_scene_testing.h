@@ -34,8 +34,9 @@ struct RandomScene {
 };
 
 // Walls, flat and L-shaped roofs, terrain triangles and cylinders (solid),
-// tree crowns (passed) that overlap neither each other nor a cylinder.
-inline RandomScene BuildScene(unsigned seed, int count) {
+// tree crowns (passed) that overlap neither each other nor a cylinder;
+// without crowns every object is solid.
+inline RandomScene BuildScene(unsigned seed, int count, bool with_crowns = true) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> U(0, 1);
   auto R = [&](double a, double b) { return a + (b - a) * U(rng); };
@@ -99,6 +100,7 @@ inline RandomScene BuildScene(unsigned seed, int count) {
         break;
       }
       default: {  // crown
+        if (!with_crowns) continue;
         TDVector3 c{x, y, R(2, 20)};
         double r = R(1, 5);
         Box b{{c.x - r - 1e-6, c.y - r - 1e-6, c.z - r - 1e-6}, {c.x + r + 1e-6, c.y + r + 1e-6, c.z + r + 1e-6}};
