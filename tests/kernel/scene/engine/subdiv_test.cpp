@@ -198,6 +198,10 @@ Answer Traced(TDMacro* m, const TDRay& ray) {
 Answer TracedAnyHit(TDMacro* m, const TDRay& ray) {
   TDHit hit{0, 0, nullptr};
   TraceRay(m, &ray, &hit);
+  // a root to hang the segment on (a solid scene's trace keeps no
+  // history), released with the tree by the next trace
+  history = ReleaseHTree(history);
+  history = GetHNode();
   TDHNode* h = GetHNode();
   h->start = h->hitobj = nullptr;
   h->ray->o = ray.o;
