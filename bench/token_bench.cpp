@@ -48,30 +48,35 @@ long Size(FILE* f) {
   return ftell(f);
 }
 
-void TokenWrite(benchmark::State& state, bool binary) {
+// Each iteration writes `body` into a fresh scratch file through the token
+// writer (in the binary format when asked); bytes per second of the file.
+template <class Body>
+void WriteScratch(benchmark::State& state, bool binary, Body body) {
   Library();
-  const auto& d = Data();
   long bytes = 0;
   for (auto _ : state) {
     FILE* f = Scratch();
     TokenSetOut(0, f, "bench");
     if (binary) SetBinaryFileFormatOut(0);
-    for (double x : d) PutReal(x);
+    body();
     bytes = Size(f);
     fclose(f);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+void TokenWrite(benchmark::State& state, bool binary) {
+  const auto& d = Data();
+  WriteScratch(state, binary, [&] {
+    for (double x : d) PutReal(x);
+  });
+}
+
 // 10^5 path records as a Munich search writes them: two in three hold a
 // reflection point, the rest are line-of-sight paths.
 void TokenWriteRecords(benchmark::State& state) {
-  Library();
   const auto& d = Data();
-  long bytes = 0;
-  for (auto _ : state) {
-    FILE* f = Scratch();
-    TokenSetOut(0, f, "bench");
+  WriteScratch(state, false, [&] {
     for (int i = 0; i < 100000; ++i) {
       const int points = i % 3 ? 1 : 0;
       PutToken(0, TK_PATH);
@@ -101,10 +106,7 @@ void TokenWriteRecords(benchmark::State& state) {
       }
       PutToken(0, TOKEN_RBRACE);
     }
-    bytes = Size(f);
-    fclose(f);
-  }
-  state.SetBytesProcessed(state.iterations() * bytes);
+  });
 }
 
 void TokenRead(benchmark::State& state, bool binary) {

@@ -373,16 +373,7 @@ TEST_P(Bvh, FallbacksReachThePlaneWalk) {
     int clear;  // the walk's answer: 0 the first wall, 1 clear, -1 not asserted
   };
   const TDRay ahead = MakeRay({0, 0, 5}, {1, 0, 0}, 100);
-  auto ellipsoid = [](TDMacro* m) {
-    TDESphere* e = ZuNew<TDESphere>();
-    *e = TDESphere{{30, 30, 5}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1}};
-    TDObject* o = CreateObject(nullptr);
-    o->record = e;
-    o->kind = KIND_ESPHERE;
-    o->flags = OBJ_VOLUME;
-    o->type = RAYO_PASS;
-    UniversInsert(m->head, o);
-  };
+  auto ellipsoid = [](TDMacro* m) { AddEllipsoid(m->head, {30, 30, 5}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1}); };
   auto transformed = [](TDMacro* m) {
     TDMacro* sub = NewScene();
     AddWall(sub->head, 40, -5, 40, 5, 0, 10);

@@ -77,6 +77,21 @@ inline TDObject* AddSphere(TDUnivers* u, TDVector3 c, double r, int type = RAYO_
   return o;
 }
 
+// An ellipsoid (a crown the hierarchy refuses: its test depends on the
+// order of testing) of centre c and half axes a, b, h; the record is the
+// caller's to free before the universe releases the object.
+inline TDObject* AddEllipsoid(TDUnivers* u, TDVector3 c, TDVector3 a, TDVector3 b, TDVector3 h) {
+  TDESphere* e = ZuNew<TDESphere>();
+  *e = TDESphere{c, a, b, h};
+  TDObject* o = CreateObject(nullptr);
+  o->record = e;
+  o->kind = KIND_ESPHERE;
+  o->flags = OBJ_VOLUME;
+  o->type = RAYO_PASS;
+  UniversInsert(u, o);
+  return o;
+}
+
 inline TDObject* AddCylinder(TDUnivers* u, TDVector3 p0, TDVector3 p1, double r) {
   TDObject* o = CreateObject(nullptr);
   if (!RdCylinder(o, &p0, &p1, r)) {

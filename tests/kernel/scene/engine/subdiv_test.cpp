@@ -67,15 +67,7 @@ TDMacro* CrownScene(unsigned seed) {
 
 // An ellipsoid, a kind the hierarchy refuses, added to the root.
 TDObject* AddEllipsoid(TDMacro* m) {
-  TDESphere* e = ZuNew<TDESphere>();
-  *e = TDESphere{{100, 100, 5}, {4, 0, 0}, {0, 6, 0}, {0, 0, 3}};
-  TDObject* o = CreateObject(nullptr);
-  o->record = e;
-  o->kind = KIND_ESPHERE;
-  o->flags = OBJ_VOLUME;
-  o->type = RAYO_PASS;
-  UniversInsert(m->head, o);
-  return o;
+  return AddEllipsoid(m->head, {100, 100, 5}, {4, 0, 0}, {0, 6, 0}, {0, 0, 3});
 }
 
 // Takes the ellipsoid out of whichever universe holds it (the engine has
