@@ -522,19 +522,7 @@ TEST_P(Bvh, AnyHitModeGoesToThePlaneWalk) {
   PrepPlaneTraversal(m);
   ASSERT_NE(m->bvh, nullptr);
   EXPECT_EQ(BvhWidth(m->bvh), GetParam());
-  // a root to hang the segment on, released with the tree by the next trace
-  history = ReleaseHTree(history);
-  history = GetHNode();
-  TDHNode* h = GetHNode();
-  h->start = h->hitobj = nullptr;
-  h->ray->o = {0, 0, 5};
-  h->ray->d = {1, 0, 0};
-  h->ray->length = h->seglen = 100;
-  h->ray->mode = RMODE_ANY;
-  history->pass = h;
-  h->parent = history;
-  ray_number = 1;
-  AppendHNode(h);
+  QueueAnyHitSegment(MakeRay({0, 0, 5}, {1, 0, 0}, 100));
   EXPECT_EQ(Trace(m), 0);
   EXPECT_EQ(TraceRoute(), ROUTE_ANYMODE);
   PostPlaneTraversal(m);

@@ -92,6 +92,24 @@ inline TDObject* AddEllipsoid(TDUnivers* u, TDVector3 c, TDVector3 a, TDVector3 
   return o;
 }
 
+// Queues one segment of `ray` in the any-hit mode for Trace, hung on a
+// root of its own (released with the tree by the next trace).
+inline TDHNode* QueueAnyHitSegment(const TDRay& ray) {
+  history = ReleaseHTree(history);
+  history = GetHNode();
+  TDHNode* h = GetHNode();
+  h->start = h->hitobj = nullptr;
+  h->ray->o = ray.o;
+  h->ray->d = ray.d;
+  h->ray->length = h->seglen = ray.length;
+  h->ray->mode = RMODE_ANY;
+  history->pass = h;
+  h->parent = history;
+  ray_number = ray.number;
+  AppendHNode(h);
+  return h;
+}
+
 inline TDObject* AddCylinder(TDUnivers* u, TDVector3 p0, TDVector3 p1, double r) {
   TDObject* o = CreateObject(nullptr);
   if (!RdCylinder(o, &p0, &p1, r)) {

@@ -190,20 +190,7 @@ Answer Traced(TDMacro* m, const TDRay& ray) {
 Answer TracedAnyHit(TDMacro* m, const TDRay& ray) {
   TDHit hit{0, 0, nullptr};
   TraceRay(m, &ray, &hit);
-  // a root to hang the segment on (a solid scene's trace keeps no
-  // history), released with the tree by the next trace
-  history = ReleaseHTree(history);
-  history = GetHNode();
-  TDHNode* h = GetHNode();
-  h->start = h->hitobj = nullptr;
-  h->ray->o = ray.o;
-  h->ray->d = ray.d;
-  h->ray->length = h->seglen = ray.length;
-  h->ray->mode = RMODE_ANY;
-  history->pass = h;
-  h->parent = history;
-  ray_number = ray.number;
-  AppendHNode(h);
+  TDHNode* h = QueueAnyHitSegment(ray);  // a solid scene's trace keeps no history
   Answer a{};
   a.clear = Trace(m);
   a.distance = std::bit_cast<uint64_t>(h->ray->length);
