@@ -17,6 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -331,6 +334,61 @@ void BM_Replay(benchmark::State& state) {
 // Arguments: transmitter height (m), receiver spacing (m), entry.
 #ifdef KOLV_HAVE_EMBREE
 BENCHMARK(BM_Replay)->ArgsProduct({{13, 40}, {20}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
+
+// The hierarchy against Embree on the same logged rays, taken in turns: a
+// batch of 1024 rays through the hierarchy, the same batch through Embree,
+// each batch timed on the thread's CPU clock.  The machine's swings then
+// fall on both sides alike, where BM_Replay's separate runs can catch one
+// engine in a slow spell and the other in a quick one.  Query 0 is the
+// nearest hit (TraceRay against rtcIntersect1), 1 the first hit
+// (TraceRayClear against rtcOccluded1); `ratio` is the hierarchy's rate
+// over Embree's.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+void BM_ReplayPaired(benchmark::State& state) {
+  if (!LoadMunich()) {
+    state.SkipWithError("Munich data not found beside the repository (../shared/data/munich)");
+    return;
+  }
+  const bool first = state.range(2) == 1;
+  const std::vector<Logged>& log = SearchRays(int(state.range(0)), int(state.range(1)));
+  TDMacro* scene = pcity->scene;
+  const RTCScene es = MunichEmbree().scene;
+  RTCIntersectContext ctx;
+  rtcInitIntersectContext(&ctx);
+  constexpr size_t kBatch = 16384;
+  double own = 0, embree = 0;
+  long long rays = 0, blocked = 0;
+  control_rayo->bvh = 1;
+  for (auto _ : state) {
+    for (size_t at = 0; at < log.size(); at += kBatch) {
+      const size_t end = std::min(log.size(), at + kBatch);
+      const double t0 = ThreadSeconds();
+      for (size_t i = at; i < end; ++i) {
+        TDHit hit{0.0, 0.0, nullptr};
+        blocked += first ? !TraceRayClear(scene, &log[i].ray) : !TraceRay(scene, &log[i].ray, &hit);
+      }
+      const double t1 = ThreadSeconds();
+      for (size_t i = at; i < end; ++i) blocked += !EmbreeTrace(es, &ctx, log[i].ray, first);
+      const double t2 = ThreadSeconds();
+      own += t1 - t0;
+      embree += t2 - t1;
+    }
+    rays += static_cast<long long>(log.size());
+  }
+  benchmark::DoNotOptimize(blocked);
+  state.counters["rays"] = double(log.size());
+  state.counters["own_rays_per_s"] = own > 0 ? double(rays) / own : 0.0;
+  state.counters["embree_rays_per_s"] = embree > 0 ? double(rays) / embree : 0.0;
+  state.counters["ratio"] = own > 0 ? embree / own : 0.0;
+  state.SetLabel(first ? "first hit against rtcOccluded1" : "nearest hit against rtcIntersect1");
+}
+// Arguments: transmitter height (m), receiver spacing (m), query.
+BENCHMARK(BM_ReplayPaired)->ArgsProduct({{13, 40}, {20}, {0, 1}})->Unit(benchmark::kMillisecond);
 #else
 BENCHMARK(BM_Replay)->ArgsProduct({{13, 40}, {20}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 #endif
