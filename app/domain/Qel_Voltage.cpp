@@ -317,7 +317,7 @@ std::ostream& operator<<(std::ostream& out, const Qel_Voltage&) { return out; }
 
 extern "C" void ComputePower(TDField* f) {
   if (!Qel_Voltage::vol_hack || !f) return;
-  Qel_Voltage::vol_hack->Voltage(Qel_Field(*f));
+  Qel_Voltage::vol_hack->Voltage(Qel_Field::Arrival(*f));
 }
 
 extern "C" void MarkInsidePower(int i) {
