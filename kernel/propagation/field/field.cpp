@@ -80,7 +80,7 @@ int VerticalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
   const TDVector3& in = info->incoming;
   const TDVector3& out = info->outgoing;
   // a ray along the edge has no plane across it in which to measure angles
-  if (!(std::hypot(in.x, in.y) > kEps) || !(std::hypot(out.x, out.y) > kEps)) {
+  if (!EmHypotAbove(in.x, in.y, kEps) || !EmHypotAbove(out.x, out.y, kEps)) {
     ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): ray along the edge?");
     return 0;
   }
