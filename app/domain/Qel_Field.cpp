@@ -40,11 +40,11 @@ Qel_Field::Qel_Field(const TDField& f)
       rxindex(f.rxindex),
       txindex(f.txindex) {}
 
-Qel_Field Qel_Field::Arrival(const TDField& f) {
+Qel_Field Qel_Field::Arrival(const TDField& f, bool angles) {
   Qel_Field a;
   a.field = f.field;
-  a.rxtheta = AngleOfCosine(f.rxcostheta);
-  a.rxphi = AngleOfCosine(f.rxcosphi);
+  a.rxtheta = angles ? AngleOfCosine(f.rxcostheta) : 0.0;
+  a.rxphi = angles ? AngleOfCosine(f.rxcosphi) : 0.0;
   a.txtheta = 0.0;
   a.txphi = 0.0;
   a.length = f.length;

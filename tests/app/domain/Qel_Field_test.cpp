@@ -138,7 +138,7 @@ TEST_F(FieldRecord, KernelRecordAnglesFromTheirCosines) {
 
 // The power hook's record: the arrival end exactly as the full conversion
 // makes it (four different cosines, so that no angle can stand in for
-// another), nothing of the departure.
+// another), nothing of the departure; no arrival angles when none are asked for.
 TEST_F(FieldRecord, ArrivalEndOfAKernelRecord) {
   TDField f{};
   f.field.first = {1e-3, -2e-3};
@@ -153,8 +153,10 @@ TEST_F(FieldRecord, ArrivalEndOfAKernelRecord) {
   const Qel_Field full(f);
   Qel_Field expected = full;
   expected.txtheta = expected.txphi = 0.0;
-  ExpectSame(Qel_Field::Arrival(f), expected);
+  ExpectSame(Qel_Field::Arrival(f, true), expected);
   EXPECT_NE(full.rxtheta, full.rxphi);
+  expected.rxtheta = expected.rxphi = 0.0;
+  ExpectSame(Qel_Field::Arrival(f, false), expected);
 }
 
 }  // namespace
