@@ -666,10 +666,11 @@ void ComputePath(int ground, TDList* path, PathMode mode) {
   if (control.drawfunc) control.drawfunc(path);
   if (control.pathlistfunc) control.pathlistfunc(path);
   if (control.fieldfunc || control.powerfunc) {
-    TDField field;  // the hooks read it during their call only
-    if (FieldComputeInto(path, &field)) {
-      if (control.fieldfunc) control.fieldfunc(&field);
-      if (control.powerfunc) control.powerfunc(&field);
+    TDField* field = FieldCompute(path);
+    if (field) {
+      if (control.fieldfunc) control.fieldfunc(field);
+      if (control.powerfunc) control.powerfunc(field);
+      FieldDestroy(field);
     }
   }
 }

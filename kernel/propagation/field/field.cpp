@@ -3,18 +3,17 @@
 // Design note: the field is computed once for every accepted ray path
 // (typically 10^4 to 10^6 per run, 2 to 8 points each; 0.2 us for a line
 // of sight to about 2 us for three interactions, bench/field_bench), so a
-// computation works on locals, the working record among them, and writes
-// into the caller's record (the search's is a local too); each point's
-// incoming direction is the outgoing one the point before normalised.  The
-// pair carried along the path means E = first r + second (r x s), s the
-// direction of travel and r the reference in the working record.
-// Invariants between points: r is a unit vector across the ray that leaves
-// the current point, and the pair holds the field in that frame without
-// spreading or phase, which the walk collects apart (A, G, D) and applies
-// at the receiver.  At the transmitter r is the departure theta direction,
-// so (E-theta, E-phi) enters as (E-theta, -E-phi) (theta x s is -phi); at
-// the receiver the pair is turned into the arrival theta direction, where
-// r x s is +phi.
+// computation takes one allocator block (the result) and otherwise works on
+// locals, the working record among them; each point's incoming direction
+// is the outgoing one the point before normalised.  The pair carried along
+// the path means E = first r + second (r x s), s the direction of travel
+// and r the reference in the working record.  Invariants between points: r is a unit
+// vector across the ray that leaves the current point, and the pair holds
+// the field in that frame without spreading or phase, which the walk
+// collects apart (A, G, D) and applies at the receiver.  At the transmitter
+// r is the departure theta direction, so (E-theta, E-phi) enters as
+// (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
+// into the arrival theta direction, where r x s is +phi.
 #include "kernel/base/physics.h"
 #include "kernel/propagation/field/field.h"
 
@@ -336,34 +335,37 @@ void ComputeNewField(TDFieldInfo* info, TDCVector2* pair) {
   }
 }
 
-int FieldComputeInto(const TDList* path, TDField* field) {
+TDField* FieldCompute(const TDList* path) {
   if (!path || path->count < 2) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): path of %d points?", path ? path->count : 0);
-    return 0;
+    return nullptr;
   }
   // a scattered path carries no coherent field
   for (const TDItem* it = path->first->succ; it && it->succ; it = it->succ)
-    if (PointOf(it)->type == RPP_SCATTERER) return 0;
+    if (PointOf(it)->type == RPP_SCATTERER) return nullptr;
 
-  *field = TDField{};
+  TDField* field = FieldCreate();
   TDFieldInfo work{};
   TDFieldInfo* info = &work;
   const TDRayPathPoint* first = PointOf(path->first);
   const TDRayPathPoint* last = PointOf(path->last);
   if (!tracecontrol.txfirst || (first->type == RPP_RECEIVER && last->type == RPP_TRANSMITTER)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): should invert rpl?");
-    return 0;
+    FieldDestroy(field);
+    return nullptr;
   }
   if (first->type != RPP_TRANSMITTER || last->type != RPP_RECEIVER) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): path ends?");
-    return 0;
+    FieldDestroy(field);
+    return nullptr;
   }
   field->txindex = first->index;
   field->rxindex = last->index;
   const TDAposition* position = first->aposition;
   if (!FieldInfoUpdate(position, info, first, nullptr)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): cannot update Tx field?");
-    return 0;
+    FieldDestroy(field);
+    return nullptr;
   }
 
   // departure
@@ -379,7 +381,8 @@ int FieldComputeInto(const TDList* path, TDField* field) {
   const bool vertical = std::fabs(std::fabs(ct) - 1.0) <= kEps;
   if (vertical && !los) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): Rx on top of Tx?");
-    return 0;
+    FieldDestroy(field);
+    return nullptr;
   }
   if (vertical) {
     ct = ct > 0.0 ? 1.0 : -1.0;
@@ -407,7 +410,8 @@ int FieldComputeInto(const TDList* path, TDField* field) {
     if (!PointUpdate(position, info, p, previous, true)) {
       ZuErrorHandler(ERR_WARNING, at_rx ? "in FieldCompute(): cannot update Rx field?"
                                         : "in FieldCompute(): cannot update intermediate field?");
-      return 0;
+      FieldDestroy(field);
+      return nullptr;
     }
     info->sprime = D;
     if (!at_rx) {
@@ -437,7 +441,8 @@ int FieldComputeInto(const TDList* path, TDField* field) {
     st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
     if (!(st > kEps)) {
       ZuErrorHandler(ERR_WARNING, "in FieldCompute(): vertical ray at Rx?");
-      return 0;
+      FieldDestroy(field);
+      return nullptr;
     }
     field->rxcostheta = ct;
     field->rxsintheta = st;
@@ -457,14 +462,9 @@ int FieldComputeInto(const TDList* path, TDField* field) {
   if (!std::isfinite(pair.first.re) || !std::isfinite(pair.first.im) ||
       !std::isfinite(pair.second.re) || !std::isfinite(pair.second.im)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): field not finite?");
-    return 0;
+    FieldDestroy(field);
+    return nullptr;
   }
   field->field = pair;
-  return 1;
-}
-
-TDField* FieldCompute(const TDList* path) {
-  TDField* field = FieldCreate();
-  if (FieldComputeInto(path, field)) return field;
-  return FieldDestroy(field);
+  return field;
 }

@@ -72,10 +72,6 @@ TDFieldInfo* FieldInfoDestroy(TDFieldInfo* info);
 // that would not be finite (each with a level-3 message).  The caller
 // owns the record.
 TDField* FieldCompute(const TDList* path);
-// The same into the caller's record: 1, or 0 where FieldCompute gives null
-// (the record then holds no field).  The search uses it for every path
-// without an allocation.
-int FieldComputeInto(const TDList* path, TDField* field);
 
 // Sets the info record for one point from the point and the one before it
 // (null for the first).  Returns 1, or 0 after a level-3 message when the

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -381,38 +380,6 @@ TEST_F(FieldTest, PathsWithoutFieldReportAndReturnNone) {
     const std::string got = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(has);
     EXPECT_EQ(got, c.messages);
-  }
-}
-
-// The search's form writes into its own record: every member as
-// FieldCompute sets it, whatever the record held, and 0 where FieldCompute
-// gives none.
-TEST_F(FieldTest, IntoTheCallersRecordAsFieldCompute) {
-  TDPoint corner = CornerRecord(kPi / 2, kPi / 4);
-  Pt vd{RPP_VDIFFRACTION, {0, 0, 10}};
-  vd.corner = &corner;
-  vd.material = 2;
-  const Pt roof{RPP_ROOFEDGE, {0, 0, 10}, {0, -1, 0}, {0, 0, 1}};
-  const std::vector<std::vector<Pt>> paths = {
-      {Tx({0, 0, 10}), Rx({80, 60, 1.5})},
-      {Tx({0, 0, 10}), Wall({30, 20, 6}, {-1, 0, 0}), Ground({20, 30, 0}), Rx({10, 45, 1.5})},
-      {Tx({10, 5, 2}), vd, Rx({-10, 5, 2})},
-      {Tx({0, -40, 30}), roof, Rx({9, 8, 1.5})},
-      {Tx({0, 0, 10}), {RPP_SCATTERER, {5, 5, 3}}, Rx({9, 2, 2})},
-  };
-  for (size_t i = 0; i < paths.size(); ++i) {
-    SCOPED_TRACE(i);
-    TDList* list = Path(paths[i]);
-    TDField* want = FieldCompute(list);
-    TDField got;
-    std::memset(&got, 0x5a, sizeof got);
-    EXPECT_EQ(FieldComputeInto(list, &got), want ? 1 : 0);
-    if (want) {
-      EXPECT_EQ(std::memcmp(&got, want, sizeof got), 0);
-    }
-    EXPECT_EQ(want == nullptr, i + 1 == paths.size());
-    FieldDestroy(want);
-    RayPathListDestroy(list);
   }
 }
 
