@@ -7,13 +7,13 @@
 // locals, the working record among them; each point's incoming direction
 // is the outgoing one the point before normalised.  The pair carried along
 // the path means E = first r + second (r x s), s the direction of travel
-// and r the reference in the working record.  Invariants between points: r is a unit
-// vector across the ray that leaves the current point, and the pair holds
-// the field in that frame without spreading or phase, which the walk
-// collects apart (A, G, D) and applies at the receiver.  At the transmitter
-// r is the departure theta direction, so (E-theta, E-phi) enters as
-// (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
-// into the arrival theta direction, where r x s is +phi.
+// and r the reference in the working record.  Invariants between points:
+// r is a unit vector across the ray that leaves the current point, and the
+// pair holds the field in that frame without spreading or phase, which the
+// walk collects apart (A, G, D) and applies at the receiver.  At the
+// transmitter r is the departure theta direction, so (E-theta, E-phi)
+// enters as (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair
+// is turned into the arrival theta direction, where r x s is +phi.
 #include "kernel/base/physics.h"
 #include "kernel/propagation/field/field.h"
 

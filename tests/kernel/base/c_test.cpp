@@ -84,8 +84,8 @@ TEST(Complex, SignedZerosAndZeroDivisors) {
        {-2.0, 0.0}, 0.0, -0.0},
       {"exp(j 0) c", [](TDComplex c) { cexpmul2(0.0, &c); return c; }, {-0.0, 0.0}, -0.0, 0.0},
       // a negative real just above and just below the cut
-      {"root of -4 + 0j", [](TDComplex c) { csqrt1(&c); return c; }, {-4.0, 0.0}, 2.0 * cos(kPi / 2),
-       2.0},
+      {"root of -4 + 0j", [](TDComplex c) { csqrt1(&c); return c; }, {-4.0, 0.0},
+       2.0 * cos(kPi / 2), 2.0},
       {"root of -4 - 0j", [](TDComplex c) { csqrt1(&c); return c; }, {-4.0, -0.0},
        2.0 * cos(-kPi / 2), -2.0},
       {"root of -0", [](TDComplex c) { csqrt1(&c); return c; }, {-0.0, 0.0}, 0.0, 0.0},
