@@ -40,6 +40,19 @@ Qel_Field::Qel_Field(const TDField& f)
       rxindex(f.rxindex),
       txindex(f.txindex) {}
 
+Qel_Field Qel_Field::Arrival(const TDField& f, bool angles) {
+  Qel_Field a;
+  a.field = f.field;
+  a.rxtheta = angles ? AngleOfCosine(f.rxcostheta) : 0.0;
+  a.rxphi = angles ? AngleOfCosine(f.rxcosphi) : 0.0;
+  a.txtheta = 0.0;
+  a.txphi = 0.0;
+  a.length = f.length;
+  a.rxindex = f.rxindex;
+  a.txindex = f.txindex;
+  return a;
+}
+
 // The kernel's field writer puts every label; hand-written files may leave
 // any of them out, so each is skipped when present.  The first value that
 // fails ends the record, so that one fault gives one report; its error

@@ -21,6 +21,11 @@ class Qel_Field {
   // Every member unset: Read fills them.
   Qel_Field() = default;
   explicit Qel_Field(const TDField& f);
+  // The arrival end of a kernel record: field, length, indices and (with
+  // `angles`, else 0) the arrival angles as the constructor makes them;
+  // departure angles 0.  A received power uses nothing of the departure,
+  // and a power run makes one of these for every path.
+  static Qel_Field Arrival(const TDField& f, bool angles);
   Qel_Field(const Qel_Field&) = default;
   Qel_Field& operator=(const Qel_Field&) = default;
   virtual ~Qel_Field() = default;

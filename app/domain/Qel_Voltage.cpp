@@ -165,6 +165,10 @@ void Qel_Voltage::Voltage(const Qel_Field& f) {
   powers[r] += v[0] * v[0] + v[1] * v[1];
 }
 
+void Qel_Voltage::Voltage(const TDField& f) {
+  Voltage(Qel_Field::Arrival(f, receiver->Antenna()->Type() != 1));
+}
+
 void Qel_Voltage::MarkInside(int i) {
   if (i < 0 || i >= n) ZuErrorHandler(ERR_FATAL, "in Qel_Voltage::MarkInside(): receiver index?");
   powers[i] = -1;
@@ -317,7 +321,7 @@ std::ostream& operator<<(std::ostream& out, const Qel_Voltage&) { return out; }
 
 extern "C" void ComputePower(TDField* f) {
   if (!Qel_Voltage::vol_hack || !f) return;
-  Qel_Voltage::vol_hack->Voltage(Qel_Field(*f));
+  Qel_Voltage::vol_hack->Voltage(*f);
 }
 
 extern "C" void MarkInsidePower(int i) {

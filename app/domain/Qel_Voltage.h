@@ -57,6 +57,10 @@ class Qel_Voltage {
   void Clear();  // every sum 0
   // Adds one path at its receiver sample.
   void Voltage(const Qel_Field& f);
+  // The same from the kernel's record (the power hook): the arrival angles
+  // are formed only for a receiving antenna with a direction, not for an
+  // isotropic one, which takes none.
+  void Voltage(const TDField& f);
   void MarkInside(int i);  // power -1
 
   // Files

@@ -53,6 +53,7 @@ void ReflexCoef(double s, double c, double h, const TDComplex* eps, TDComplex* r
   Ratio(&sc, &S, rperp);
   Ratio(&es, &S, rpar);
   const double g = 4.0 * kPi * h * s;
+  if (g == 0.0) return;  // a smooth surface: exp(-0) is 1, the coefficients stay
   const double rho = std::exp(-g * g / 2.0);
   crmul2(rho, rperp);
   crmul2(rho, rpar);

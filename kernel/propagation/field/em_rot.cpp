@@ -46,7 +46,7 @@ void EmRotateTo(const TDVector3* s, const TDVector3* to, TDVector3* from, TDCVec
   // to = cos a from + sin a (from x s): the new pair is the old one turned by a
   const double c = EmDot(*from, *to);
   const double d = EmDot(EmCross(*from, *s), *to);
-  if (!(std::hypot(c, d) > kShort)) return;
+  if (!EmHypotAbove(c, d, kShort)) return;
   cv2rot2(std::atan2(d, c), pair);
   *from = *to;
 }

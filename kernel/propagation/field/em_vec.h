@@ -24,6 +24,17 @@ inline TDVector3 EmAcross(const TDVector3& a, const TDVector3& e) {
 
 inline double EmLength(const TDVector3& a) { return std::sqrt(EmDot(a, a)); }
 
+// hypot(x, y) > e for an e above 1e-150, as hypot decides it, mostly
+// without the call: the sum of squares is within a few rounding steps of
+// the exact one, so only a sum within a factor 2 of e^2 needs hypot's own
+// rounding.  NaN goes to hypot too (which takes an infinity over a NaN).
+inline bool EmHypotAbove(double x, double y, double e) {
+  const double q = x * x + y * y;
+  if (q > 2.0 * e * e) return true;
+  if (q < 0.5 * e * e) return false;
+  return std::hypot(x, y) > e;
+}
+
 // The theta direction (cos t cos p, cos t sin p, -sin t) of a direction
 // whose angles are given as sines and cosines.
 inline TDVector3 EmThetaVector(double st, double ct, double sp, double cp) {

@@ -3,16 +3,17 @@
 // Design note: the field is computed once for every accepted ray path
 // (typically 10^4 to 10^6 per run, 2 to 8 points each; 0.2 us for a line
 // of sight to about 2 us for three interactions, bench/field_bench), so a
-// computation takes two allocator blocks (the result and the working
-// record) and otherwise works on locals.  The pair carried along the path means
-// E = first r + second (r x s), s the direction of travel and r the
-// reference in the working record.  Invariants between points: r is a unit
-// vector across the ray that leaves the current point, and the pair holds
-// the field in that frame without spreading or phase, which the walk
-// collects apart (A, G, D) and applies at the receiver.  At the transmitter
-// r is the departure theta direction, so (E-theta, E-phi) enters as
-// (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair is turned
-// into the arrival theta direction, where r x s is +phi.
+// computation takes one allocator block (the result) and otherwise works on
+// locals, the working record among them; each point's incoming direction
+// is the outgoing one the point before normalised.  The pair carried along
+// the path means E = first r + second (r x s), s the direction of travel
+// and r the reference in the working record.  Invariants between points:
+// r is a unit vector across the ray that leaves the current point, and the
+// pair holds the field in that frame without spreading or phase, which the
+// walk collects apart (A, G, D) and applies at the receiver.  At the
+// transmitter r is the departure theta direction, so (E-theta, E-phi)
+// enters as (E-theta, -E-phi) (theta x s is -phi); at the receiver the pair
+// is turned into the arrival theta direction, where r x s is +phi.
 #include "kernel/base/physics.h"
 #include "kernel/propagation/field/field.h"
 
@@ -79,7 +80,7 @@ int VerticalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
   const TDVector3& in = info->incoming;
   const TDVector3& out = info->outgoing;
   // a ray along the edge has no plane across it in which to measure angles
-  if (!(std::hypot(in.x, in.y) > kEps) || !(std::hypot(out.x, out.y) > kEps)) {
+  if (!EmHypotAbove(in.x, in.y, kEps) || !EmHypotAbove(out.x, out.y, kEps)) {
     ZuErrorHandler(ERR_WARNING, "in UpdateFieldInfo(): ray along the edge?");
     return 0;
   }
@@ -132,11 +133,6 @@ int WallNormal(const TDRayPathPoint* point, TDVector3* v) {
   return 1;
 }
 
-void Fail(TDField* field, TDFieldInfo* info) {
-  FieldDestroy(field);
-  FieldInfoDestroy(info);
-}
-
 // A record from its slot class, zeroed.
 template <typename T>
 T* Zeroed() {
@@ -169,14 +165,22 @@ TDFieldInfo* FieldInfoDestroy(TDFieldInfo* info) {
   return nullptr;
 }
 
-int FieldInfoUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayPathPoint* point,
-                    const TDRayPathPoint* previous) {
+namespace {
+// FieldInfoUpdate; with `carried`, info->outgoing is the normalised
+// direction leaving `previous` (the walk's update before this one), which
+// is the direction arriving here, so it is taken as it is.
+int PointUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayPathPoint* point,
+                const TDRayPathPoint* previous, bool carried) {
   info->s = point->seglength;
   info->type = point->type;
+  const TDVector3 arriving = info->outgoing;
   info->incoming = {0.0, 0.0, 0.0};
   info->outgoing = {0.0, 0.0, 0.0};
   if (point->type != RPP_TRANSMITTER) {
-    if (!previous || !Direction(previous->direction, &info->incoming)) return 0;
+    if (carried)
+      info->incoming = arriving;
+    else if (!previous || !Direction(previous->direction, &info->incoming))
+      return 0;
   }
   if (point->type != RPP_RECEIVER) {
     if (!Direction(point->direction, &info->outgoing)) return 0;
@@ -232,6 +236,12 @@ int FieldInfoUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayP
       ZuErrorHandler(ERR_FATAL, "in FieldInfoUpdate(): rpp type?");
       return 0;
   }
+}
+}  // namespace
+
+int FieldInfoUpdate(const TDAposition* position, TDFieldInfo* info, const TDRayPathPoint* point,
+                    const TDRayPathPoint* previous) {
+  return PointUpdate(position, info, point, previous, false);
 }
 
 int HorizontalAnglesUpdate(TDFieldInfo* info, const TDRayPathPoint* point) {
@@ -335,17 +345,18 @@ TDField* FieldCompute(const TDList* path) {
     if (PointOf(it)->type == RPP_SCATTERER) return nullptr;
 
   TDField* field = FieldCreate();
-  TDFieldInfo* info = FieldInfoCreate();
+  TDFieldInfo work{};
+  TDFieldInfo* info = &work;
   const TDRayPathPoint* first = PointOf(path->first);
   const TDRayPathPoint* last = PointOf(path->last);
   if (!tracecontrol.txfirst || (first->type == RPP_RECEIVER && last->type == RPP_TRANSMITTER)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): should invert rpl?");
-    Fail(field, info);
+    FieldDestroy(field);
     return nullptr;
   }
   if (first->type != RPP_TRANSMITTER || last->type != RPP_RECEIVER) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): path ends?");
-    Fail(field, info);
+    FieldDestroy(field);
     return nullptr;
   }
   field->txindex = first->index;
@@ -353,7 +364,7 @@ TDField* FieldCompute(const TDList* path) {
   const TDAposition* position = first->aposition;
   if (!FieldInfoUpdate(position, info, first, nullptr)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): cannot update Tx field?");
-    Fail(field, info);
+    FieldDestroy(field);
     return nullptr;
   }
 
@@ -370,7 +381,7 @@ TDField* FieldCompute(const TDList* path) {
   const bool vertical = std::fabs(std::fabs(ct) - 1.0) <= kEps;
   if (vertical && !los) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): Rx on top of Tx?");
-    Fail(field, info);
+    FieldDestroy(field);
     return nullptr;
   }
   if (vertical) {
@@ -396,10 +407,10 @@ TDField* FieldCompute(const TDList* path) {
     const TDRayPathPoint* p = PointOf(it);
     const bool at_rx = !it->succ;
     D += info->s;
-    if (!FieldInfoUpdate(position, info, p, previous)) {
+    if (!PointUpdate(position, info, p, previous, true)) {
       ZuErrorHandler(ERR_WARNING, at_rx ? "in FieldCompute(): cannot update Rx field?"
                                         : "in FieldCompute(): cannot update intermediate field?");
-      Fail(field, info);
+      FieldDestroy(field);
       return nullptr;
     }
     info->sprime = D;
@@ -430,7 +441,7 @@ TDField* FieldCompute(const TDList* path) {
     st = std::sqrt(std::fmax(0.0, 1.0 - ct * ct));
     if (!(st > kEps)) {
       ZuErrorHandler(ERR_WARNING, "in FieldCompute(): vertical ray at Rx?");
-      Fail(field, info);
+      FieldDestroy(field);
       return nullptr;
     }
     field->rxcostheta = ct;
@@ -451,10 +462,9 @@ TDField* FieldCompute(const TDList* path) {
   if (!std::isfinite(pair.first.re) || !std::isfinite(pair.first.im) ||
       !std::isfinite(pair.second.re) || !std::isfinite(pair.second.im)) {
     ZuErrorHandler(ERR_WARNING, "in FieldCompute(): field not finite?");
-    Fail(field, info);
+    FieldDestroy(field);
     return nullptr;
   }
   field->field = pair;
-  FieldInfoDestroy(info);
   return field;
 }

@@ -3,7 +3,8 @@
 // Design note: wdc runs once per diffraction point of every accepted ray
 // path, so it allocates nothing and works on locals only: four cotangent
 // terms, each with one transition-function evaluation (a closed form or a
-// walk over an eight-entry table).  The shadow and reflection boundaries,
+// walk over an eight-entry table) that the two terms of one angle share
+// when they share its argument.  The shadow and reflection boundaries,
 // where a cotangent is infinite and F vanishes, take the finite limit of
 // their product instead; the lit side's value, so the total field stays
 // continuous with geometrical optics counted on the boundary.
@@ -17,24 +18,36 @@
 namespace {
 constexpr double kInv2Pi = 1.0 / (2.0 * kPi);
 
-// One of the four cotangent terms, before the common prefactor.
-void Term(double v, double beta, double L, double n, TDComplex* t) {
-  const double w = (v / 2.0 + beta * kInv2Pi) / n;
-  const double N = std::trunc(w + ssign(0.5, w));
-  const double A = 2.0 * kPi * n * N - beta;
-  const double ca = std::cos(A / 2.0);
-  const double X = 4.0 * kPi * L * ca * ca;
-  const double H = kPi + v * beta;
-  if (std::fabs(X) >= 1e-10) {
-    ftf(X, t);
-    crmul2(1.0 / std::tan(H / (2.0 * n)), t);
-  } else if (std::fabs(std::cos(H / (2.0 * n))) >= 0.001) {
-    // On a shadow or reflection boundary: the limit of cot x F.
-    const double e = kPi - v * A;
-    const double r = ssign(std::sqrt(2.0 * kPi * L), H) * n * 1.7725;
-    cinit3(r, r - 2.0 * kPi * L * n * e, t);
-  } else {
-    cinit2(0.0, t);
+// The two cotangent terms of one angle beta (v = +1, then -1), before the
+// common prefactor.  Half the time both round w to the same N and so share
+// A; X and F(X) are then formed once.
+void Terms(double beta, double L, double n, TDComplex* t) {
+  double shared = 0.0, X = 0.0;
+  TDComplex F{};
+  for (int k = 0; k < 2; ++k) {
+    const double v = k == 0 ? 1.0 : -1.0;
+    const double w = (v / 2.0 + beta * kInv2Pi) / n;
+    const double N = std::trunc(w + ssign(0.5, w));
+    const double A = 2.0 * kPi * n * N - beta;
+    const bool same = k == 1 && A == shared;  // cos(A / 2) is even: +0 and -0 agree
+    if (!same) {
+      const double ca = std::cos(A / 2.0);
+      X = 4.0 * kPi * L * ca * ca;
+    }
+    shared = A;
+    const double H = kPi + v * beta;
+    if (std::fabs(X) >= 1e-10) {
+      if (!same) ftf(X, &F);
+      t[k] = F;
+      crmul2(1.0 / std::tan(H / (2.0 * n)), &t[k]);
+    } else if (std::fabs(std::cos(H / (2.0 * n))) >= 0.001) {
+      // On a shadow or reflection boundary: the limit of cot x F.
+      const double e = kPi - v * A;
+      const double r = ssign(std::sqrt(2.0 * kPi * L), H) * n * 1.7725;
+      cinit3(r, r - 2.0 * kPi * L * n * e, &t[k]);
+    } else {
+      cinit2(0.0, &t[k]);
+    }
   }
 }
 }  // namespace
@@ -80,10 +93,8 @@ void wdc(double L, double phi, double phip, double sin2beta, double n, double la
   TDComplex T[4];
   const double bm = phi - phip;
   const double bp = phi + phip;
-  Term(+1.0, bm, L, n, &T[0]);
-  Term(-1.0, bm, L, n, &T[1]);
-  Term(+1.0, bp, L, n, &T[2]);
-  Term(-1.0, bp, L, n, &T[3]);
+  Terms(bm, L, n, &T[0]);
+  Terms(bp, L, n, &T[2]);
   for (TDComplex& t : T) cmul2(&C, &t);
 
   TDComplex direct;

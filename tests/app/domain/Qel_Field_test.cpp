@@ -136,4 +136,27 @@ TEST_F(FieldRecord, KernelRecordAnglesFromTheirCosines) {
   }
 }
 
+// The power hook's record: the arrival end exactly as the full conversion
+// makes it (four different cosines, so that no angle can stand in for
+// another), nothing of the departure; no arrival angles when none are asked for.
+TEST_F(FieldRecord, ArrivalEndOfAKernelRecord) {
+  TDField f{};
+  f.field.first = {1e-3, -2e-3};
+  f.field.second = {3e-4, 4e-4};
+  f.rxcostheta = 0.25;
+  f.rxcosphi = -0.75;
+  f.txcostheta = 0.5;
+  f.txcosphi = 1.0 + 1e-15;
+  f.length = 123.5;
+  f.rxindex = 7;
+  f.txindex = 2;
+  const Qel_Field full(f);
+  Qel_Field expected = full;
+  expected.txtheta = expected.txphi = 0.0;
+  ExpectSame(Qel_Field::Arrival(f, true), expected);
+  EXPECT_NE(full.rxtheta, full.rxphi);
+  expected.rxtheta = expected.rxphi = 0.0;
+  ExpectSame(Qel_Field::Arrival(f, false), expected);
+}
+
 }  // namespace

@@ -56,6 +56,49 @@ TEST(Complex, Division) {
   ExpectC(out, 1, 2, 1e-15);
 }
 
+// The signs of zero results and the infinities of a real zero divisor, bit
+// for bit: the field computation's branches (the square root's half-plane
+// above all) follow them.  Results written over an operand on purpose.
+TEST(Complex, SignedZerosAndZeroDivisors) {
+  const double inf = INFINITY;
+  struct Case {
+    const char* what;
+    TDComplex (*op)(TDComplex);
+    TDComplex in;
+    double re, im;
+  };
+  const Case cases[] = {
+      {"neg 0", [](TDComplex c) { cneg1(&c); return c; }, {0.0, -0.0}, -0.0, 0.0},
+      {"conj real", [](TDComplex c) { cconj1(&c); return c; }, {1.0, 0.0}, 1.0, -0.0},
+      {"x - c", [](TDComplex c) { crsub3(0.0, &c, &c); return c; }, {0.0, 0.0}, 0.0, -0.0},
+      {"c - x", [](TDComplex c) { csubr3(&c, 0.0, &c); return c; }, {-0.0, -0.0}, -0.0, -0.0},
+      {"c + x", [](TDComplex c) { cradd3(-0.0, &c, &c); return c; }, {-0.0, -0.0}, -0.0, -0.0},
+      {"c - c", [](TDComplex c) { csub3(&c, &c, &c); return c; }, {-0.0, 2.0}, 0.0, 0.0},
+      {"c + c", [](TDComplex c) { cadd2(&c, &c); return c; }, {-0.0, 0.0}, -0.0, 0.0},
+      {"-0 times 1", [](TDComplex c) { const TDComplex a = {1.0, 0.0}; cmul2(&a, &c); return c; },
+       {-0.0, 0.0}, -0.0, 0.0},
+      {"times -1", [](TDComplex c) { crmul2(-1.0, &c); return c; }, {0.0, -0.0}, -0.0, 0.0},
+      {"by +0", [](TDComplex c) { cdivr2(0.0, &c); return c; }, {1.0, -2.0}, inf, -inf},
+      {"by -0", [](TDComplex c) { cdivr3(-0.0, &c, &c); return c; }, {1.0, -2.0}, -inf, inf},
+      {"0 by c", [](TDComplex c) { const TDComplex z = {0.0, 0.0}; cdiv3(&z, &c, &c); return c; },
+       {-2.0, 0.0}, 0.0, -0.0},
+      {"exp(j 0) c", [](TDComplex c) { cexpmul2(0.0, &c); return c; }, {-0.0, 0.0}, -0.0, 0.0},
+      // a negative real just above and just below the cut
+      {"root of -4 + 0j", [](TDComplex c) { csqrt1(&c); return c; }, {-4.0, 0.0},
+       2.0 * cos(kPi / 2), 2.0},
+      {"root of -4 - 0j", [](TDComplex c) { csqrt1(&c); return c; }, {-4.0, -0.0},
+       2.0 * cos(-kPi / 2), -2.0},
+      {"root of -0", [](TDComplex c) { csqrt1(&c); return c; }, {-0.0, 0.0}, 0.0, 0.0},
+  };
+  for (const Case& k : cases) {
+    const TDComplex out = k.op(k.in);
+    EXPECT_EQ(out.re, k.re) << k.what;
+    EXPECT_EQ(out.im, k.im) << k.what;
+    EXPECT_EQ(std::signbit(out.re), std::signbit(k.re)) << k.what;
+    EXPECT_EQ(std::signbit(out.im), std::signbit(k.im)) << k.what;
+  }
+}
+
 TEST(ComplexDeathTest, DivisionByExactZero) {
   const TDComplex a = {1, 2}, z = {0, 0};
   TDComplex out;
