@@ -11,6 +11,7 @@
 #include "kernel/base/token.h"
 #include "kernel/base/zumem.h"
 #include "kernel/propagation/field/field.h"
+#include "kernel/scene/antenna.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/qz_token.h"
 
@@ -166,7 +167,7 @@ void Qel_Voltage::Voltage(const Qel_Field& f) {
 }
 
 void Qel_Voltage::Voltage(const TDField& f) {
-  Voltage(Qel_Field::Arrival(f, receiver->Antenna()->Type() != 1));
+  Voltage(Qel_Field::Arrival(f, receiver->Antenna()->Type() != ANTENNA_ISOTROPIC));
 }
 
 void Qel_Voltage::MarkInside(int i) {
