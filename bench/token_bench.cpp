@@ -1,16 +1,19 @@
 // Reading and writing a large token file (10^6 reals, ASCII and binary)
 // next to a plain fprintf/fscanf (fwrite/fread) loop over the same data,
-// and writing the records of a ray-path file (keywords, small integers and
-// reals mixed as a search writes them).  Throughput is reported as bytes
-// of file per second.
+// and writing the records of a ray-path and a field file (keywords, small
+// integers and reals mixed as a search writes them).  Throughput is
+// reported as bytes of file per second; the number texts alone, made in
+// memory, as reals per second.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "kernel/base/token.h"
+#include "kernel/base/token_format.h"
 #include "kernel/base/zumem.h"
 
 namespace {
@@ -109,6 +112,61 @@ void TokenWriteRecords(benchmark::State& state) {
   });
 }
 
+// 10^5 field records as a Munich field run writes them: two complex
+// components of about 1e-2, a delay of about 1e-6 and four angles.
+void TokenWriteFieldRecords(benchmark::State& state) {
+  const auto& d = Data();
+  WriteScratch(state, false, [&] {
+    for (int i = 0; i < 100000; ++i) {
+      const double* x = &d[9 * i];
+      PutToken(0, TK_PATH);
+      PutToken(0, TK_RECEIVER);
+      PutToken(0, TK_INDEX);
+      PutInt(i);
+      PutToken(0, TK_TRANSMITTER);
+      PutToken(0, TK_INDEX);
+      PutInt(0);
+      PutToken(0, TOKEN_LBRACE);
+      PutToken(0, TK_FIELD);
+      PutToken(0, TK_THETA);
+      TDComplex theta = {x[0] * 1e-6, x[1] * 1e-6};
+      PutComplex(&theta);
+      PutToken(0, TK_FIELD);
+      PutToken(0, TK_PHI);
+      TDComplex phi = {x[2] * 1e-6, x[3] * 1e-6};
+      PutComplex(&phi);
+      PutToken(0, TK_DELAY);
+      PutReal(std::fabs(x[4]) * 1e-10);
+      for (int a = 5; a < 9; ++a) {
+        PutToken(0, a % 2 ? TK_PHI : TK_THETA);
+        PutReal(x[a] * 3e-4);
+      }
+      PutToken(0, TOKEN_RBRACE);
+    }
+  });
+}
+
+// The number texts alone at a precision, in memory: the reals of the data
+// scaled over the magnitudes result files hold (1e-12 to 1e6).
+void TokenFormat(benchmark::State& state) {
+  const int precision = static_cast<int>(state.range(0));
+  std::vector<double> v(Data());
+  for (size_t i = 0; i < v.size(); ++i) v[i] *= std::pow(10.0, static_cast<double>(i % 19) - 16);
+  std::vector<char> out(TOKEN_REAL_CHARS * 64);
+  size_t sum = 0;
+  for (auto _ : state) {
+    char* p = out.data();
+    for (size_t i = 0; i < v.size(); ++i) {
+      if ((i & 63) == 0) p = out.data();
+      p += TokenFormatReal(p, v[i], precision);
+    }
+    sum += static_cast<size_t>(p - out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(v.size()));
+}
+
 void TokenRead(benchmark::State& state, bool binary) {
   Library();
   const auto& d = Data();
@@ -173,6 +231,8 @@ void PlainRead(benchmark::State& state, bool binary) {
 
 BENCHMARK_CAPTURE(TokenWrite, ascii, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenWriteRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(TokenWriteFieldRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(TokenFormat)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainWrite, ascii_fprintf, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenRead, ascii, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainRead, ascii_fscanf, false)->Unit(benchmark::kMillisecond);
