@@ -177,16 +177,23 @@ void WriteFailed(TDTokenStream* s, int level, const char* text) {
 // C library, it is composed in a local buffer and handed to fwrite, which
 // passes the full buffer on to the file.
 
-// Where a text of at most `most` bytes is composed: the free end of the
-// file's buffer, or `local`.
-inline char* Compose(FILE* f, char* local, size_t most) {
+// The free end of the file's buffer where it has room for `most` bytes,
+// else null.
+inline char* ComposeInPlace(FILE* f, size_t most) {
 #ifdef __GLIBC__
   if (f && static_cast<size_t>(f->_IO_write_end - f->_IO_write_ptr) >= most) return f->_IO_write_ptr;
 #else
   (void)f;
   (void)most;
 #endif
-  return local;
+  return nullptr;
+}
+
+// Where a text of at most `most` bytes is composed: the free end of the
+// file's buffer, or `local`.
+inline char* Compose(FILE* f, char* local, size_t most) {
+  char* at = ComposeInPlace(f, most);
+  return at ? at : local;
 }
 
 // Hands over the text [begin, end) composed where Compose said; false
@@ -228,13 +235,17 @@ void WriteF64(TDTokenStream* s, double v) {
   WriteLE(s, bits, 8);
 }
 
-void Indent(TDTokenStream* s) {
-  if (!s->at_line_start) return;
+void IndentLine(TDTokenStream* s) {
   for (int i = 0; i < s->depth; ++i)
     if (!Emit(s->file, "  ", 2)) {
       WriteFailed(s, ERR_WARNING, "cannot write BLANK to file");
       break;
     }
+}
+
+// Blanks for the open levels at the start of a line.
+inline void Indent(TDTokenStream* s) {
+  if (s->at_line_start) IndentLine(s);
 }
 
 void NewLine(TDTokenStream* s) {
@@ -373,7 +384,10 @@ int TokenGetPrecision() { return token_precision; }
 
 // ---- structure and text
 
-void PutToken(int required, int code) {
+namespace {
+
+// PutToken for every code and every state of the line.
+[[gnu::noinline]] void PutAnyToken(int required, int code) {
   TDTokenStream* s = Out("PutToken");
   const TDTokenWord* word = TokenCodeWord(code);
   bool structural = code == TOKEN_LBRACE || code == TOKEN_RBRACE || code == TOKEN_NEWLINE;
@@ -413,6 +427,26 @@ void PutToken(int required, int code) {
     return;
   }
   Count(s, 1);
+}
+
+}  // namespace
+
+// Most tokens are keywords in the middle of a text line, with room in the
+// buffer: copied in place, and the line counted on without ending it.
+void PutToken(int required, int code) {
+  TDTokenStream* s = token_current_out;
+  if (s && code < 0 && code >= -token_keyword_count && !BinaryOut(s) && !s->at_line_start &&
+      s->tokens_on_line < kLineTokens) {
+    const TDTokenWord* word = &token_words[TOKEN_VERSION - code - 1];
+    char* at = ComposeInPlace(s->file, TOKEN_WORD_SLOT);
+    if (at && word->length > 0) {
+      memcpy(at, word->text, TOKEN_WORD_SLOT);
+      Hand(s->file, nullptr, at, at + word->length);
+      ++s->tokens_on_line;
+      return;
+    }
+  }
+  PutAnyToken(required, code);
 }
 
 void PutComment(const char* text) {

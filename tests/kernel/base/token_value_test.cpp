@@ -214,6 +214,21 @@ TEST_F(Values, GoldenLayout) {
   EXPECT_EQ(TokenError(), 0);
 }
 
+// Keywords lay out as every other token: indented at the start of a line
+// in a block, the fifteenth ending its line, the next indented again.
+TEST_F(Values, KeywordsEndAndIndentLinesAsEveryToken) {
+  FILE* f = Out();
+  PutToken(0, TOKEN_LBRACE);
+  for (int i = 0; i < 16; ++i) PutToken(0, i % 2 ? TK_RECEIVER : TK_PATH);
+  PutInt(1);
+  PutToken(0, TK_INDEX);
+  PutToken(0, TOKEN_RBRACE);
+  PutToken(0, TK_PATH);
+  std::string line;
+  for (int i = 0; i < 15; ++i) line += i % 2 ? "receiver " : "path ";
+  EXPECT_EQ(Contents(f), "{\n  " + line + "\n  receiver 1 index }\npath ");
+}
+
 TEST_F(Values, MatrixCountsAllItsNumbers) {
   FILE* f = Out();
   TokenSetPrecision(0);
