@@ -53,19 +53,22 @@ long Size(FILE* f) {
 
 // Each iteration writes `body` into a fresh scratch file through the token
 // writer (in the binary format when asked); bytes per second of the file.
+// Into /dev/null when asked, the writer's own work without the file
+// system's, which varies more than the writer does.
 template <class Body>
-void WriteScratch(benchmark::State& state, bool binary, Body body) {
+void WriteScratch(benchmark::State& state, bool binary, Body body, bool null = false) {
   Library();
   long bytes = 0;
   for (auto _ : state) {
-    FILE* f = Scratch();
+    FILE* f = null ? fopen("/dev/null", "w") : Scratch();
+    if (!f) abort();
     TokenSetOut(0, f, "bench");
     if (binary) SetBinaryFileFormatOut(0);
     body();
-    bytes = Size(f);
+    if (!null) bytes = Size(f);
     fclose(f);
   }
-  state.SetBytesProcessed(state.iterations() * bytes);
+  if (!null) state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 void TokenWrite(benchmark::State& state, bool binary) {
@@ -77,7 +80,7 @@ void TokenWrite(benchmark::State& state, bool binary) {
 
 // 10^5 path records as a Munich search writes them: two in three hold a
 // reflection point, the rest are line-of-sight paths.
-void TokenWriteRecords(benchmark::State& state) {
+void TokenWriteRecords(benchmark::State& state, bool null) {
   const auto& d = Data();
   WriteScratch(state, false, [&] {
     for (int i = 0; i < 100000; ++i) {
@@ -109,12 +112,12 @@ void TokenWriteRecords(benchmark::State& state) {
       }
       PutToken(0, TOKEN_RBRACE);
     }
-  });
+  }, null);
 }
 
 // 10^5 field records as a Munich field run writes them: two complex
 // components of about 1e-2, a delay of about 1e-6 and four angles.
-void TokenWriteFieldRecords(benchmark::State& state) {
+void TokenWriteFieldRecords(benchmark::State& state, bool null) {
   const auto& d = Data();
   WriteScratch(state, false, [&] {
     for (int i = 0; i < 100000; ++i) {
@@ -143,7 +146,7 @@ void TokenWriteFieldRecords(benchmark::State& state) {
       }
       PutToken(0, TOKEN_RBRACE);
     }
-  });
+  }, null);
 }
 
 // The number texts alone at a precision, in memory: the reals of the data
@@ -230,8 +233,10 @@ void PlainRead(benchmark::State& state, bool binary) {
 }
 
 BENCHMARK_CAPTURE(TokenWrite, ascii, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(TokenWriteRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(TokenWriteFieldRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWriteRecords, file, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWriteRecords, null, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWriteFieldRecords, file, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWriteFieldRecords, null, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenFormat)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainWrite, ascii_fprintf, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenRead, ascii, false)->Unit(benchmark::kMillisecond);
