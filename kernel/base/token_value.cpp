@@ -261,6 +261,15 @@ void Count(TDTokenStream* s, int n) {
   if (s->tokens_on_line > kLineTokens) NewLine(s);
 }
 
+// Where n tokens of at most `most` bytes in all are composed when they go
+// in the middle of a text line without ending it, as most tokens do: the
+// free end of the file's buffer.  Null in every other case (binary, a
+// line to indent or to end, no room), which the general path takes.
+inline char* MidLine(TDTokenStream* s, int n, size_t most) {
+  if (BinaryOut(s) || s->at_line_start || s->tokens_on_line + n > kLineTokens) return nullptr;
+  return ComposeInPlace(s->file, most);
+}
+
 // Formats one real with its trailing blank into buf, which holds at least
 // TOKEN_REAL_CHARS: "%.*e " with the precision, "%a " for a negative one.
 // The decimal form is TokenFormatReal's, which gives the digits and the
@@ -268,17 +277,15 @@ void Count(TDTokenStream* s, int n) {
 // decimal point whatever locale the program runs in.  The hexadecimal form
 // (rare: exact reals) stays the C library's; the caller puts the "C"
 // locale in force for it.
-size_t FormatReal(char* buf, double v) {
-  if (token_precision < 0) return static_cast<size_t>(snprintf(buf, TOKEN_REAL_CHARS, "%a ", v));
-  size_t n = TokenFormatReal(buf, v, token_precision);
+inline size_t FormatReal(char* buf, double v, int precision) {
+  if (precision < 0) return static_cast<size_t>(snprintf(buf, TOKEN_REAL_CHARS, "%a ", v));
+  size_t n = TokenFormatReal(buf, v, precision);
   buf[n] = ' ';
   return n + 1;
 }
 
-// Writes n reals as one value: indented (unless told not to), the numbers
-// kept on one line.
-void PutReals(const char* caller, const double* v, int n, bool indent) {
-  TDTokenStream* s = Out(caller);
+// PutReals in every case, out of line.
+[[gnu::noinline]] void PutAnyReals(TDTokenStream* s, const double* v, int n, bool indent) {
   if (BinaryOut(s)) {
     for (int i = 0; i < n; ++i) WriteF64(s, v[i]);
     return;
@@ -294,13 +301,29 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   if (token_precision < 0) {
     static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     locale_t previous = uselocale(c_locale);
-    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], token_precision);
     uselocale(previous);
   } else {
-    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], token_precision);
   }
   if (!Hand(s->file, local, begin, end)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, n);
+}
+
+// Writes n reals as one value: indented (unless told not to), the numbers
+// kept on one line.
+void PutReals(const char* caller, const double* v, int n, bool indent) {
+  TDTokenStream* s = Out(caller);
+  const int precision = token_precision;
+  char* at = precision >= 0 ? MidLine(s, n, static_cast<size_t>(n) * static_cast<size_t>(precision + 10)) : nullptr;
+  if (!at) {
+    PutAnyReals(s, v, n, indent);
+    return;
+  }
+  char* end = at;
+  for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], precision);
+  Hand(s->file, nullptr, at, end);
+  s->tokens_on_line += n;
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
@@ -435,10 +458,9 @@ namespace {
 // buffer: copied in place, and the line counted on without ending it.
 void PutToken(int required, int code) {
   TDTokenStream* s = token_current_out;
-  if (s && code < 0 && code >= -token_keyword_count && !BinaryOut(s) && !s->at_line_start &&
-      s->tokens_on_line < kLineTokens) {
+  if (s && code < 0 && code >= -token_keyword_count) {
     const TDTokenWord* word = &token_words[TOKEN_VERSION - code - 1];
-    char* at = ComposeInPlace(s->file, TOKEN_WORD_SLOT);
+    char* at = MidLine(s, 1, TOKEN_WORD_SLOT);
     if (at && word->length > 0) {
       memcpy(at, word->text, TOKEN_WORD_SLOT);
       Hand(s->file, nullptr, at, at + word->length);
