@@ -261,13 +261,24 @@ void Count(TDTokenStream* s, int n) {
   if (s->tokens_on_line > kLineTokens) NewLine(s);
 }
 
-// Where n tokens of at most `most` bytes in all are composed when they go
-// in the middle of a text line without ending it, as most tokens do: the
-// free end of the file's buffer.  Null in every other case (binary, a
-// line to indent or to end, no room), which the general path takes.
-inline char* MidLine(TDTokenStream* s, int n, size_t most) {
-  if (BinaryOut(s) || s->at_line_start || s->tokens_on_line + n > kLineTokens) return nullptr;
-  return ComposeInPlace(s->file, most);
+// Where n tokens of at most `most` bytes in all are composed when they do
+// not end their line, as most tokens do: the free end of the file's
+// buffer, after the blanks of the indent where the line begins and the
+// tokens are indented.  Null in every other case (binary, a line to end,
+// no room), which the general path takes.  The caller hands the text over
+// from the buffer's old end and counts the tokens with CountInLine.
+inline char* InLine(TDTokenStream* s, int n, size_t most, bool indent) {
+  if (BinaryOut(s) || s->tokens_on_line + n > kLineTokens) return nullptr;
+  const int levels = indent && s->at_line_start ? s->depth : 0;
+  char* at = ComposeInPlace(s->file, 2 * static_cast<size_t>(levels) + most);
+  if (!at) return nullptr;
+  for (int i = 0; i < levels; ++i, at += 2) memcpy(at, "  ", 2);
+  return at;
+}
+
+inline void CountInLine(TDTokenStream* s, int n) {
+  s->at_line_start = 0;
+  s->tokens_on_line += n;
 }
 
 // Formats one real with its trailing blank into buf, which holds at least
@@ -315,7 +326,8 @@ inline size_t FormatReal(char* buf, double v, int precision) {
 void PutReals(const char* caller, const double* v, int n, bool indent) {
   TDTokenStream* s = Out(caller);
   const int precision = token_precision;
-  char* at = precision >= 0 ? MidLine(s, n, static_cast<size_t>(n) * static_cast<size_t>(precision + 10)) : nullptr;
+  char* at =
+      precision >= 0 ? InLine(s, n, static_cast<size_t>(n) * static_cast<size_t>(precision + 10), indent) : nullptr;
   if (!at) {
     PutAnyReals(s, v, n, indent);
     return;
@@ -323,7 +335,7 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   char* end = at;
   for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], precision);
   Hand(s->file, nullptr, at, end);
-  s->tokens_on_line += n;
+  CountInLine(s, n);
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
@@ -454,17 +466,29 @@ namespace {
 
 }  // namespace
 
-// Most tokens are keywords in the middle of a text line, with room in the
-// buffer: copied in place, and the line counted on without ending it.
+// Most tokens are keywords and braces in a text line, with room in the
+// buffer: copied in place, the line counted on without ending it or ended
+// by the brace.
 void PutToken(int required, int code) {
   TDTokenStream* s = token_current_out;
   if (s && code < 0 && code >= -token_keyword_count) {
     const TDTokenWord* word = &token_words[TOKEN_VERSION - code - 1];
-    char* at = MidLine(s, 1, TOKEN_WORD_SLOT);
+    char* at = InLine(s, 1, TOKEN_WORD_SLOT, true);
     if (at && word->length > 0) {
       memcpy(at, word->text, TOKEN_WORD_SLOT);
       Hand(s->file, nullptr, at, at + word->length);
-      ++s->tokens_on_line;
+      CountInLine(s, 1);
+      return;
+    }
+  } else if (s && (code == TOKEN_LBRACE || code == TOKEN_RBRACE)) {
+    if (char* at = InLine(s, 0, 2, true)) {
+      at[0] = code == TOKEN_LBRACE ? '{' : '}';
+      at[1] = '\n';
+      Hand(s->file, nullptr, at, at + 2);
+      s->tokens_on_line = 0;
+      s->at_line_start = 1;
+      if (code == TOKEN_LBRACE) ++s->depth;
+      else if (s->depth > 0) --s->depth;
       return;
     }
   }
@@ -734,8 +758,16 @@ int GetOnOff() {
 
 void PutInt(int value) {
   TDTokenStream* s = Out("PutInt");
-  if (BinaryOut(s)) WriteLE(s, static_cast<uint32_t>(value), 4);
-  else PutIntText(s, value, 10);
+  if (char* at = InLine(s, 1, 12, true)) {
+    char* end = at + TokenFormatInt(at, value);
+    *end++ = ' ';
+    Hand(s->file, nullptr, at, end);
+    CountInLine(s, 1);
+  } else if (BinaryOut(s)) {
+    WriteLE(s, static_cast<uint32_t>(value), 4);
+  } else {
+    PutIntText(s, value, 10);
+  }
 }
 
 void PutInt16(int value) {

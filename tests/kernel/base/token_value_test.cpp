@@ -214,19 +214,31 @@ TEST_F(Values, GoldenLayout) {
   EXPECT_EQ(TokenError(), 0);
 }
 
-// Keywords lay out as every other token: indented at the start of a line
-// in a block, the fifteenth ending its line, the next indented again.
-TEST_F(Values, KeywordsEndAndIndentLinesAsEveryToken) {
+// Keywords, braces and numbers lay out alike: indented at the start of a
+// line by the blocks open around it (a point never), the fifteenth token
+// ending its line, a brace ending its own.
+TEST_F(Values, TokensOfEveryKindEndAndIndentLinesAlike) {
   FILE* f = Out();
+  TokenSetPrecision(1);
   PutToken(0, TOKEN_LBRACE);
   for (int i = 0; i < 16; ++i) PutToken(0, i % 2 ? TK_RECEIVER : TK_PATH);
   PutInt(1);
   PutToken(0, TK_INDEX);
   PutToken(0, TOKEN_RBRACE);
   PutToken(0, TK_PATH);
+  PutToken(0, TOKEN_LBRACE);
+  PutToken(0, TOKEN_LBRACE);
+  PutInt(5);
+  PutToken(0, TOKEN_NEWLINE);
+  PutReal(2);
+  PutToken(0, TOKEN_NEWLINE);
+  PutPoint(1, 2);
+  PutToken(0, TOKEN_RBRACE);
+  PutToken(0, TOKEN_RBRACE);
   std::string line;
   for (int i = 0; i < 15; ++i) line += i % 2 ? "receiver " : "path ";
-  EXPECT_EQ(Contents(f), "{\n  " + line + "\n  receiver 1 index }\npath ");
+  EXPECT_EQ(Contents(f), "{\n  " + line + "\n  receiver 1 index }\npath {\n  {\n    5 \n    2.0e+00 \n"
+                         "1.0e+00 2.0e+00 }\n  }\n");
 }
 
 TEST_F(Values, MatrixCountsAllItsNumbers) {
