@@ -1,7 +1,8 @@
 // Reading and writing a large token file (10^6 reals, ASCII and binary)
 // next to a plain fprintf/fscanf (fwrite/fread) loop over the same data,
 // and writing the records of a ray-path and a field file (keywords, small
-// integers and reals mixed as a search writes them).  Throughput is
+// integers and reals mixed as a search writes them, token by token and
+// through the record writers).  Throughput is
 // reported as bytes of file per second; the number texts alone, made in
 // memory, as reals per second.
 #include <benchmark/benchmark.h>
@@ -12,9 +13,12 @@
 #include <random>
 #include <vector>
 
+#include "kernel/base/item.h"
 #include "kernel/base/token.h"
 #include "kernel/base/token_format.h"
 #include "kernel/base/zumem.h"
+#include "kernel/scene/file_write.h"
+#include "kernel/scene/rpp.h"
 
 namespace {
 
@@ -115,36 +119,57 @@ void TokenWriteRecords(benchmark::State& state, bool null) {
   }, null);
 }
 
-// 10^5 field records as a Munich field run writes them: two complex
-// components of about 1e-2, a delay of about 1e-6 and four angles.
-void TokenWriteFieldRecords(benchmark::State& state, bool null) {
+// 10^5 path records through the path writer as a Munich search makes
+// them: two in three with a reflection point, the rest line-of-sight.
+void TokenWritePathRecords(benchmark::State& state, bool null) {
   const auto& d = Data();
+  TDRayPathPoint rx{}, wall{}, tx{};
+  rx.type = RPP_RECEIVER;
+  wall.type = RPP_REFLECTION;
+  tx.type = RPP_TRANSMITTER;
+  TDItem last = {nullptr, nullptr, &tx};
+  TDItem middle = {nullptr, &last, &wall};
+  TDItem first = {nullptr, &middle, &rx};
+  TDItem direct = {nullptr, &last, &rx};
   WriteScratch(state, false, [&] {
     for (int i = 0; i < 100000; ++i) {
-      const double* x = &d[9 * i];
-      PutToken(0, TK_PATH);
-      PutToken(0, TK_RECEIVER);
-      PutToken(0, TK_INDEX);
-      PutInt(i);
-      PutToken(0, TK_TRANSMITTER);
-      PutToken(0, TK_INDEX);
-      PutInt(0);
-      PutToken(0, TOKEN_LBRACE);
-      PutToken(0, TK_FIELD);
-      PutToken(0, TK_THETA);
-      TDComplex theta = {x[0] * 1e-6, x[1] * 1e-6};
-      PutComplex(&theta);
-      PutToken(0, TK_FIELD);
-      PutToken(0, TK_PHI);
-      TDComplex phi = {x[2] * 1e-6, x[3] * 1e-6};
-      PutComplex(&phi);
-      PutToken(0, TK_DELAY);
-      PutReal(std::fabs(x[4]) * 1e-10);
-      for (int a = 5; a < 9; ++a) {
-        PutToken(0, a % 2 ? TK_PHI : TK_THETA);
-        PutReal(x[a] * 3e-4);
-      }
-      PutToken(0, TOKEN_RBRACE);
+      rx.index = i;
+      wall.index = i % 20000;
+      wall.pathpos = {d[i] * 0.05 + 500, d[i + 1] * 0.05 + 500, d[i + 2] * 0.001 + 10};
+      if (i % 3) WritePath(&rx, &first, 1, 0);
+      else WritePath(&rx, &direct, 0, 0);
+    }
+  }, null);
+}
+
+// 10^5 records through the field writer as a Munich field run makes them:
+// two complex components of about 1e-2, a delay of about 1e-6 and four
+// directions.
+const double* field_values = nullptr;
+void FieldValues(const TDField*, TDFieldValues* v) {
+  const double* x = field_values;
+  v->rxindex = static_cast<int>((x - Data().data()) / 9);
+  v->field.first = {x[0] * 1e-6, x[1] * 1e-6};
+  v->field.second = {x[2] * 1e-6, x[3] * 1e-6};
+  v->length = 300 + std::fabs(x[4]) * 0.05;
+  v->rxsinphi = x[5];
+  v->rxcosphi = x[6];
+  v->rxsintheta = 1;
+  v->rxcostheta = x[7] * 1e-4;
+  v->txsinphi = -x[6];
+  v->txcosphi = x[5];
+  v->txsintheta = 1;
+  v->txcostheta = x[8] * -1e-4;
+  v->txindex = 0;
+}
+
+void TokenWriteFieldRecords(benchmark::State& state, bool null) {
+  const auto& d = Data();
+  filewritehooks.fieldvalues = FieldValues;
+  WriteScratch(state, false, [&] {
+    for (int i = 0; i < 100000; ++i) {
+      field_values = &d[9 * i];
+      WriteFieldQZ(reinterpret_cast<TDField*>(&field_values));
     }
   }, null);
 }
@@ -235,6 +260,8 @@ void PlainRead(benchmark::State& state, bool binary) {
 BENCHMARK_CAPTURE(TokenWrite, ascii, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenWriteRecords, file, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenWriteRecords, null, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWritePathRecords, file, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TokenWritePathRecords, null, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenWriteFieldRecords, file, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TokenWriteFieldRecords, null, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(TokenFormat)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
