@@ -495,6 +495,26 @@ void PutToken(int required, int code) {
   PutAnyToken(required, code);
 }
 
+void PutTokens(const int* codes, int n) {
+  TDTokenStream* s = token_current_out;
+  if (char* at = s ? InLine(s, n, static_cast<size_t>(n) * TOKEN_WORD_SLOT, true) : nullptr) {
+    char* end = at;
+    int i = 0;
+    for (; i < n; ++i) {
+      const TDTokenWord* word = codes[i] < 0 ? TokenCodeWord(codes[i]) : nullptr;
+      if (!word || word->length <= 0) break;
+      memcpy(end, word->text, TOKEN_WORD_SLOT);
+      end += word->length;
+    }
+    if (i == n) {
+      Hand(s->file, nullptr, at, end);
+      CountInLine(s, n);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) PutToken(0, codes[i]);
+}
+
 void PutComment(const char* text) {
   TDTokenStream* s = Out("PutComment");
   if (BinaryOut(s)) return;

@@ -241,6 +241,34 @@ TEST_F(Values, TokensOfEveryKindEndAndIndentLinesAlike) {
                          "1.0e+00 2.0e+00 }\n  }\n");
 }
 
+// A run of labels writes what its tokens one by one write, wherever on the
+// line it starts: at the start of an indented line, in the middle, across
+// the line's end; with a code among them that is no keyword; in binary
+// nothing.
+TEST_F(Values, TokenRunsWriteAsTokensOneByOne) {
+  static const int labels[] = {TK_PATH, TK_RECEIVER, TK_INDEX};
+  static const int mixed[] = {TK_FIELD, TOKEN_END, TK_PHI};
+  for (const int* codes : {labels, mixed}) {
+    for (int before = 0; before <= 14; ++before) {
+      auto write = [&](bool run) {
+        FILE* f = Out();
+        PutToken(0, TOKEN_LBRACE);
+        for (int i = 0; i < before; ++i) PutInt(i);
+        if (run) PutTokens(codes, 3);
+        else
+          for (int i = 0; i < 3; ++i) PutToken(0, codes[i]);
+        PutInt(7);
+        return Contents(f);
+      };
+      EXPECT_EQ(write(true), write(false)) << before << " tokens before";
+    }
+  }
+  FILE* f = Out();
+  SetBinaryFileFormatOut(0);
+  PutTokens(labels, 3);
+  EXPECT_EQ(Contents(f), "");
+}
+
 TEST_F(Values, MatrixCountsAllItsNumbers) {
   FILE* f = Out();
   TokenSetPrecision(0);
