@@ -267,6 +267,12 @@ size_t TokenFormatReal(char* out, double v, int precision) {
       memcpy(p + 6, kPowers.pairs + 2 * c, 2);
       return static_cast<size_t>(PutExponent(p + 8, k) - out);
     }
+  } else if (precision == 6 && (bits << 1) == 0) {
+    // zero, which a path record's length inside objects mostly is
+    char* p = out;
+    if (bits >> 63) *p++ = '-';
+    memcpy(p, "0.000000e+00", 12);
+    return static_cast<size_t>(p + 12 - out);
   }
   return FormatAny(out, v, precision);
 }
