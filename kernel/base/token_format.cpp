@@ -19,7 +19,8 @@
 //     precisions above 17, infinities and NaNs), exact, only slower.
 // Precision 6 has a path of its own with its constants folded in and its
 // digits written as one digit and three pairs from a table, each pair two
-// multiplications from the integer rather than a chain of divisions.
+// multiplications from the integer rather than a chain of divisions (and
+// zero, common in path records, from a constant text).
 // Nothing here depends on the locale.
 #include "kernel/base/token_format.h"
 
