@@ -212,6 +212,9 @@ int TokenGetPrecision();
 // binary nothing is written when required is 0 and the call is fatal when
 // it is 1.
 void PutToken(int required, int code);
+// PutToken(0, code) for each of the n codes, at one go where they share
+// a line: a record's run of labels.
+void PutTokens(const int* codes, int n);
 // "%c %s\n" with the stream's comment character, ASCII only.
 void PutComment(const char* text);
 // "\"%s\" ", ASCII only.

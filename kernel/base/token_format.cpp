@@ -17,6 +17,10 @@
 //     every normal value from about 1e-26 to 1e33 (Digits);
 //   - std::to_chars for the rest (subnormals, the far ends of the range,
 //     precisions above 17, infinities and NaNs), exact, only slower.
+// Precision 6 has a path of its own with its constants folded in and its
+// digits written as one digit and three pairs from a table, each pair two
+// multiplications from the integer rather than a chain of divisions (and
+// zero, common in path records, from a constant text).
 // Nothing here depends on the locale.
 #include "kernel/base/token_format.h"
 
@@ -75,9 +79,11 @@ int AgainstHalf(u128 rem, u128 den) {
 // integer and a half, 10^p and 10^(p+1) at that size are doubles; so y
 // lies on the same side of each of them as the exact value, or on it.
 // The decade and the rounding are then exact, except where y is an
-// integer and a half: a tie, or a value within a rounding of one, which
-// is left to the integer arithmetic (false), as are scales beyond 10^22.
-bool DigitsByDouble(double a, int k, int p, uint64_t* digits, int* exponent) {
+// integer and a half (or y + 1/2 is rounded onto an integer, which may
+// happen where the sum passes a power of two): a tie, or a value within a
+// rounding of one, which is left to the integer arithmetic (false), as
+// are scales beyond 10^22.
+[[gnu::always_inline]] inline bool DigitsByDouble(double a, int k, int p, uint64_t* digits, int* exponent) {
   for (;;) {
     const int s = p - k;
     if (s > kDoubleTens || s < -kDoubleTens) return false;
@@ -87,10 +93,12 @@ bool DigitsByDouble(double a, int k, int p, uint64_t* digits, int* exponent) {
       ++k;
       continue;
     }
-    uint64_t q = static_cast<uint64_t>(y);
-    const double off = (y - static_cast<double>(q)) - 0.5;  // exact: y < 2^53
-    if (std::fabs(off) <= 0) return false;  // on the half
-    if (off > 0) ++q;
+    // the nearest integer is the one below y + 1/2, unless the sum is an
+    // integer (rounding the sum can meet an integer but never pass it)
+    const double up = y + 0.5;
+    const int64_t below = static_cast<int64_t>(up);
+    if (static_cast<double>(below) == up) return false;
+    uint64_t q = static_cast<uint64_t>(below);
     // 9.99...95 rounds up into the next decade
     if (q == kPowers.ten[p + 1]) {
       q = kPowers.ten[p];
@@ -181,9 +189,26 @@ void PutDigits(char* out, uint64_t q, int n) {
   else PutDigitsOf(out, q, n);
 }
 
-}  // namespace
+// Writes "e+dd" or "e-dd" (|k| < 100), or "e+ddd" and the like; returns
+// the end.
+inline char* PutExponent(char* p, int k) {
+  *p++ = 'e';
+  if (k < 0) {
+    *p++ = '-';
+    k = -k;
+  } else {
+    *p++ = '+';
+  }
+  if (k >= 100) {
+    *p++ = static_cast<char>('0' + k / 100);
+    k %= 100;
+  }
+  memcpy(p, kPowers.pairs + 2 * k, 2);
+  return p + 2;
+}
 
-size_t TokenFormatReal(char* out, double v, int precision) {
+// TokenFormatReal at any precision, out of line.
+[[gnu::noinline]] size_t FormatAny(char* out, double v, int precision) {
   uint64_t bits;
   memcpy(&bits, &v, 8);
   const int field = static_cast<int>(bits >> 52) & 0x7ff;
@@ -215,19 +240,42 @@ size_t TokenFormatReal(char* out, double v, int precision) {
     p[0] = p[1];
     p += 1;
   }
-  *p++ = 'e';
-  if (k < 0) {
-    *p++ = '-';
-    k = -k;
-  } else {
-    *p++ = '+';
+  return static_cast<size_t>(PutExponent(p, k) - out);
+}
+
+}  // namespace
+
+size_t TokenFormatReal(char* out, double v, int precision) {
+  uint64_t bits;
+  memcpy(&bits, &v, 8);
+  const int field = static_cast<int>(bits >> 52) & 0x7ff;
+  // the files' own precision on a path of its own: "d.dddddd"
+  if (precision == 6 && field != 0 && field != 0x7ff) {
+    const int estimate = ((field - 1023) * 78913) >> 18;  // floor(log10 2^(e+52)): the exponent or one short
+    uint64_t digits;
+    int k;
+    if (DigitsByDouble(std::fabs(v), estimate, 6, &digits, &k)) {
+      char* p = out;
+      if (bits >> 63) *p++ = '-';
+      // the first digit and three pairs, each two steps from q
+      const uint32_t q = static_cast<uint32_t>(digits);
+      const uint32_t high = q / 10000, low = q % 10000;
+      const uint32_t a = high % 100, b = low / 100, c = low % 100;
+      p[0] = static_cast<char>('0' + high / 100);
+      p[1] = '.';
+      memcpy(p + 2, kPowers.pairs + 2 * a, 2);
+      memcpy(p + 4, kPowers.pairs + 2 * b, 2);
+      memcpy(p + 6, kPowers.pairs + 2 * c, 2);
+      return static_cast<size_t>(PutExponent(p + 8, k) - out);
+    }
+  } else if (precision == 6 && (bits << 1) == 0) {
+    // zero, which a path record's length inside objects mostly is
+    char* p = out;
+    if (bits >> 63) *p++ = '-';
+    memcpy(p, "0.000000e+00", 12);
+    return static_cast<size_t>(p + 12 - out);
   }
-  if (k >= 100) {
-    *p++ = static_cast<char>('0' + k / 100);
-    k %= 100;
-  }
-  memcpy(p, kPowers.pairs + 2 * k, 2);
-  return static_cast<size_t>(p + 2 - out);
+  return FormatAny(out, v, precision);
 }
 
 size_t TokenFormatInt(char* out, int value) {

@@ -1,5 +1,6 @@
 // Number texts of the token writers; internal to the token library
-// (token_value.cpp and its tests), no other module includes this.
+// (token_value.cpp, its tests and its benchmark), no other module
+// includes this.
 #pragma once
 #include <cstddef>
 

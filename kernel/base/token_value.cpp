@@ -177,16 +177,23 @@ void WriteFailed(TDTokenStream* s, int level, const char* text) {
 // C library, it is composed in a local buffer and handed to fwrite, which
 // passes the full buffer on to the file.
 
-// Where a text of at most `most` bytes is composed: the free end of the
-// file's buffer, or `local`.
-inline char* Compose(FILE* f, char* local, size_t most) {
+// The free end of the file's buffer where it has room for `most` bytes,
+// else null.
+inline char* ComposeInPlace(FILE* f, size_t most) {
 #ifdef __GLIBC__
   if (f && static_cast<size_t>(f->_IO_write_end - f->_IO_write_ptr) >= most) return f->_IO_write_ptr;
 #else
   (void)f;
   (void)most;
 #endif
-  return local;
+  return nullptr;
+}
+
+// Where a text of at most `most` bytes is composed: the free end of the
+// file's buffer, or `local`.
+inline char* Compose(FILE* f, char* local, size_t most) {
+  char* at = ComposeInPlace(f, most);
+  return at ? at : local;
 }
 
 // Hands over the text [begin, end) composed where Compose said; false
@@ -228,13 +235,17 @@ void WriteF64(TDTokenStream* s, double v) {
   WriteLE(s, bits, 8);
 }
 
-void Indent(TDTokenStream* s) {
-  if (!s->at_line_start) return;
+void IndentLine(TDTokenStream* s) {
   for (int i = 0; i < s->depth; ++i)
     if (!Emit(s->file, "  ", 2)) {
       WriteFailed(s, ERR_WARNING, "cannot write BLANK to file");
       break;
     }
+}
+
+// Blanks for the open levels at the start of a line.
+inline void Indent(TDTokenStream* s) {
+  if (s->at_line_start) IndentLine(s);
 }
 
 void NewLine(TDTokenStream* s) {
@@ -250,6 +261,26 @@ void Count(TDTokenStream* s, int n) {
   if (s->tokens_on_line > kLineTokens) NewLine(s);
 }
 
+// Where n tokens of at most `most` bytes in all are composed when they do
+// not end their line, as most tokens do: the free end of the file's
+// buffer, after the blanks of the indent where the line begins and the
+// tokens are indented.  Null in every other case (binary, a line to end,
+// no room), which the general path takes.  The caller hands the text over
+// from the buffer's old end and counts the tokens with CountInLine.
+inline char* InLine(TDTokenStream* s, int n, size_t most, bool indent) {
+  if (BinaryOut(s) || s->tokens_on_line + n > kLineTokens) return nullptr;
+  const int levels = indent && s->at_line_start ? s->depth : 0;
+  char* at = ComposeInPlace(s->file, 2 * static_cast<size_t>(levels) + most);
+  if (!at) return nullptr;
+  for (int i = 0; i < levels; ++i, at += 2) memcpy(at, "  ", 2);
+  return at;
+}
+
+inline void CountInLine(TDTokenStream* s, int n) {
+  s->at_line_start = 0;
+  s->tokens_on_line += n;
+}
+
 // Formats one real with its trailing blank into buf, which holds at least
 // TOKEN_REAL_CHARS: "%.*e " with the precision, "%a " for a negative one.
 // The decimal form is TokenFormatReal's, which gives the digits and the
@@ -257,17 +288,15 @@ void Count(TDTokenStream* s, int n) {
 // decimal point whatever locale the program runs in.  The hexadecimal form
 // (rare: exact reals) stays the C library's; the caller puts the "C"
 // locale in force for it.
-size_t FormatReal(char* buf, double v) {
-  if (token_precision < 0) return static_cast<size_t>(snprintf(buf, TOKEN_REAL_CHARS, "%a ", v));
-  size_t n = TokenFormatReal(buf, v, token_precision);
+inline size_t FormatReal(char* buf, double v, int precision) {
+  if (precision < 0) return static_cast<size_t>(snprintf(buf, TOKEN_REAL_CHARS, "%a ", v));
+  size_t n = TokenFormatReal(buf, v, precision);
   buf[n] = ' ';
   return n + 1;
 }
 
-// Writes n reals as one value: indented (unless told not to), the numbers
-// kept on one line.
-void PutReals(const char* caller, const double* v, int n, bool indent) {
-  TDTokenStream* s = Out(caller);
+// PutReals in every case, out of line.
+[[gnu::noinline]] void PutAnyReals(TDTokenStream* s, const double* v, int n, bool indent) {
   if (BinaryOut(s)) {
     for (int i = 0; i < n; ++i) WriteF64(s, v[i]);
     return;
@@ -283,13 +312,30 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   if (token_precision < 0) {
     static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     locale_t previous = uselocale(c_locale);
-    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], token_precision);
     uselocale(previous);
   } else {
-    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i]);
+    for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], token_precision);
   }
   if (!Hand(s->file, local, begin, end)) WriteFailed(s, ERR_SYSTEM, "cannot write to file");
   Count(s, n);
+}
+
+// Writes n reals as one value: indented (unless told not to), the numbers
+// kept on one line.
+void PutReals(const char* caller, const double* v, int n, bool indent) {
+  TDTokenStream* s = Out(caller);
+  const int precision = token_precision;
+  char* at =
+      precision >= 0 ? InLine(s, n, static_cast<size_t>(n) * static_cast<size_t>(precision + 10), indent) : nullptr;
+  if (!at) {
+    PutAnyReals(s, v, n, indent);
+    return;
+  }
+  char* end = at;
+  for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], precision);
+  Hand(s->file, nullptr, at, end);
+  CountInLine(s, n);
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
@@ -373,7 +419,10 @@ int TokenGetPrecision() { return token_precision; }
 
 // ---- structure and text
 
-void PutToken(int required, int code) {
+namespace {
+
+// PutToken for every code and every state of the line.
+[[gnu::noinline]] void PutAnyToken(int required, int code) {
   TDTokenStream* s = Out("PutToken");
   const TDTokenWord* word = TokenCodeWord(code);
   bool structural = code == TOKEN_LBRACE || code == TOKEN_RBRACE || code == TOKEN_NEWLINE;
@@ -413,6 +462,57 @@ void PutToken(int required, int code) {
     return;
   }
   Count(s, 1);
+}
+
+}  // namespace
+
+// Most tokens are keywords and braces in a text line, with room in the
+// buffer: copied in place, the line counted on without ending it or ended
+// by the brace.
+void PutToken(int required, int code) {
+  TDTokenStream* s = token_current_out;
+  if (s && code < 0 && code >= -token_keyword_count) {
+    const TDTokenWord* word = &token_words[TOKEN_VERSION - code - 1];
+    char* at = InLine(s, 1, TOKEN_WORD_SLOT, true);
+    if (at && word->length > 0) {
+      memcpy(at, word->text, TOKEN_WORD_SLOT);
+      Hand(s->file, nullptr, at, at + word->length);
+      CountInLine(s, 1);
+      return;
+    }
+  } else if (s && (code == TOKEN_LBRACE || code == TOKEN_RBRACE)) {
+    if (char* at = InLine(s, 0, 2, true)) {
+      at[0] = code == TOKEN_LBRACE ? '{' : '}';
+      at[1] = '\n';
+      Hand(s->file, nullptr, at, at + 2);
+      s->tokens_on_line = 0;
+      s->at_line_start = 1;
+      if (code == TOKEN_LBRACE) ++s->depth;
+      else if (s->depth > 0) --s->depth;
+      return;
+    }
+  }
+  PutAnyToken(required, code);
+}
+
+void PutTokens(const int* codes, int n) {
+  TDTokenStream* s = token_current_out;
+  if (char* at = s ? InLine(s, n, static_cast<size_t>(n) * TOKEN_WORD_SLOT, true) : nullptr) {
+    char* end = at;
+    int i = 0;
+    for (; i < n; ++i) {
+      const TDTokenWord* word = codes[i] < 0 ? TokenCodeWord(codes[i]) : nullptr;
+      if (!word || word->length <= 0) break;
+      memcpy(end, word->text, TOKEN_WORD_SLOT);
+      end += word->length;
+    }
+    if (i == n) {
+      Hand(s->file, nullptr, at, end);
+      CountInLine(s, n);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) PutToken(0, codes[i]);
 }
 
 void PutComment(const char* text) {
@@ -678,8 +778,16 @@ int GetOnOff() {
 
 void PutInt(int value) {
   TDTokenStream* s = Out("PutInt");
-  if (BinaryOut(s)) WriteLE(s, static_cast<uint32_t>(value), 4);
-  else PutIntText(s, value, 10);
+  if (char* at = InLine(s, 1, 12, true)) {
+    char* end = at + TokenFormatInt(at, value);
+    *end++ = ' ';
+    Hand(s->file, nullptr, at, end);
+    CountInLine(s, 1);
+  } else if (BinaryOut(s)) {
+    WriteLE(s, static_cast<uint32_t>(value), 4);
+  } else {
+    PutIntText(s, value, 10);
+  }
 }
 
 void PutInt16(int value) {

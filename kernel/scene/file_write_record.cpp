@@ -42,12 +42,13 @@ void Label(int keyword, int value) {
 // [path] [receiver] [index] rx [transmitter] [index] tx, the transmitter
 // left out when tx is negative.
 void PairHead(int rx, int tx) {
-  PutToken(0, TK_PATH);
-  PutToken(0, TK_RECEIVER);
-  Label(TK_INDEX, rx);
+  static constexpr int receiver[] = {TK_PATH, TK_RECEIVER, TK_INDEX};
+  static constexpr int transmitter[] = {TK_TRANSMITTER, TK_INDEX};
+  PutTokens(receiver, 3);
+  PutInt(rx);
   if (tx < 0) return;
-  PutToken(0, TK_TRANSMITTER);
-  Label(TK_INDEX, tx);
+  PutTokens(transmitter, 2);
+  PutInt(tx);
 }
 
 const TDRayPathPoint* PointOf(const TDItem* it) { return static_cast<const TDRayPathPoint*>(it->data); }
@@ -167,12 +168,12 @@ void WriteFieldQZ(TDField* field) {
   TDFieldValues v{};
   filewritehooks.fieldvalues(field, &v);
   PairHead(v.rxindex, v.txindex);
+  static constexpr int theta[] = {TK_FIELD, TK_THETA};
+  static constexpr int phi[] = {TK_FIELD, TK_PHI};
   PutToken(0, TOKEN_LBRACE);
-  PutToken(0, TK_FIELD);
-  PutToken(0, TK_THETA);
+  PutTokens(theta, 2);
   PutComplex(&v.field.first);
-  PutToken(0, TK_FIELD);
-  PutToken(0, TK_PHI);
+  PutTokens(phi, 2);
   PutComplex(&v.field.second);
   PutToken(0, TK_DELAY);
   PutReal(v.length * kSecondsPerMetre);

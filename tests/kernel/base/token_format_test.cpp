@@ -56,6 +56,12 @@ TEST(TokenFormat, TiesAndCarriesAtPrecisionSix) {
       {9.9999996e+99, "1.000000e+100"},
       {9.9999995e-99, "1.000000e-98"},
       {-1e-100, "-1.000000e-100"},
+      // y + 1/2 past a power of two is rounded, onto the integer or beside it
+      {0x1.fffffe0000001p+22, "8.388608e+06"},
+      {0x1.fffffe0000003p+22, "8.388608e+06"},
+      {0x1.fffffdfffffffp+22, "8.388607e+06"},
+      {0x1.fffffc0000001p+21, "4.194304e+06"},
+      {-0x1.fffff80000001p+20, "-2.097152e+06"},
   };
   for (auto& r : rows) {
     EXPECT_EQ(Ours(6, r.value), r.text) << std::hexfloat << r.value;

@@ -214,6 +214,61 @@ TEST_F(Values, GoldenLayout) {
   EXPECT_EQ(TokenError(), 0);
 }
 
+// Keywords, braces and numbers lay out alike: indented at the start of a
+// line by the blocks open around it (a point never), the fifteenth token
+// ending its line, a brace ending its own.
+TEST_F(Values, TokensOfEveryKindEndAndIndentLinesAlike) {
+  FILE* f = Out();
+  TokenSetPrecision(1);
+  PutToken(0, TOKEN_LBRACE);
+  for (int i = 0; i < 16; ++i) PutToken(0, i % 2 ? TK_RECEIVER : TK_PATH);
+  PutInt(1);
+  PutToken(0, TK_INDEX);
+  PutToken(0, TOKEN_RBRACE);
+  PutToken(0, TK_PATH);
+  PutToken(0, TOKEN_LBRACE);
+  PutToken(0, TOKEN_LBRACE);
+  PutInt(5);
+  PutToken(0, TOKEN_NEWLINE);
+  PutReal(2);
+  PutToken(0, TOKEN_NEWLINE);
+  PutPoint(1, 2);
+  PutToken(0, TOKEN_RBRACE);
+  PutToken(0, TOKEN_RBRACE);
+  std::string line;
+  for (int i = 0; i < 15; ++i) line += i % 2 ? "receiver " : "path ";
+  EXPECT_EQ(Contents(f), "{\n  " + line + "\n  receiver 1 index }\npath {\n  {\n    5 \n    2.0e+00 \n"
+                         "1.0e+00 2.0e+00 }\n  }\n");
+}
+
+// A run of labels writes what its tokens one by one write, wherever on the
+// line it starts: at the start of an indented line, in the middle, across
+// the line's end; with a code among them that is no keyword; in binary
+// nothing.
+TEST_F(Values, TokenRunsWriteAsTokensOneByOne) {
+  static const int labels[] = {TK_PATH, TK_RECEIVER, TK_INDEX};
+  static const int mixed[] = {TK_FIELD, TOKEN_END, TK_PHI};
+  for (const int* codes : {labels, mixed}) {
+    for (int before = 0; before <= 14; ++before) {
+      auto write = [&](bool run) {
+        FILE* f = Out();
+        PutToken(0, TOKEN_LBRACE);
+        for (int i = 0; i < before; ++i) PutInt(i);
+        if (run) PutTokens(codes, 3);
+        else
+          for (int i = 0; i < 3; ++i) PutToken(0, codes[i]);
+        PutInt(7);
+        return Contents(f);
+      };
+      EXPECT_EQ(write(true), write(false)) << before << " tokens before";
+    }
+  }
+  FILE* f = Out();
+  SetBinaryFileFormatOut(0);
+  PutTokens(labels, 3);
+  EXPECT_EQ(Contents(f), "");
+}
+
 TEST_F(Values, MatrixCountsAllItsNumbers) {
   FILE* f = Out();
   TokenSetPrecision(0);
