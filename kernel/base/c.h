@@ -55,25 +55,22 @@ inline void cmul3(const TDComplex* a, const TDComplex* b, TDComplex* out) {
   out->im = im;
 }
 
-// b = b / a; an a of exactly zero is the fatal "in cdiv2(): division by zero".
-inline void cdiv2(const TDComplex* a, TDComplex* b) {
-  if (a->re == 0.0 && a->im == 0.0) ZuErrorHandler(ERR_FATAL, "in cdiv2(): division by zero");
-  double f = 1.0 / (a->re * a->re + a->im * a->im);
-  double re = (b->re * a->re + b->im * a->im) * f;
-  double im = (a->re * b->im - a->im * b->re) * f;
-  b->re = re;
-  b->im = im;
-}
-
-// out = a / b; a b of exactly zero is the fatal "in cdiv3(): division by zero".
-inline void cdiv3(const TDComplex* a, const TDComplex* b, TDComplex* out) {
-  if (b->re == 0.0 && b->im == 0.0) ZuErrorHandler(ERR_FATAL, "in cdiv3(): division by zero");
+// out = a / b; a b of exactly zero is the fatal "in <caller>(): division
+// by zero".
+inline void CDivide(const TDComplex* a, const TDComplex* b, TDComplex* out, const char* caller) {
+  if (b->re == 0.0 && b->im == 0.0) ZuErrorHandler(ERR_FATAL, "in %s(): division by zero", caller);
   double f = 1.0 / (b->re * b->re + b->im * b->im);
   double re = (a->re * b->re + a->im * b->im) * f;
   double im = (b->re * a->im - b->im * a->re) * f;
   out->re = re;
   out->im = im;
 }
+
+// b = b / a; an a of exactly zero is the fatal "in cdiv2(): division by zero".
+inline void cdiv2(const TDComplex* a, TDComplex* b) { CDivide(b, a, b, "cdiv2"); }
+
+// out = a / b; a b of exactly zero is the fatal "in cdiv3(): division by zero".
+inline void cdiv3(const TDComplex* a, const TDComplex* b, TDComplex* out) { CDivide(a, b, out, "cdiv3"); }
 
 // Division by a real: no zero test, a zero x gives the machine's infinities.
 inline void cdivr2(double x, TDComplex* c) {

@@ -64,6 +64,10 @@ static_assert(kPowers.five[kMaxDown] < (uint64_t(1) << 63));
 static_assert(kPowers.five[kMaxUp] < (u128(1) << 75));
 static_assert(kPowers.tens[kDoubleTens] == 1e22 && kPowers.tens[kDoublePrecision + 1] <= 0x1p53);
 
+// floor(e2 log10 2) for the value's binary exponent e2 (floor of its log2):
+// its decimal exponent or one short.
+inline int DecimalEstimate(int e2) { return (e2 * 78913) >> 18; }
+
 // -1, 0 or 1 as the remainder rem of a division by den is below, at or
 // above half of den.
 int AgainstHalf(u128 rem, u128 den) {
@@ -115,7 +119,7 @@ int AgainstHalf(u128 rem, u128 den) {
 // does not fit in 128 bits.
 bool Digits(uint64_t m, int e, int p, uint64_t* digits, int* exponent) {
   const int e2 = 63 - __builtin_clzll(m) + e;  // floor(log2 of the value)
-  int k = (e2 * 78913) >> 18;                  // floor(e2 log10 2): k or k - 1
+  int k = DecimalEstimate(e2);
   for (;;) {
     const int s = p - k;
     uint64_t q;  // floor of the scaled value, below 10^(p+2)
@@ -221,7 +225,7 @@ inline char* PutExponent(char* p, int k) {
   if (precision <= kFastPrecision && normal) {
     const uint64_t m = fraction | (uint64_t(1) << 52);
     const int e = field - 1075;
-    const int estimate = ((e + 52) * 78913) >> 18;  // floor(log10 2^(e+52)): the exponent or one short
+    const int estimate = DecimalEstimate(e + 52);
     fast = (precision <= kDoublePrecision && DigitsByDouble(std::fabs(v), estimate, precision, &digits, &k)) ||
            Digits(m, e, precision, &digits, &k);
   }
@@ -251,7 +255,7 @@ size_t TokenFormatReal(char* out, double v, int precision) {
   const int field = static_cast<int>(bits >> 52) & 0x7ff;
   // the files' own precision on a path of its own: "d.dddddd"
   if (precision == 6 && field != 0 && field != 0x7ff) {
-    const int estimate = ((field - 1023) * 78913) >> 18;  // floor(log10 2^(e+52)): the exponent or one short
+    const int estimate = DecimalEstimate(field - 1023);
     uint64_t digits;
     int k;
     if (DigitsByDouble(std::fabs(v), estimate, 6, &digits, &k)) {

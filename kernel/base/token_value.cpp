@@ -266,7 +266,7 @@ void Count(TDTokenStream* s, int n) {
 // buffer, after the blanks of the indent where the line begins and the
 // tokens are indented.  Null in every other case (binary, a line to end,
 // no room), which the general path takes.  The caller hands the text over
-// from the buffer's old end and counts the tokens with CountInLine.
+// with EndInLine.
 inline char* InLine(TDTokenStream* s, int n, size_t most, bool indent) {
   if (BinaryOut(s) || s->tokens_on_line + n > kLineTokens) return nullptr;
   const int levels = indent && s->at_line_start ? s->depth : 0;
@@ -276,7 +276,10 @@ inline char* InLine(TDTokenStream* s, int n, size_t most, bool indent) {
   return at;
 }
 
-inline void CountInLine(TDTokenStream* s, int n) {
+// Hands over the n tokens composed in place from `at` to `end` (where
+// InLine said) and counts them on the line.
+inline void EndInLine(TDTokenStream* s, char* at, char* end, int n) {
+  Hand(s->file, nullptr, at, end);
   s->at_line_start = 0;
   s->tokens_on_line += n;
 }
@@ -334,8 +337,7 @@ void PutReals(const char* caller, const double* v, int n, bool indent) {
   }
   char* end = at;
   for (int i = 0; i < n; ++i) end += FormatReal(end, v[i], precision);
-  Hand(s->file, nullptr, at, end);
-  CountInLine(s, n);
+  EndInLine(s, at, end, n);
 }
 
 // Writes a word and a blank, in double quotes when asked; one report of a
@@ -472,12 +474,11 @@ namespace {
 void PutToken(int required, int code) {
   TDTokenStream* s = token_current_out;
   if (s && code < 0 && code >= -token_keyword_count) {
-    const TDTokenWord* word = &token_words[TOKEN_VERSION - code - 1];
+    const TDTokenWord* word = TokenCodeWord(code);
     char* at = InLine(s, 1, TOKEN_WORD_SLOT, true);
     if (at && word->length > 0) {
       memcpy(at, word->text, TOKEN_WORD_SLOT);
-      Hand(s->file, nullptr, at, at + word->length);
-      CountInLine(s, 1);
+      EndInLine(s, at, at + word->length, 1);
       return;
     }
   } else if (s && (code == TOKEN_LBRACE || code == TOKEN_RBRACE)) {
@@ -507,8 +508,7 @@ void PutTokens(const int* codes, int n) {
       end += word->length;
     }
     if (i == n) {
-      Hand(s->file, nullptr, at, end);
-      CountInLine(s, n);
+      EndInLine(s, at, end, n);
       return;
     }
   }
@@ -781,8 +781,7 @@ void PutInt(int value) {
   if (char* at = InLine(s, 1, 12, true)) {
     char* end = at + TokenFormatInt(at, value);
     *end++ = ' ';
-    Hand(s->file, nullptr, at, end);
-    CountInLine(s, 1);
+    EndInLine(s, at, end, 1);
   } else if (BinaryOut(s)) {
     WriteLE(s, static_cast<uint32_t>(value), 4);
   } else {

@@ -77,19 +77,24 @@ inline TDObject* AddSphere(TDUnivers* u, TDVector3 c, double r, int type = RAYO_
   return o;
 }
 
+// A new object of the given kind on `record`, inserted into u.
+inline TDObject* AddRecordObject(TDUnivers* u, void* record, int kind, int flags, int type) {
+  TDObject* o = CreateObject(nullptr);
+  o->record = record;
+  o->kind = static_cast<unsigned char>(kind);
+  o->flags = flags;
+  o->type = type;
+  UniversInsert(u, o);
+  return o;
+}
+
 // An ellipsoid (a crown the hierarchy refuses: its test depends on the
 // order of testing) of centre c and half axes a, b, h; the record is the
 // caller's to free before the universe releases the object.
 inline TDObject* AddEllipsoid(TDUnivers* u, TDVector3 c, TDVector3 a, TDVector3 b, TDVector3 h) {
   TDESphere* e = ZuNew<TDESphere>();
   *e = TDESphere{c, a, b, h};
-  TDObject* o = CreateObject(nullptr);
-  o->record = e;
-  o->kind = KIND_ESPHERE;
-  o->flags = OBJ_VOLUME;
-  o->type = RAYO_PASS;
-  UniversInsert(u, o);
-  return o;
+  return AddRecordObject(u, e, KIND_ESPHERE, OBJ_VOLUME, RAYO_PASS);
 }
 
 // Queues one segment of `ray` in the any-hit mode for Trace, hung on a
@@ -128,13 +133,7 @@ inline TDObject* AddTriangle(TDUnivers* u, TDVector3 p0, TDVector3 p1, TDVector3
   t->e1 = p1;
   t->e2 = p2;
   if (!SetupTriangle(t)) return nullptr;
-  TDObject* o = CreateObject(nullptr);
-  o->record = t;
-  o->kind = KIND_TRIANGLE;
-  o->flags = OBJ_SURFACE;
-  o->type = RAYO_SOLID;
-  UniversInsert(u, o);
-  return o;
+  return AddRecordObject(u, t, KIND_TRIANGLE, OBJ_SURFACE, RAYO_SOLID);
 }
 
 inline TDMacro* NewScene() {
