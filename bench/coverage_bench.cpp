@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/results/Qel_Cov.h"
+#include "app/results/gui/Qel_Cov.h"
 #include "bench/grid_window_bench.h"
 
 namespace {

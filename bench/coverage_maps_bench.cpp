@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/results/Qel_Dop.h"
-#include "app/results/Qel_Mcv.h"
+#include "app/results/gui/Qel_Dop.h"
+#include "app/results/gui/Qel_Mcv.h"
 #include "bench/grid_window_bench.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "kernel/propagation/propinit.h"
 #include "kernel/propagation/quadtree.h"
 #include "kernel/scene/city.h"
-#include "platform/leda/gui_test.h"
+#include "platform/leda/gui/gui_test.h"
 #include "platform/leda/ps_file.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 #include "testsupport/env_load.h"
 #include "testsupport/munich_city.h"
 

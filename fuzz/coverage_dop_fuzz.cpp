@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/results/Qel_Dop.h"
+#include "app/results/gui/Qel_Dop.h"
 #include "fuzz/app_fuzz.h"
 
 namespace {

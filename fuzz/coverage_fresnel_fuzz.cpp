@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/results/Qel_Fresnel.h"
+#include "app/results/gui/Qel_Fresnel.h"
 #include "fuzz/app_fuzz.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/results/Qel_Cov.h"
-#include "app/results/Qel_Timeseries.h"
+#include "app/results/gui/Qel_Cov.h"
+#include "app/results/gui/Qel_Timeseries.h"
 #include "fuzz/app_fuzz.h"
 #include "kernel/scene/control.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/results/Qel_Mcv.h"
+#include "app/results/gui/Qel_Mcv.h"
 #include "fuzz/app_fuzz.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/results/Qel_Doa.h"
-#include "app/results/Qel_Pdp.h"
+#include "app/results/gui/Qel_Doa.h"
+#include "app/results/gui/Qel_Pdp.h"
 #include "fuzz/app_fuzz.h"
 #include "kernel/scene/control.h"
 

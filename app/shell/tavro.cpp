@@ -32,7 +32,7 @@
 #include "kernel/scene/ui.h"
 #if KOLV_TAVRO_WINDOWS
 #include "app/shell/window/main_window.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 #endif
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "app/domain/Qel_Antenna.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
+#include "app/framework/gui/dialog.h"
 #include "app/framework/message.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 // Shows `message` as the refusal of a typed value; answers false, so that
 // a check reads `if (bad) return DiagRefuse("...");`.

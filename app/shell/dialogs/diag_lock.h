@@ -4,7 +4,7 @@
 // the outermost command unlocks.  Nothing happens without a main window.
 #pragma once
 #include "app/framework/Qel_Uidata.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 class DiagPanelLock {
  public:

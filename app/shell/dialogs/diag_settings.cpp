@@ -7,7 +7,7 @@
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/shell/dialogs/diag_settings.h"
 #include "app/framework/Qel_Legend.h"
-#include "app/framework/Qel_WPrint.h"
+#include "app/framework/gui/Qel_WPrint.h"
 #include "app/framework/message.h"
 #include "app/framework/storable.h"
 #include "kernel/base/token.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "app/shell/dialogs/diag_lock.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
+#include "app/framework/gui/dialog.h"
 #include "app/framework/message.h"
 #include "app/shell/placement/picks.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/shell/window/Qel_About.h"
 
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/screenshot.h"
 #include "app/shell/window/pictures.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

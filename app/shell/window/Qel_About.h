@@ -5,7 +5,7 @@
 // box over the About window would expose it and draw it again.
 #pragma once
 
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "platform/leda/pixmap.h"
 
 class Qel_About : public Qel_Win {

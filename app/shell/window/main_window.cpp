@@ -3,14 +3,14 @@
 #include "app/shell/window/Qel_About.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
-#include "app/framework/message_box.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/message_box.h"
+#include "app/framework/gui/screenshot.h"
 #include "app/framework/window_hooks.h"
 #include "app/shell/window/menus.h"
 #include "app/shell/placement/picks.h"
 #include "app/shell/window/ray_path_draw.h"
 #include "kernel/scene/control.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

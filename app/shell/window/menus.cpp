@@ -6,16 +6,16 @@
 #include "app/shell/optimize/dop_opt.h"
 #include "app/shell/dialogs/diag_settings.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/pictures.h"
-#include "app/shell/runs/run_menu.h"
+#include "app/shell/runs/gui/run_menu.h"
 #include "app/shell/placement/rx_place.h"
 #include "app/shell/placement/picks.h"
 #include "app/shell/placement/select.h"
 #include "app/shell/placement/tx_place.h"
-#include "app/shell/runs/view_results.h"
-#include "platform/leda/window.h"
+#include "app/shell/runs/gui/view_results.h"
+#include "platform/leda/gui/window.h"
 
 leda::menu menu_file, menu_stconf, menu_file_p2p, menu_file_doa, menu_file_p2m, menu_file_m2m,
     menu_edit, menu_view, menu_view_p2p, menu_view_doa, menu_view_p2m, menu_view_m2m,

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "platform/leda/menu.h"
+#include "platform/leda/gui/menu.h"
 #include "platform/leda/string.h"
 
 namespace leda {

@@ -5,7 +5,7 @@
 #include "kernel/scene/ui.h"
 #include "platform/leda/drawable.h"
 #include "platform/leda/ps_file.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 int RayPathColor(int type, int n, const char* caller) {
   const leda::color* c = uidata_cpp.colors;

@@ -16,7 +16,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Voltage.h"
-#include "app/domain/diag_power.h"
+#include "app/domain/gui/diag_power.h"
 #include "tests/app/framework/framework_testing.h"
 #include "tests/app/framework/window_testing.h"
 

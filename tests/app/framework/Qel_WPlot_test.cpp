@@ -1,6 +1,6 @@
 // Plot frame: range rounding, layout, axes labels, impulses and polar
 // frames checked shape by shape on a recording drawable.
-#include "app/framework/Qel_WPlot.h"
+#include "app/framework/gui/Qel_WPlot.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Qel_WPlot.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_WPlot.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "kernel/base/physics.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/window_testing.h"

@@ -1,7 +1,7 @@
 // PostScript page setup: the area fitted to the page, the footer, the
 // page rendered by Ghostscript, and refused or failed prints that leave an
 // existing file as it was.
-#include "app/framework/Qel_WPrint.h"
+#include "app/framework/gui/Qel_WPrint.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

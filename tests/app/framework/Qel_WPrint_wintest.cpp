@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/framework/Qel_WPrint.h"
+#include "app/framework/gui/Qel_WPrint.h"
 #include "tests/app/framework/window_testing.h"
 
 using wintest::ClickButton;

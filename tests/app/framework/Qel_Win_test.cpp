@@ -1,7 +1,7 @@
 // Window list without a display (objects without a kit window): ids,
 // closing by id, "Close All", the disabled state.  Closing from inside an
 // object's own callbacks is shown with real windows (Qel_Win_wintest.cpp).
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 
 #include <gtest/gtest.h>
 

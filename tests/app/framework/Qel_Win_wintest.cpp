@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "tests/app/framework/window_testing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/framework/Qel_Filename.h"
-#include "platform/leda/gui_test.h"
+#include "platform/leda/gui/gui_test.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/framework/Qel_File.h"
-#include "app/framework/Qel_WPrint.h"
+#include "app/framework/gui/Qel_WPrint.h"
 #include "app/framework/message.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/screenshot.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/propagation/propinit.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
+#include "app/framework/gui/dialog.h"
 #include "app/framework/message.h"
 #include "tests/app/framework/app_testing.h"
-#include "platform/leda/gui_test.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/gui_test.h"
+#include "platform/leda/gui/window.h"
 #include "tests/platform/leda/gui_testing.h"
 
 namespace wintest {

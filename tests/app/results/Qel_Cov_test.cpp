@@ -2,7 +2,7 @@
 // with each of its refusals, the three kinds worked out by hand, the
 // interpolated map and its shares, the information lines, and the column
 // export with what a refused or failed export leaves.
-#include "app/results/Qel_Cov.h"
+#include "app/results/gui/Qel_Cov.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 #include "app/domain/Qel_Grid.h"
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "kernel/scene/control.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"

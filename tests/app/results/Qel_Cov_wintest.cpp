@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/results/Qel_Cov.h"
-#include "app/framework/Qel_Win.h"
+#include "app/results/gui/Qel_Cov.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/results/results_window_testing.h"
 

@@ -2,7 +2,7 @@
 // and angles in the four variants, the line of sight as the first, green
 // stem whatever its place in the file, the reader's own messages, and a
 // relative area's heights from the environment's stamp.
-#include "app/results/Qel_Doa.h"
+#include "app/results/gui/Qel_Doa.h"
 
 #include <gtest/gtest.h>
 

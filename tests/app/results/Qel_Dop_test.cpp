@@ -2,7 +2,7 @@
 // type and method table, the statistics worked out by hand (and stable for
 // equal float values), the refusals of non-finite values and of counts the
 // file cannot hold, and the environment question of the ASCII form.
-#include "app/results/Qel_Dop.h"
+#include "app/results/gui/Qel_Dop.h"
 
 #include <gtest/gtest.h>
 

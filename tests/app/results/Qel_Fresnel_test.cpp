@@ -2,7 +2,7 @@
 // transmitter and receiver index, the zone's limits, the index question,
 // the extremes of a transmitter without records, and the refusals of the
 // binary form, of grids too large to hold and of other receivers.
-#include "app/results/Qel_Fresnel.h"
+#include "app/results/gui/Qel_Fresnel.h"
 
 #include <gtest/gtest.h>
 

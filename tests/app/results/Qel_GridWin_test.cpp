@@ -1,6 +1,6 @@
 // The grid-window frame without a display: the environment stamp of a
 // result file with its question, and what the window keeps as its CRC.
-#include "app/results/Qel_GridWin.h"
+#include "app/results/gui/Qel_GridWin.h"
 
 #include <gtest/gtest.h>
 

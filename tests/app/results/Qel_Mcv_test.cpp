@@ -2,7 +2,7 @@
 // forms counted per sample, cut-short and oversized files, the
 // environment question in both forms, and the legend's classes up to 255
 // transmitters with no colour shared by two classes.
-#include "app/results/Qel_Mcv.h"
+#include "app/results/gui/Qel_Mcv.h"
 
 #include <gtest/gtest.h>
 

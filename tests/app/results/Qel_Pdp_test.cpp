@@ -1,7 +1,7 @@
 // The power delay profile without a display: the fixture's paths worked out
 // by hand (delays are lengths over c), the line of sight told apart from
 // rounded field files, every refusal of the reader, and the column export.
-#include "app/results/Qel_Pdp.h"
+#include "app/results/gui/Qel_Pdp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

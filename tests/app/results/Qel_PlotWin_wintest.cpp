@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Qel_Win.h"
-#include "app/results/Qel_PlotWin.h"
+#include "app/framework/gui/Qel_Win.h"
+#include "app/results/gui/Qel_PlotWin.h"
 #include "app/results/result_read.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"

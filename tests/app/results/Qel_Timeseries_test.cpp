@@ -2,7 +2,7 @@
 // file's reader with its refusals, the four curves worked out by hand,
 // their frames and information lines, and the column export with what a
 // refused or failed export leaves (above all the voltage file it reads).
-#include "app/results/Qel_Timeseries.h"
+#include "app/results/gui/Qel_Timeseries.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/trajec.h"
 #include "tests/app/framework/app_testing.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Qel_Win.h"
-#include "app/results/Qel_Timeseries.h"
+#include "app/framework/gui/Qel_Win.h"
+#include "app/results/gui/Qel_Timeseries.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/results/results_window_testing.h"
 

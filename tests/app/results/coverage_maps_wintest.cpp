@@ -12,11 +12,11 @@
 
 #include <unistd.h>
 
-#include "app/framework/Qel_Win.h"
-#include "app/framework/screenshot.h"
-#include "app/results/Qel_Dop.h"
-#include "app/results/Qel_Fresnel.h"
-#include "app/results/Qel_Mcv.h"
+#include "app/framework/gui/Qel_Win.h"
+#include "app/framework/gui/screenshot.h"
+#include "app/results/gui/Qel_Dop.h"
+#include "app/results/gui/Qel_Fresnel.h"
+#include "app/results/gui/Qel_Mcv.h"
 #include "tests/app/results/coverage_testing.h"
 #include "tests/app/results/results_window_testing.h"
 

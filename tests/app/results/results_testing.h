@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/Qel_Cov.h"
+#include "app/results/gui/Qel_Cov.h"
 #include "app/framework/Qel_Uidata.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/framework_testing.h"

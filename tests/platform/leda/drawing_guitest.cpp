@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "gui_testing.h"
-#include "platform/leda/gui_test.h"
+#include "platform/leda/gui/gui_test.h"
 #include "platform/leda/palette.h"
 #include "platform/leda/pixmap.h"
 #include "platform/leda/ps_file.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

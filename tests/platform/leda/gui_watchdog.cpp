@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/leda/gui_test.h"
+#include "platform/leda/gui/gui_test.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "gui_testing.h"
-#include "platform/leda/file_panel.h"
-#include "platform/leda/gui_test.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/file_panel.h"
+#include "platform/leda/gui/gui_test.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "gui_testing.h"
-#include "platform/leda/gui_test.h"
-#include "platform/leda/menu.h"
+#include "platform/leda/gui/gui_test.h"
+#include "platform/leda/gui/menu.h"
 #include "platform/leda/palette.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 

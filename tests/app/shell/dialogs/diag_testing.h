@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/dialog.h"
+#include "app/framework/gui/dialog.h"
 #include "kernel/scene/ui.h"
-#include "platform/leda/gui_test.h"
+#include "platform/leda/gui/gui_test.h"
 #include "tests/app/framework/store_settings_testing.h"
 #include "tests/platform/leda/gui_testing.h"
 

@@ -12,7 +12,7 @@
 #include "app/shell/runs/Qel_Script.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/shell/runs/run_menu.h"
+#include "app/shell/runs/gui/run_menu.h"
 #include "kernel/scene/control.h"
 #include "platform/leda/palette.h"
 #include "tests/app/framework/window_testing.h"

@@ -3,7 +3,7 @@
 // chooser opens.
 #include <gtest/gtest.h>
 
-#include "app/shell/runs/view_results.h"
+#include "app/shell/runs/gui/view_results.h"
 #include "tests/app/framework/app_testing.h"
 
 TEST(ViewResultsKinds, TimeseriesFileOfAnotherKindIsFatal) {

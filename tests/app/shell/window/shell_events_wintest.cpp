@@ -13,7 +13,7 @@
 
 #include "app/shell/runs/Qel_Script.h"
 #include "app/domain/Qel_Env.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/screenshot.h"
 #include "app/shell/placement/picks.h"
 #include "kernel/scene/city.h"
 #include "tests/app/shell/window/shell_testing.h"

@@ -14,7 +14,7 @@
 
 #include "app/shell/window/Qel_About.h"
 #include "app/domain/Qel_Env.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/screenshot.h"
 #include "testsupport/town_run.h"
 #include "tests/app/shell/window/shell_testing.h"
 

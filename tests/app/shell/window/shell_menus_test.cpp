@@ -10,15 +10,15 @@
 #include "app/shell/runs/Qel_Script.h"
 #include "app/shell/dialogs/diag_file.h"
 #include "app/shell/dialogs/diag_settings.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/menus.h"
 #include "app/shell/placement/picks.h"
-#include "app/shell/runs/run_menu.h"
+#include "app/shell/runs/gui/run_menu.h"
 #include "app/shell/placement/rx_place.h"
 #include "app/shell/placement/select.h"
 #include "app/shell/placement/tx_place.h"
-#include "app/shell/runs/view_results.h"
+#include "app/shell/runs/gui/view_results.h"
 
 namespace {
 

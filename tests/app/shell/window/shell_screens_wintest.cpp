@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/shell/window/Qel_About.h"
-#include "app/framework/dialog.h"
-#include "app/framework/message_box.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/dialog.h"
+#include "app/framework/gui/message_box.h"
+#include "app/framework/gui/screenshot.h"
 #include "platform/leda/palette.h"
 #include "tests/app/framework/window_testing.h"
 #include "tests/app/shell/window/shell_testing.h"

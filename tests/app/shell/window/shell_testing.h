@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/Qel_Win.h"
+#include "app/framework/gui/Qel_Win.h"
 #include "app/framework/message.h"
-#include "app/framework/screenshot.h"
+#include "app/framework/gui/screenshot.h"
 #include "app/shell/window/main_window.h"
 #include "app/shell/window/menus.h"
-#include "platform/leda/gui_test.h"
-#include "platform/leda/window.h"
+#include "platform/leda/gui/gui_test.h"
+#include "platform/leda/gui/window.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/platform/leda/gui_testing.h"
 
