@@ -4,7 +4,7 @@
 // - one redraw of the main window through the aggregate (background,
 //   buildings as outlines), synchronised with the X server so that the
 //   time includes the server's work; needs a display (run it under
-//   tests/platform/leda/xvfb-run-test), else it is skipped;
+//   tests/platform/leda/gui/xvfb-run-test), else it is skipped;
 // - one PostScript page of the filled city, written and closed;
 // - 100,000 height queries at points spread over the city's box (a fixed
 //   seed), reported as queries per second.
@@ -67,7 +67,7 @@ void Report(benchmark::State& st) {
 void BM_MunichRedrawWindow(benchmark::State& st) {
   if (!MunichUp(st)) return;
   if (!std::getenv("DISPLAY")) {
-    st.SkipWithError("no DISPLAY: run under tests/platform/leda/xvfb-run-test");
+    st.SkipWithError("no DISPLAY: run under tests/platform/leda/gui/xvfb-run-test");
     return;
   }
   Qel_Env env(pcity);

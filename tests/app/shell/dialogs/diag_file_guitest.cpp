@@ -18,7 +18,7 @@
 #include "tests/app/shell/dialogs/diag_testing.h"
 #include "tests/app/domain/store_domain_testing.h"
 #include "tests/app/framework/store_testing.h"
-#include "tests/app/framework/window_testing.h"
+#include "tests/app/framework/gui/window_testing.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/store_testing.h"
 #include "tests/app/shell/dialogs/diag_testing.h"
-#include "tests/app/framework/window_testing.h"
+#include "tests/app/framework/gui/window_testing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kernel/scene/ui.h"
 #include "platform/leda/gui/gui_test.h"
 #include "tests/app/framework/store_settings_testing.h"
-#include "tests/platform/leda/gui_testing.h"
+#include "tests/platform/leda/gui/gui_testing.h"
 
 namespace diagtest {
 

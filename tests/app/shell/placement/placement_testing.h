@@ -16,7 +16,7 @@
 #include "kernel/scene/ui.h"
 #include "platform/leda/palette.h"
 #include "tests/app/domain/domain_env_testing.h"
-#include "tests/app/framework/window_testing.h"
+#include "tests/app/framework/gui/window_testing.h"
 #include "tests/app/shell/window/shell_testing.h"
 
 namespace placetest {

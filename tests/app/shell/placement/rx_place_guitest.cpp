@@ -19,7 +19,7 @@
 #include "app/shell/placement/rx_place.h"
 #include "kernel/scene/antenna.h"
 #include "kernel/scene/ui.h"
-#include "tests/app/framework/window_testing.h"
+#include "tests/app/framework/gui/window_testing.h"
 #include "tests/app/shell/window/shell_testing.h"
 
 namespace {

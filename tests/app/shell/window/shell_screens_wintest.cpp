@@ -14,7 +14,7 @@
 #include "app/framework/gui/message_box.h"
 #include "app/framework/gui/screenshot.h"
 #include "platform/leda/palette.h"
-#include "tests/app/framework/window_testing.h"
+#include "tests/app/framework/gui/window_testing.h"
 #include "tests/app/shell/window/shell_testing.h"
 
 namespace {

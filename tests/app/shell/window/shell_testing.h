@@ -22,7 +22,7 @@
 #include "platform/leda/gui/gui_test.h"
 #include "platform/leda/gui/window.h"
 #include "tests/app/framework/app_testing.h"
-#include "tests/platform/leda/gui_testing.h"
+#include "tests/platform/leda/gui/gui_testing.h"
 
 namespace shelltest {
 
