@@ -1,3 +1,3 @@
 // expect: refused
 // a headless result file that includes a window header of the framework
-#include "app/framework/dialog.h"
+#include "app/framework/gui/dialog.h"

@@ -1,2 +1,2 @@
 // expect: refused
-#include <platform/leda/window.h>
+#include <platform/leda/gui/window.h>

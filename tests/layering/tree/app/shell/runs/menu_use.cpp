@@ -1,0 +1,3 @@
+// expect: refused
+// a headless run command that includes the shell's menus
+#include "app/shell/window/menus.h"
