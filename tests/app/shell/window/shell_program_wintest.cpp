@@ -124,10 +124,11 @@ TEST_F(ShellProgram, InteractiveStartReturnsAndItsDetachedProcessOpensTheWindow)
   const pid_t pid = Detached(p);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(tavrotest::Children(), std::vector<pid_t>{pid});
-  // a process group of its own
+  ASSERT_NE(MainWindow(), "") << "no main window";
+  // a process group of its own (made right after the fork, so surely by
+  // the time its window is up)
   EXPECT_EQ(getpgid(pid), pid);
   EXPECT_NE(getpgid(pid), getpgrp());
-  ASSERT_NE(MainWindow(), "") << "no main window";
   // Its output leads to the null device, and it holds one socket: its own
   // X connection, opened after the fork.
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
