@@ -10,9 +10,12 @@
 // of it wrote its result; a `-c` file that cannot be read ends it before
 // the script.
 // An interactive start checks its options and the display before anything
-// else, so that a bad option or a missing display reach the terminal.  A
-// build without the window layer (KOLV_GUI off) refuses an interactive
-// start there, after the options.
+// else, so that a bad option or a missing display reach the terminal; it
+// then detaches (see Detach) and runs everything else in the background,
+// its messages reaching only the log file once a configuration switches
+// logging on.  A build without the window layer (KOLV_GUI off) refuses an
+// interactive start there, after the options.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -180,6 +183,48 @@ bool ProcessCommandLine(int argc, char** argv, bool batch, bool& config_ok) {
   return uidata_cpp.interactive;
 }
 
+// A start-up failure before the kernel: its message on `fd`, status 1.
+[[noreturn]] void Fatal(int fd, const char* message) {
+  dprintf(fd, "%s", message);
+  std::exit(1);
+}
+
+// Puts the null device (appending) on `fd`; false when it cannot be
+// opened or placed.  A failure leaves `fd` as it was.
+bool ToNullDevice(int fd) {
+  const int null = open("/dev/null", O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (null < 0) return false;
+  const bool ok = null == fd || dup2(null, fd) == fd;
+  if (null != fd) close(null);
+  return ok;
+}
+
+// Leaves the shell that started the program.  Expects the banner flushed
+// and no X connection open, so that the child owns the only one it opens.
+// Standard output and standard error are put on the null device, then the
+// process forks: the parent ends at once with status 0 (no exit handlers,
+// nothing flushed) and the shell has its prompt back; the child returns as
+// the leader of a process group of its own.  A failed redirection or fork
+// ends the process with status 1 and its message on the terminal; the
+// fork's message goes through a copy of standard error kept for it, which
+// neither process holds after the fork, so the caller's terminal or pipe is
+// free once the parent has ended.
+void Detach() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (!ToNullDevice(STDOUT_FILENO))
+    Fatal(STDERR_FILENO, "Fatal error, cannot redirect standard output.\n");
+  const int terminal = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (!ToNullDevice(STDERR_FILENO))
+    Fatal(STDERR_FILENO, "Fatal error, cannot redirect standard error.\n");
+  const pid_t pid = fork();
+  if (pid < 0)
+    Fatal(terminal >= 0 ? terminal : STDERR_FILENO, "Fatal error, cannot fork process.\n");
+  if (pid > 0) _exit(0);
+  if (terminal >= 0) close(terminal);
+  setpgid(0, 0);
+}
+
 bool FileExists(const char* name) {
   struct stat st;
   return stat(name, &st) == 0;
@@ -203,6 +248,7 @@ int main(int argc, char** argv, char** envp) {
       std::fprintf(stderr, "No display: %s; use -r for a run without windows.\n", why.c_str());
       return 1;
     }
+    // display_available closed its test connection: the child opens its own
 #else
     // a build without the window layer runs batch scripts only
     std::fprintf(stderr, "This build of tavro has no windows: run it with -r.\n");
@@ -210,6 +256,7 @@ int main(int argc, char** argv, char** envp) {
 #endif
   }
   ErrorFinish();
+  if (!batch) Detach();
 
   KernelInit(ERR_SINK_STDERR, 4);
   UiInit();

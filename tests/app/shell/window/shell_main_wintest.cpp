@@ -1,16 +1,9 @@
-// The main window and its loop: in the test process (resizing, the close
-// box and Escape, Exit with windows open), and the program itself started
-// on the example town under the private X server.
+// The main window and its loop in the test process: resizing, the close
+// box and Escape, Exit with windows open.  The program itself started
+// under the private X server: shell_program_wintest.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "app/shell/window/Qel_About.h"
 #include "app/domain/Qel_Env.h"
@@ -117,108 +110,6 @@ TEST(ShellMainDialog, CloseBoxAndEscapeKeepItOpenAndExitEndsTheLoop) {
   // the store names no main window any more: later messages go to the log
   EXPECT_EQ(uidata_cpp.main_window, nullptr);
   WindowsDelete(0);
-}
-
-// The program as a process with a start-up script that loads the town.
-class ShellProgram : public ::testing::Test {
- protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void Start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {KOLV_TAVRO_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(dir_.path.c_str()) != 0) _exit(127);
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      freopen("out.txt", "w", stdout);
-      freopen("err.txt", "w", stderr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  // The X window of the program's main window (0 when none came up).
-  std::string FindWindow() {
-    for (int i = 0; i < 200; ++i) {
-      const std::string out = dir_.path + "/ids";
-      guitest::Sh("xdotool search --onlyvisible --name '^Kolvarinthe$' > '" + out + "' 2>/dev/null");
-      std::string id = guitest::ReadFile(out);
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-  }
-  int Wait(double seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      int st = 0;
-      if (waitpid(pid_, &st, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-  guitest::ScratchDir dir_;
-  pid_t pid_ = -1;
-};
-
-// A configuration that cannot be read stops a batch run; an interactive
-// start says so and opens its window all the same.
-TEST_F(ShellProgram, OpensAfterAConfigurationThatCannotBeRead) {
-  Start({"-c", "missing.cnf"});
-  EXPECT_FALSE(FindWindow().empty()) << guitest::ReadFile(dir_.path + "/err.txt");
-  EXPECT_EQ(Wait(0.1), -1) << "the program ended";
-  EXPECT_EQ(guitest::ReadFile(dir_.path + "/err.txt"), "Cannot read file missing.cnf.\n");
-}
-
-TEST_F(ShellProgram, OpensAfterTheStartUpScriptAndEndsWithExit) {
-  std::ofstream(dir_.path + "/town.rts")
-      << "kolvarinthe version 2 script ascii\nload environment \"" << KOLV_SOURCE_DIR
-      << "/examples/town.dat\"\nend\n";
-  Start({"-s", "town.rts"});
-  const std::string id = FindWindow();
-  ASSERT_FALSE(id.empty()) << guitest::ReadFile(dir_.path + "/err.txt");
-  const std::string geometry = dir_.path + "/geometry";
-  guitest::Sh("xdotool getwindowgeometry --shell " + id + " > '" + geometry + "'");
-  const std::string g = guitest::ReadFile(geometry);
-  // 650 by 650 pixels and, under the full menu bar, a row for the pointer
-  // position, the drawing area keeping its size.
-  EXPECT_NE(g.find("WIDTH=650\n"), std::string::npos) << g;
-  EXPECT_NE(g.find("HEIGHT=675\n"), std::string::npos) << g;
-  // The town is drawn as soon as the window is up, before any key or
-  // exposure: the building outlines are black.
-  int dark = 0;
-  for (int i = 0; i < 40 && dark == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string shot = dir_.path + "/shown.ppm";
-    guitest::Sh("import -depth 8 -window " + id + " '" + shot + "' 2>/dev/null");
-    std::vector<unsigned char> rgb;
-    int w = 0, h = 0;
-    if (!guitest::ReadPpm(shot, rgb, w, h)) continue;
-    // below the menu bar only
-    for (size_t p = static_cast<size_t>(w) * 60 * 3; p + 2 < rgb.size(); p += 3)
-      if (rgb[p] < 40 && rgb[p + 1] < 40 && rgb[p + 2] < 40) ++dark;
-  }
-  EXPECT_GT(dark, 200) << "the main window opened blank";
-  // "u" over the window redraws it; the program goes on.
-  guitest::Xdo("mousemove --window " + id + " 300 300 key u mousemove 0 767");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(Wait(0.1), -1) << "the program ended";
-  // Exit: the last entry of the File popup, opened by a right click.
-  MenuFill();
-  const int h = menu_file.height();
-  guitest::Xdo("mousemove --window " + id + " 100 100 click 3");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  guitest::Xdo("mousemove --window " + id + " 130 " + std::to_string(100 + h - 12) +
-               " click 1");
-  EXPECT_EQ(Wait(10), 0) << guitest::ReadFile(dir_.path + "/err.txt");
 }
 
 }  // namespace
