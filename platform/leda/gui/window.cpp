@@ -348,10 +348,22 @@ static bool any_window_open() {
   return false;
 }
 
+// Pops the first queued event (of `only` when given).  An event whose
+// window is closed by now reaches no window: it was queued while the window
+// was open (a key typed into it, then its close read in the same batch of
+// X events), and is dropped here instead of acting on a window the user
+// no longer sees.
 static int pop_event(window*& w, int& val, double& x, double& y, unsigned long& t,
                      const window* only) {
-  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-    if (only && it->w != only) continue;
+  for (auto it = g_queue.begin(); it != g_queue.end();) {
+    if (only && it->w != only) {
+      ++it;
+      continue;
+    }
+    if (it->w && !it->w->is_open()) {
+      it = g_queue.erase(it);
+      continue;
+    }
     const queued_event e = *it;
     g_queue.erase(it);
     w = e.w;

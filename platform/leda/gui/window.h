@@ -68,7 +68,7 @@ class window : public drawable {
   // Shows a drawing window (or a panel without waiting) at the screen
   // position x, y (or min, center, max per axis).
   void display(int x = center, int y = center);
-  void close();  // hides; queued events stay until read or drained
+  void close();  // hides; events queued for it before reach no window
   bool is_open() const;
   void set_frame_label(const string& label);
   string label() const;
