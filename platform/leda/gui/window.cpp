@@ -398,6 +398,18 @@ void wake_event_read() {
   Fl::add_timeout(0.001, [](void*) {});
 }
 
+void sync_screen() {
+  if (!fl_display) return;
+  // after the sync every exposure that the closed windows caused is in
+  // the queue; one check draws them
+  flush_all_windows();
+  Fl::flush();
+  XSync(fl_display, False);
+  Fl::check();
+  flush_all_windows();
+  XSync(fl_display, False);
+}
+
 int get_event(window*& w, int& val, double& x, double& y) {
   flush_all_windows();
   unsigned long t;

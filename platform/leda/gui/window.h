@@ -222,6 +222,12 @@ void wake_event_read();
 // The next queued event of any window without waiting; no_event when none.
 int get_event(window*& w, int& val, double& x, double& y);
 
+// Lets the X server catch up with the windows shown and closed so far and
+// draws again what the closed ones uncovered, so that a screen grab that
+// follows sees the screen as it now is (a panel just closed gone from over
+// its window).  Processes the events pending now, as the event read does.
+void sync_screen();
+
 // Whether the X display can be opened; `why` gets the reason when not.
 // Making a window without a display prints that reason and exits with 1.
 bool display_available(std::string* why = nullptr);
