@@ -191,6 +191,20 @@ TEST_F(ShellKeysLive, ArrowsMoveTheViewByTheMoveFactor) {
   }
 }
 
+// "+" zooms in from the keypad; the "+" of the main keyboard, typed with
+// Shift on this layout, does nothing (the README says "keypad +").
+TEST_F(ShellKeysLive, PlusZoomsInFromTheKeypadOnly) {
+  uidata_cpp.zoom_factor = 90;
+  uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
+  uidata_cpp.wincoords.Init(main_, 0);
+  leda::test::pump();
+  const double width = main_->xmax() - main_->xmin();
+  // the keypad's key last: once it has zoomed, the one before was read
+  Keys(*main_, "plus KP_Add");
+  Loop(main_, [&] { return main_->xmax() - main_->xmin() != width; });
+  EXPECT_NEAR(main_->xmax() - main_->xmin(), 0.9 * width, 1e-9 * width) << "one zoom in, not two";
+}
+
 TEST_F(ShellKeysLive, CtrlGSavesTheWindowItWasTypedIn) {
   const int n = ScreenShotCounter();
   PlainWin* result = new PlainWin(20);
