@@ -126,8 +126,12 @@ void Qel_Uidata::ZoomList() {
   p.button("Clear", 4);
   p.button("Cancel", 5);
   p.set_default_button(2);
+  // The field names a listed area, as when the panel opened: the first one
+  // once it names none (an area added to an empty list, the area just
+  // deleted or renamed), empty when the list is.
   auto refresh = [&] {
     leda::list<leda::string> now = wincoords.LabelList();
+    if (!wincoords.IsItem(choice)) choice = now.empty() ? leda::string("") : now.head();
     if (now.empty()) now.append("current");
     p.set_menu(areas, now);
   };

@@ -22,28 +22,11 @@ constexpr double kGolden = 0.6180339886543632;
 // Just below 0.2: exact multiples of 5 * 10^n stay when rounded outwards.
 constexpr double kRound = 0.199999998;
 
-// The background picture: a pale compass rose in the middle of the plot.
-const char* const kBackground[] = {
-    "16 16 2 1",
-    "  c None",
-    ". c #e8e8f0",
-    "       ..       ",
-    "       ..       ",
-    "      ....      ",
-    "      ....      ",
-    "     . .. .     ",
-    "    .  ..  .    ",
-    "   .   ..   .   ",
-    "................",
-    "................",
-    "   .   ..   .   ",
-    "    .  ..  .    ",
-    "     . .. .     ",
-    "      ....      ",
-    "      ....      ",
-    "       ..       ",
-    "       ..       ",
-};
+// The background picture.  Its content is ours to choose, and whatever it
+// shows lies under the curves, where any mark reads as part of the data (a
+// pale cross at the centre was taken for one): it is one transparent
+// pixel, so that a plot window shows the plot and nothing else.
+const char* const kBackground[] = {"1 1 1 1", "  c None", " "};
 
 leda::string Fmt(const char* format, double v) {
   if (std::fabs(v) < 1e-7) v = 0;

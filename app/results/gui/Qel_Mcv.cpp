@@ -10,6 +10,7 @@
 #include "app/results/result_read.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
+#include "platform/leda/gui/window.h"
 
 namespace {
 
@@ -60,8 +61,12 @@ void Qel_Mcv::LegendClasses(double& lowest, int& n, double& start, double& step)
   n = (tx_count + s - 1) / s + 1;
 }
 
+// The panel is closed by now: the grab waits until it is gone from the
+// screen and the map it covered is drawn again.
 void Qel_Mcv::PanelCancelled(leda::window* w) {
-  if (screenshot && w) screenshot(w);
+  if (!screenshot || !w) return;
+  leda::sync_screen();
+  screenshot(w);
 }
 
 int Qel_Mcv::Read() {

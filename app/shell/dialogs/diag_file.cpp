@@ -89,12 +89,21 @@ void DiagLoadEnvironment(int) {
   uidata_cpp.Draw(uidata_cpp.main_window);
 }
 
-// A failed read keeps what the reader had read before the failure.
+// A failed read keeps what the reader had read before the failure, but
+// the stored file name stays the one of the configuration in use (unless
+// the file itself named another before it failed): a file that was not
+// read is not offered as the configuration's name.
 void DiagLoadConfiguration(int) {
   DiagPanelLock lock;
   leda::string path;
-  if (Choose(uidata_cpp.config_file, true, "Configuration", path) && !uidata_cpp.Read(path))
-    ErrorMessage(MESSAGE_ACKNOWLEDGE, "Could not read configuration file.");
+  const Qel_Filename before = uidata_cpp.config_file;
+  if (Choose(uidata_cpp.config_file, true, "Configuration", path)) {
+    const leda::string named = uidata_cpp.config_file.Name();
+    if (!uidata_cpp.Read(path)) {
+      if (uidata_cpp.config_file.Name() == named) uidata_cpp.config_file = before;
+      ErrorMessage(MESSAGE_ACKNOWLEDGE, "Could not read configuration file.");
+    }
+  }
   uidata_cpp.Draw(uidata_cpp.main_window);
 }
 

@@ -201,16 +201,22 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
     case SCRIPT_LOAD_ENVIRONMENT:
       if (!LoadEnvironment(arg)) ++failed_runs;
       return true;
-    case SCRIPT_LOAD_CONFIGURATION:
+    case SCRIPT_LOAD_CONFIGURATION: {
+      // A file that was not read is not remembered as the configuration's
+      // name (unless the file itself named another before it failed).
+      const Qel_Filename before = uidata_cpp.config_file;
       uidata_cpp.SetFileName(uidata_cpp.config_file, arg);
+      const leda::string named = uidata_cpp.config_file.Name();
       if (uidata_cpp.Read(arg)) {
         uidata_cpp.Draw(uidata_cpp.main_window);
         return true;
       }
+      if (uidata_cpp.config_file.Name() == named) uidata_cpp.config_file = before;
       ErrorMessage(MESSAGE_ACKNOWLEDGE,
                    "Could not read configuration file <" + arg +
                        "> successfully; however, some settings might have changed.");
       return false;
+    }
     case SCRIPT_LOAD_MATERIAL: {
       uidata_cpp.SetFileName(uidata_cpp.material_file, arg);
       if (LoadMaterialFile(arg)) return true;

@@ -435,8 +435,10 @@ void window_impl::build_panel() {
 
   // Buttons in rows.
   std::vector<int> bw;
+  // The default button draws its return glyph (as wide as the button is
+  // high) beside the label.
   for (const button_desc& b : buttons)
-    bw.push_back(std::max(70, text_width(b.label) + 24));
+    bw.push_back(std::max(70, text_width(b.label) + 24 + (b.value == default_button ? 26 : 0)));
   const int avail = std::max(width - 2 * kMargin, 360);
   std::vector<std::vector<int>> rows;
   int rowWidth = 0;

@@ -245,9 +245,7 @@ int Canvas::handle(int ev) {
       if (d->coord_handler) {
         d->coord_handler(self, e.x, e.y);  // may delete the window
       } else if (d->show_coords && d->coords) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f  %.2f", e.x, e.y);
-        d->coords->copy_label(buf);
+        d->show_pointer(Fl::event_x(), Fl::event_y());
       }
       return 1;
     }
@@ -338,6 +336,7 @@ void flush_all_windows() {
       if (!*alive) continue;
     }
     if (d->dirty && !d->buffering) d->copy_to_screen();
+    d->follow_view();
   }
   if (fl_display) XFlush(fl_display);
 }
@@ -348,10 +347,22 @@ static bool any_window_open() {
   return false;
 }
 
+// Pops the first queued event (of `only` when given).  An event whose
+// window is closed by now reaches no window: it was queued while the window
+// was open (a key typed into it, then its close read in the same batch of
+// X events), and is dropped here instead of acting on a window the user
+// no longer sees.
 static int pop_event(window*& w, int& val, double& x, double& y, unsigned long& t,
                      const window* only) {
-  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-    if (only && it->w != only) continue;
+  for (auto it = g_queue.begin(); it != g_queue.end();) {
+    if (only && it->w != only) {
+      ++it;
+      continue;
+    }
+    if (it->w && !it->w->is_open()) {
+      it = g_queue.erase(it);
+      continue;
+    }
     const queued_event e = *it;
     g_queue.erase(it);
     w = e.w;
@@ -385,6 +396,18 @@ void wake_event_read() {
   // Called from a timer, the wait that ran it would go on sleeping until
   // the next X event or timer: a timer due at once ends that wait.
   Fl::add_timeout(0.001, [](void*) {});
+}
+
+void sync_screen() {
+  if (!fl_display) return;
+  // after the sync every exposure that the closed windows caused is in
+  // the queue; one check draws them
+  flush_all_windows();
+  Fl::flush();
+  XSync(fl_display, False);
+  Fl::check();
+  flush_all_windows();
+  XSync(fl_display, False);
 }
 
 int get_event(window*& w, int& val, double& x, double& y) {
@@ -524,6 +547,58 @@ void window_impl::canvas_resized(int w, int h) {
   e.w = self;
   e.kind = configure_event;
   push_event(e);
+}
+
+void window_impl::show_pointer(int px, int py) {
+  shown_x0 = self->xmin();
+  shown_y0 = self->ymin();
+  shown_scale = self->scale();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f  %.2f", shown_x0 + px / shown_scale,
+                shown_y0 + (ph - py) / shown_scale);
+  coords->copy_label(buf);
+}
+
+// A pointer position shown stays true to the view: once the view has
+// changed (a zoom, a configuration's area, a resize) the text is made anew
+// for the pointer where it is now, or blanked when the pointer is not over
+// the drawing area; the old text would name a place the pointer is not at.
+// One pointer query per change of the view; a blank display stays blank
+// until the pointer moves.
+void window_impl::follow_view() {
+  if (!show_coords || !coords || coord_handler || !canvas || !canvas->shown()) return;
+  if (!coords->label() || !*coords->label()) return;
+  if (self->xmin() == shown_x0 && self->ymin() == shown_y0 && self->scale() == shown_scale)
+    return;
+  Window root = 0, child = 0;
+  int rx = 0, ry = 0, cx = 0, cy = 0;
+  unsigned mask = 0;
+  const bool on_screen = XQueryPointer(fl_display, fl_xid(canvas), &root, &child, &rx, &ry, &cx,
+                                       &cy, &mask);
+  if (on_screen && cx >= 0 && cy >= 0 && cx < pw && cy < ph && top_under_pointer(root, rx, ry)) {
+    show_pointer(cx, cy);
+    return;
+  }
+  shown_x0 = self->xmin();
+  shown_y0 = self->ymin();
+  shown_scale = self->scale();
+  coords->copy_label("");
+}
+
+// Whether the top-level window under the root position (rx, ry) is this
+// window's frame, that is no other window lies over the drawing area there.
+bool window_impl::top_under_pointer(unsigned long root, int rx, int ry) const {
+  Window frame = fl_xid(top), r = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  for (;;) {
+    if (!XQueryTree(fl_display, frame, &r, &parent, &kids, &n)) return false;
+    if (kids) XFree(kids);
+    if (parent == r || parent == 0) break;
+    frame = parent;
+  }
+  int x = 0, y = 0;
+  Window under = 0;
+  return XTranslateCoordinates(fl_display, root, root, rx, ry, &x, &y, &under) && under == frame;
 }
 
 void window_impl::copy_to_screen() {

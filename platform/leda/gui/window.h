@@ -68,7 +68,7 @@ class window : public drawable {
   // Shows a drawing window (or a panel without waiting) at the screen
   // position x, y (or min, center, max per axis).
   void display(int x = center, int y = center);
-  void close();  // hides; queued events stay until read or drained
+  void close();  // hides; events queued for it before reach no window
   bool is_open() const;
   void set_frame_label(const string& label);
   string label() const;
@@ -221,6 +221,12 @@ int read_event(window*& w, int& val, double& x, double& y, unsigned long& t);
 void wake_event_read();
 // The next queued event of any window without waiting; no_event when none.
 int get_event(window*& w, int& val, double& x, double& y);
+
+// Lets the X server catch up with the windows shown and closed so far and
+// draws again what the closed ones uncovered, so that a screen grab that
+// follows sees the screen as it now is (a panel just closed gone from over
+// its window).  Processes the events pending now, as the event read does.
+void sync_screen();
 
 // Whether the X display can be opened; `why` gets the reason when not.
 // Making a window without a display prints that reason and exits with 1.

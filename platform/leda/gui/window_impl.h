@@ -102,6 +102,7 @@ struct window_impl {
   StatusLine* status = nullptr;
   Fl_Box* coords = nullptr;
   int coords_row = 0;  // height of the coordinates' own row under the bar, 0 when none
+  double shown_x0 = 0, shown_y0 = 0, shown_scale = 0;  // the view the coordinates were shown in
   Fl_Menu_Button* anchor = nullptr;
 
   // Backing store: `front` is what the screen shows, `back` the buffer.
@@ -151,6 +152,9 @@ struct window_impl {
   void run_redraw();
   int bar_height() const;
   void place_coordinates();
+  void show_pointer(int px, int py);
+  void follow_view();
+  bool top_under_pointer(unsigned long root, int rx, int ry) const;
 
   // Panels
   void build_panel();

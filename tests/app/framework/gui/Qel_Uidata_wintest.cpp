@@ -4,6 +4,7 @@
 // input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,93 @@ TEST(ZoomDialogs, ZoomListStoresAppliesEditsAndDeletesNamedAreas) {
   EXPECT_TRUE(more.Done());
   EXPECT_EQ(more_messages.Texts(),
             std::vector<std::string>{"Zoom area not found in list."});
+}
+
+namespace {
+
+// The zoom list panel as the screen shows it.  In the rows just below the
+// middle of its default button ("Current", button 2) only the label and
+// the button's right border are dark: the return glyph's dark strokes lie
+// above the middle.  The glyph takes as many columns as the button is high
+// (26), 4 pixels from the right edge.
+struct DefaultButtonRoom {
+  int label_right = -1;  // rightmost dark column of the label
+  int glyph_left = -1;   // first column of the glyph's room
+  bool Measure(const leda::window& p) {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0, px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0;
+    leda::test::pump();  // the panel is viewable: its exposure is drawn now
+    if (!leda::test::panel_geometry(p, px, py, pw, ph) || !leda::test::button_center(p, 2, cx, cy) ||
+        !p.screen_rgb(rgb, width, height))
+      return false;
+    cx -= px;
+    cy -= py;
+    std::vector<bool> dark(size_t(width), false);
+    for (int y = cy + 1; y <= cy + 3; ++y)
+      for (int x = std::max(0, cx - 60); x < width; ++x) {
+        const unsigned char* c = &rgb[(size_t(y) * width + x) * 3];
+        if (std::max({c[0], c[1], c[2]}) < 0x90) dark[size_t(x)] = true;
+      }
+    int border = width - 1;
+    while (border > cx && !dark[size_t(border)]) --border;
+    if (border <= cx) return false;
+    glyph_left = border + 1 - 26 - 4;
+    int x = border;
+    while (x > cx && dark[size_t(x)]) --x;  // the border itself
+    while (x > 0 && !dark[size_t(x)]) --x;
+    label_right = x;
+    return true;
+  }
+};
+
+}  // namespace
+
+// The "Areas: " field names a listed area, as when the panel opened: the
+// area added to an empty list, the first one after the one it named is
+// deleted, nothing once the list is cleared.  The default button "Current"
+// shows its label clear of its return glyph.
+TEST(ZoomDialogs, TheAreasFieldNamesAListedAreaAndCurrentStandsClearOfItsGlyph) {
+  wintest::MainWindow main;
+  MessageLog messages;
+  uidata_cpp.wincoords.Clear();
+  uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
+  DefaultButtonRoom room;
+  auto label = [](const char* text) {
+    return [text](leda::window& p) {  // the "Zoom area setting" dialog
+      leda::test::set_item(p, 2, text);
+      ClickButton(p, 0);
+    };
+  };
+  DialogScript script({
+      [&](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 2), "");
+        EXPECT_TRUE(room.Measure(p));
+        ClickButton(p, 2);  // Current
+      },
+      label("b"),
+      [](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 2), "b") << "the area added";
+        ClickButton(p, 2);
+      },
+      label("a"),
+      [](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 2), "b") << "still listed";
+        ClickButton(p, 3);  // Delete "b"
+      },
+      [](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 2), "a") << "the first area left";
+        ClickButton(p, 4);  // Clear
+      },
+      [](leda::window& p) {
+        EXPECT_EQ(leda::test::item_text(p, 2), "");
+        ClickButton(p, 5);  // Cancel
+      },
+  });
+  uidata_cpp.ZoomList();
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_GE(room.label_right, 0);
+  EXPECT_LT(room.label_right, room.glyph_left) << "the label runs into the return glyph";
 }
 
 namespace {

@@ -141,6 +141,34 @@ TEST(PlotWindow, ReadOutShowsDataUnitsWholeAtTheTopRightAndIsBlankOutside) {
   WindowsDelete(0);
 }
 
+// The middle of a plot, where the curves pass, holds nothing the plot did
+// not draw: the background picture (made once a main window exists) puts
+// no mark there.
+TEST(PlotWindow, NothingButThePlotStandsUnderTheCurves) {
+  wintest::MainWindow main;
+  PlotWin* p = new PlotWin(false);
+  ASSERT_NE(Qel_WPlot::zu, nullptr) << "the frame made its background picture";
+  p->data.clear();
+  p->line.clear();
+  leda::window* w = p->Window();
+  w->redraw();
+  leda::test::pump();
+  std::vector<unsigned char> rgb;
+  int width = 0, height = 0;
+  ASSERT_TRUE(w->screen_rgb(rgb, width, height));
+  // 60 by 40 pixels about the centre of the drawing area, clear of the
+  // axes and of the dotted zero line
+  const int cx = width / 2, cy = height - w->height() / 2;
+  int marks = 0;
+  for (int y = cy - 20; y < cy + 20; ++y)
+    for (int x = cx - 30; x < cx + 30; ++x) {
+      const size_t k = (size_t(y) * width + x) * 3;
+      if (rgb[k] != 255 || rgb[k + 1] != 255 || rgb[k + 2] != 255) ++marks;
+    }
+  EXPECT_EQ(marks, 0);
+  WindowsDelete(0);
+}
+
 TEST(PlotWindow, SetupDialogChecksTicksAndRangeThenStoresUnrounded) {
   wintest::MainWindow main;
   MessageLog messages;

@@ -275,3 +275,47 @@ TEST_F(MapPanels, McvCancelWritesTheNextGrabFile) {
   EXPECT_EQ(written.rfind("P6", 0), 0u);
   EXPECT_EQ(m->ThresholdLow(), 1);
 }
+
+// The grab that "Cancel" writes shows the map, not the panel that covered
+// it: its drawing area holds the pixels the screen showed before the panel
+// opened.
+TEST_F(MapPanels, McvCancelGrabsTheMapWithoutThePanel) {
+  Mcv* m = Open<Mcv>(Fixture("qz.mcv", coverage_test::McvFixture()).c_str(), 0x5eedu, 1, 2,
+                     false, true);
+  leda::window& w = *m->Window();
+  // no value read-out where the pointer stops when the panel is gone
+  w.set_coord_handler(nullptr);
+  std::vector<unsigned char> before;
+  int width = 0, height = 0;
+  leda::test::pump();
+  ASSERT_TRUE(w.screen_rgb(before, width, height));
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  const int next = ScreenShotCounter();
+  int panel_x = 0, panel_y = 0, panel_w = 0, panel_h = 0;
+  DialogScript script({[&](leda::window& p) {
+    ASSERT_TRUE(leda::test::panel_geometry(p, panel_x, panel_y, panel_w, panel_h));
+    ClickButton(p, kCancel);
+  }});
+  Qel_Win::Button1(m->Id());
+  ASSERT_EQ(chdir(here), 0);
+  ASSERT_TRUE(script.Done());
+  // the panel stood over the window
+  EXPECT_LT(panel_x, w.xpos() + w.frame_width());
+  EXPECT_GT(panel_x + panel_w, w.xpos());
+  EXPECT_LT(panel_y, w.ypos() + w.frame_height());
+  EXPECT_GT(panel_y + panel_h, w.ypos());
+  char name[32];
+  snprintf(name, sizeof name, "/grab%03d.ppm", next);
+  std::vector<unsigned char> shot;
+  int shot_w = 0, shot_h = 0;
+  ASSERT_TRUE(guitest::ReadPpm(dir.path + name, shot, shot_w, shot_h));
+  ASSERT_EQ(shot_w, width);
+  ASSERT_EQ(shot_h, height);
+  // the drawing area (the bar is greyed while the panel's command runs)
+  int differ = 0;
+  for (size_t k = size_t(height - w.height()) * width * 3; k < before.size(); ++k)
+    differ += shot[k] != before[k];
+  EXPECT_EQ(differ, 0) << "bytes of the map that the grab shows otherwise";
+}

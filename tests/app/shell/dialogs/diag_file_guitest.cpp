@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/dialogs/diag_file.h"
+#include "app/shell/runs/Qel_Script.h"
 #include "app/domain/Qel_Env.h"
 #include "kernel/base/list.h"
 #include "kernel/base/sym.h"
@@ -322,6 +323,69 @@ TEST_F(StoreCommands, ConfigurationAndListsAreWrittenAskingBeforeOverwriting) {
   EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("elsewhere.cnf")));
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_FALSE(main.w.panel_disabled());
+}
+
+// The name the open file chooser shows, read once it is up; then Escape.
+struct ChooserSeen {
+  std::string name;
+  bool seen = false;
+  static void Poll(void* arg) {
+    auto* c = static_cast<ChooserSeen*>(arg);
+    bool ok = false;
+    if (!leda::test::modal_open() || !leda::test::chooser_name(c->name, ok)) {
+      leda::test::after(0.02, Poll, arg);
+      return;
+    }
+    c->seen = true;
+    guitest::Xdo("windowfocus --sync " + std::to_string(leda::test::modal_xid()) + " key Escape");
+  }
+  ChooserSeen() { leda::test::after(0.02, Poll, this); }
+  ~ChooserSeen() { leda::test::cancel_after(Poll, this); }
+};
+
+// After a configuration that could not be read, from a script or from the
+// File menu, Store Configuration offers the configuration in use, not the
+// file that failed.
+TEST_F(StoreCommands, StoreOffersTheConfigurationInUseAfterAFailedLoad) {
+  const std::string cnf = "kolvarinthe version 2 configuration ascii\n";
+  WriteText(dir.File("used.cnf"), cnf + "zoom factor 50\nend\n");
+  WriteText(dir.File("bad.cnf"), cnf + "zoom factor 60\nnonsense\nend\n");
+  auto script = [&](const std::string& file) {
+    WriteText(dir.File("s.rts"), "kolvarinthe version 2 script ascii\nload configuration \"" + file +
+                                     "\"\nend\n");
+    testing::internal::CaptureStderr();
+    Qel_Script s(dir.File("s.rts").c_str());
+    const bool ok = s.Execute();
+    testing::internal::GetCapturedStderr();
+    return ok;
+  };
+  auto offered = [&] {
+    ChooserSeen chooser;
+    DiagStoreConfiguration(0);
+    EXPECT_TRUE(chooser.seen);
+    return chooser.name;
+  };
+  ASSERT_TRUE(script(dir.File("used.cnf")));
+  const std::string in_use = offered();
+  EXPECT_NE(in_use.find("used.cnf"), std::string::npos) << in_use;
+  // a script's load of a missing file
+  EXPECT_FALSE(script(dir.File("missing.cnf")));
+  EXPECT_EQ(offered(), in_use);
+  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("used.cnf")));
+  // Load Configuration of a file that fails part way
+  {
+    FilePanelAnswers panel({"key ctrl+a type --delay 20 " + diagtest::Quoted(dir.File("bad.cnf")) +
+                            "; xdotool key Return"});
+    testing::internal::CaptureStderr();
+    DiagLoadConfiguration(0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(panel.Count(), 1u);
+  }
+  EXPECT_EQ(uidata_cpp.zoom_factor, 60) << "the chosen file was read up to its failure";
+  EXPECT_EQ(offered(), in_use);
+  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("used.cnf")));
+  EXPECT_FALSE(Exists(dir.File("missing.cnf")));
+  uidata_cpp.zoom_factor = 90;
 }
 
 // ---- the external editor

@@ -173,6 +173,40 @@ TEST_F(ScriptTest, FailedConfigurationStopsTheScript) {
   EXPECT_FALSE(fs::exists("after"));
 }
 
+// The configuration's name (which Store Configuration offers) is that of
+// the last file read whole: a file that could not be read, missing or
+// failing part way, leaves the name as it was, unless the file itself
+// named another configuration before it failed.
+TEST_F(ScriptTest, AConfigurationThatWasNotReadIsNotItsName) {
+  const Qel_Filename saved = uidata_cpp.config_file;
+  const double zoom = uidata_cpp.zoom_factor;
+  const std::string cnf = "kolvarinthe version 2 configuration ascii\n";
+  Write("good.cnf", cnf + "zoom factor 50\nend\n");
+  Write("bad.cnf", cnf + "zoom factor 60\nnonsense\nend\n");
+  Write("names.cnf", cnf + "file name configuration \"other.cnf\"\nnonsense\nend\n");
+  const struct {
+    const char* file;
+    bool read;
+    const char* name;
+  } cases[] = {{"good.cnf", true, "good.cnf"},
+               {"missing.cnf", false, "good.cnf"},
+               {"bad.cnf", false, "good.cnf"},
+               {"good.cnf", true, "good.cnf"},
+               {"names.cnf", false, "other.cnf"}};
+  MessageLog log;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write("c.rts", std::string(kHeader) + "load configuration \"" + c.file + "\"\nend\n");
+    testing::internal::CaptureStderr();
+    Qel_Script script("c.rts");
+    EXPECT_EQ(script.Execute(), c.read);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(uidata_cpp.config_file.Name(), Qel_Filename(c.name).Name());
+  }
+  uidata_cpp.config_file = saved;
+  uidata_cpp.zoom_factor = zoom;
+}
+
 TEST_F(ScriptTest, MissingMaterialGoesOnWhenAnsweredYes) {
   Write("m.rts", std::string(kHeader) + "load material \"none.mtr\"\nrun system \"touch after\"\nend\n");
   MessageLog log;  // answers questions with yes, as a batch run does

@@ -17,11 +17,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <regex>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/domain/Qel_Env.h"
+#include "app/framework/Qel_Uidata.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/base/token.h"
@@ -284,6 +289,116 @@ TEST(TownScript, IndoorFloorHasFloorAndCeilingReflections) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::set<int> types = CheckResults(f.path, kSource / "examples/floor.dat", 1, 1, 8, 5);
   EXPECT_EQ(types, (std::set<int>{RPP_RECEIVER, RPP_TRANSMITTER, RPP_REFLECTION, RPP_GROUND, RPP_CEILING}));
+}
+
+// The indoor example as the README gives it: the floor, its materials and
+// its own settings (examples/floor.cnf) put the transmitter, the receivers
+// and whatever the keys place afterwards inside the floor, below the 3 m
+// ceiling.  The run reaches nearly every receiver.  Each receiver whose
+// straight line to the transmitter passes clear of every wall and object
+// (checked here in the plane) gets the direct path and its ceiling and
+// floor reflections, with the lengths of the image construction (the
+// transmitter mirrored in the ceiling at 3 m and in the floor at 0 m), and
+// the direct path carries the free-space field sqrt(eta0 P / 2 pi) / d; no path of
+// any receiver is shorter than its direct line.
+TEST(TownScript, IndoorExampleRunsInsideTheFloor) {
+  constexpr double kC = 299792458.0, kTx[3] = {15, 10, 2.5}, kRxHeight = 1.5, kPower = 0.1;
+  // the impedance of free space, mu0 c: an isotropic source of power P
+  // gives the field amplitude sqrt(eta0 P / (2 pi)) / d (about sqrt(60 P) / d)
+  constexpr double kEta0 = 4e-7 * M_PI * kC;
+  // the settings themselves: everything inside the floor
+  AppKernelUp();
+  Qel_EnvAttach(uidata_cpp);
+  testing::internal::CaptureStderr();
+  const bool read = uidata_cpp.Read((kSource / "examples/floor.cnf").c_str());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(read) << said;
+  EXPECT_DOUBLE_EQ(uidata_cpp.tx_height, 2.5) << "a transmitter placed with the 1 key";
+  EXPECT_DOUBLE_EQ(uidata_cpp.rx_height, kRxHeight);
+
+  Folder f;
+  f.Write("floor.rts", kScript + "load environment \"examples/floor.dat\"\n"
+                                 "load material \"examples/floor.mtr\"\n"
+                                 "load configuration \"examples/floor.cnf\"\nrun path\nrun field\nend\n");
+  const Outcome r = f.Run("floor.rts");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string em = Slurp(f.path / "qz.em");
+  EXPECT_NE(em.find("simple index 0 point 1.500000e+01 1.000000e+01 height 2.500000e+00"),
+            std::string::npos);
+  EXPECT_NE(em.find("receiver grid size 10 7"), std::string::npos);
+
+  // the paths of each receiver: length (delay times c) and field magnitude
+  struct Path {
+    double length, field;
+  };
+  std::vector<std::vector<Path>> paths(70);
+  const std::regex record(
+      "path receiver index ([0-9]+) transmitter index 0 \\{\\s*field theta (\\S+) (\\S+) field phi "
+      "(\\S+) (\\S+) delay (\\S+)");
+  for (auto m = std::sregex_iterator(em.begin(), em.end(), record); m != std::sregex_iterator(); ++m) {
+    const size_t i = std::stoul((*m)[1].str());
+    ASSERT_LT(i, paths.size());
+    double e2 = 0;
+    for (int k = 2; k <= 5; ++k) e2 += std::pow(std::stod((*m)[k].str()), 2);
+    paths[i].push_back(Path{std::stod((*m)[6].str()) * kC, std::sqrt(e2)});
+  }
+  EXPECT_EQ(Occurrences(em, "\npath receiver index"),
+            std::accumulate(paths.begin(), paths.end(), size_t(0),
+                            [](size_t n, const std::vector<Path>& p) { return n + p.size(); }));
+  const size_t reached =
+      std::count_if(paths.begin(), paths.end(), [](const std::vector<Path>& p) { return !p.empty(); });
+  EXPECT_GE(reached, 60u) << "receivers with a path, of 70";
+
+  // the walls and objects of floor.dat in the plane, as boxes
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  const Box objects[] = {{10, 0, 10.2, 12}, {20, 8, 20.2, 20}, {15, 14, 16, 15}, {25, 2, 28, 4}};
+  // whether the segment from the transmitter to (x, y) meets a box grown by 5 cm
+  auto blocked = [&](double x, double y) {
+    for (const Box& b : objects) {
+      double t0 = 0, t1 = 1;
+      const double d[2] = {x - kTx[0], y - kTx[1]}, p[2] = {kTx[0], kTx[1]};
+      const double lo[2] = {b.x0 - 0.05, b.y0 - 0.05}, hi[2] = {b.x1 + 0.05, b.y1 + 0.05};
+      bool meets = true;
+      for (int k = 0; k < 2 && meets; ++k) {
+        if (d[k] == 0) {
+          meets = p[k] >= lo[k] && p[k] <= hi[k];
+          continue;
+        }
+        double a = (lo[k] - p[k]) / d[k], c = (hi[k] - p[k]) / d[k];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        meets = t0 <= t1;
+      }
+      if (meets) return true;
+    }
+    return false;
+  };
+  int seen = 0;
+  for (int j = 0; j < 7; ++j)
+    for (int i = 0; i < 10; ++i) {
+      const int n = i + 10 * j;
+      SCOPED_TRACE("receiver " + std::to_string(n));
+      const double x = 1.5 + 3 * i, y = 1.5 + j * 17.0 / 6;
+      const double plane = std::hypot(x - kTx[0], y - kTx[1]);
+      const double direct = std::hypot(plane, kTx[2] - kRxHeight);
+      for (const Path& p : paths[size_t(n)]) EXPECT_GE(p.length, direct * (1 - 1e-6));
+      if (blocked(x, y)) continue;
+      ++seen;
+      auto find = [&](double length) -> const Path* {
+        for (const Path& p : paths[size_t(n)])
+          if (std::fabs(p.length - length) < 1e-5 * length) return &p;
+        return nullptr;
+      };
+      const Path* los = find(direct);
+      ASSERT_NE(los, nullptr) << "no direct path of " << direct << " m";
+      EXPECT_NEAR(los->field, std::sqrt(kEta0 * kPower / (2 * M_PI)) / direct, 1e-5 * los->field);
+      EXPECT_NE(find(std::hypot(plane, (3 - kTx[2]) + (3 - kRxHeight))), nullptr) << "ceiling";
+      EXPECT_NE(find(std::hypot(plane, kTx[2] + kRxHeight)), nullptr) << "floor";
+    }
+  EXPECT_GE(seen, 30) << "receivers that see the transmitter";
 }
 
 // The Munich city (one flattop per building), the standard transmitter site

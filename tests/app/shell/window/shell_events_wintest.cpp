@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell/runs/Qel_Script.h"
+#include "app/shell/window/Qel_About.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/gui/screenshot.h"
 #include "app/shell/placement/picks.h"
@@ -190,6 +191,20 @@ TEST_F(ShellKeysLive, ArrowsMoveTheViewByTheMoveFactor) {
   }
 }
 
+// "+" zooms in from the keypad; the "+" of the main keyboard, typed with
+// Shift on this layout, does nothing (the README says "keypad +").
+TEST_F(ShellKeysLive, PlusZoomsInFromTheKeypadOnly) {
+  uidata_cpp.zoom_factor = 90;
+  uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
+  uidata_cpp.wincoords.Init(main_, 0);
+  leda::test::pump();
+  const double width = main_->xmax() - main_->xmin();
+  // the keypad's key last: once it has zoomed, the one before was read
+  Keys(*main_, "plus KP_Add");
+  Loop(main_, [&] { return main_->xmax() - main_->xmin() != width; });
+  EXPECT_NEAR(main_->xmax() - main_->xmin(), 0.9 * width, 1e-9 * width) << "one zoom in, not two";
+}
+
 TEST_F(ShellKeysLive, CtrlGSavesTheWindowItWasTypedIn) {
   const int n = ScreenShotCounter();
   PlainWin* result = new PlainWin(20);
@@ -225,6 +240,42 @@ TEST_F(ShellKeysLive, AKeyForAResultWindowClosedMeanwhileDoesNothing) {
   EXPECT_EQ(WL.size(), 0);
   EXPECT_FALSE(Exists(File(GrabName(n))));
   EXPECT_EQ(ScreenShotCounter(), n);
+}
+
+// A Ctrl+G sent to the About window and the About window's close, both
+// coming while the program is busy (here: not reading) with a screenshot
+// of the main window: the main window is saved once and nothing else is,
+// whether the key was already queued for the About window when its close
+// was read or came in the same batch.
+TEST_F(ShellKeysLive, ACtrlGForAnAboutWindowClosedMeanwhileSavesNothing) {
+  uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
+  uidata_cpp.wincoords.Init(main_, 0);
+  const std::string main_canvas = std::to_string(leda::test::canvas_xid(*main_));
+  for (const bool queued_first : {true, false}) {
+    SCOPED_TRACE(queued_first ? "key queued, then the close read" : "key and close in one batch");
+    DiagAbout(0);  // saves its own picture
+    ASSERT_EQ(WL.size(), 1);
+    const unsigned long about = leda::test::frame_xid(*WL.head()->Window());
+    leda::test::pump();
+    const int n = ScreenShotCounter();
+    const double x0 = main_->xmin();
+    guitest::Xdo("key --window " + main_canvas + " ctrl+g");
+    guitest::Xdo("key --window " + std::to_string(about) + " ctrl+g");
+    if (queued_first) leda::test::pump();
+    leda::test::send_close(about);
+    // Right moves the view: once it has, every key before it was read
+    guitest::Xdo("key --window " + main_canvas + " Right");
+    Loop(main_, [&] { return main_->xmin() != x0; });
+    ASSERT_NE(main_->xmin(), x0);
+    EXPECT_EQ(WL.size(), 0);
+    EXPECT_EQ(ScreenShotCounter(), n + 1);
+    ASSERT_TRUE(Exists(File(GrabName(n))));
+    const std::string main_size =
+        std::to_string(main_->frame_width()) + " " + std::to_string(main_->frame_height()) + " 255";
+    EXPECT_NE(guitest::ReadFile(File(GrabName(n))).find("\n" + main_size + "\n"),
+              std::string::npos);
+    EXPECT_FALSE(Exists(File(GrabName(n + 1))));
+  }
 }
 
 }  // namespace

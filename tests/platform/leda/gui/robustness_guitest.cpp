@@ -148,6 +148,43 @@ TEST(Robustness, AKeyForAClosingWindowReachesNoOtherWindow) {
   }
 }
 
+// Events that came while a window was open and are still queued when the
+// program has closed it (a key and a click typed into it, then its close
+// read in the same batch, or the program closing it) reach no window when
+// they are read: neither the closed one nor another.
+TEST(Robustness, EventsQueuedForAWindowClosedBeforeTheReadReachNoWindow) {
+  leda::window main(300, 200, "main");
+  main.display(0, 0);
+  for (const bool by_handler : {true, false}) {
+    SCOPED_TRACE(by_handler ? "closed by its close handler" : "closed by the program");
+    leda::window about(200, 150, "about");
+    about.set_window_delete_handler(CloseOnly);
+    about.display(400, 0);
+    leda::test::pump();
+    KeysFor(0.1);
+    Xdo("key --window " + std::to_string(leda::test::frame_xid(about)) + " ctrl+g");
+    Xdo("mousemove --window " + std::to_string(leda::test::canvas_xid(about)) + " 20 20 click 1");
+    // xdotool has ended, so its events are in the program's X queue: one
+    // pump turns them into queued events of the open window
+    leda::test::pump();
+    ASSERT_TRUE(about.is_open());
+    if (by_handler) {
+      leda::test::send_close(leda::test::frame_xid(about));
+      ASSERT_TRUE(leda::test::wait_until([](void* w) { return !static_cast<leda::window*>(w)->is_open(); },
+                                         &about));
+    } else {
+      about.close();
+    }
+    std::vector<int> kinds;
+    leda::window* w = nullptr;
+    int val;
+    double x, y;
+    for (int k; (k = leda::get_event(w, val, x, y)) != leda::no_event;)
+      if (k != leda::timer_event) kinds.push_back(k);
+    EXPECT_TRUE(kinds.empty()) << kinds.size() << " events, the first of kind " << kinds[0];
+  }
+}
+
 int g_redraws = 0;
 void GreenRedraw(leda::window* w) {
   ++g_redraws;
