@@ -107,7 +107,6 @@ class DopLayoutScene {
     uidata_cpp.dop_evaluations = 1000;
     uidata_cpp.dop_optimizer = 0;
     uidata_cpp.dop_tolerance = 0.01;
-    if (tmp.path.empty()) tmp.Make();
     uidata_cpp.dop_file = Qel_Filename((tmp / "opt.dop").c_str());
   }
   void Restore() {

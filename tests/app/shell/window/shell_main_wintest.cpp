@@ -165,7 +165,7 @@ class ShellProgram : public ::testing::Test {
     }
     return -1;
   }
-  guitest::ScratchDir dir_;
+  TempDir dir_;
   pid_t pid_ = -1;
 };
 
