@@ -416,8 +416,10 @@ constexpr Qel_Statement kStatements[] = {
     Refused(Real({TK_DOP, TK_PENALTY}, &Qel_Uidata::dop_penalty), 0, kNone),
     Real({TK_DOP, TK_NODOP}, &Qel_Uidata::dop_nodop),
     Refused(Real({TK_DOP, TK_TOLERANCE}, &Qel_Uidata::dop_tolerance), 0, kNone, true),
-    Count({TK_DOP, TK_EVALUATION}, &Qel_Uidata::dop_evaluations),
-    Count({TK_DOP, TK_ITERATION}, &Qel_Uidata::dop_iterations),
+    // a count is never negative: the token reader refuses a negative one
+    // before the row sees it, so the ranges below only name that rule
+    Refused(Count({TK_DOP, TK_EVALUATION}, &Qel_Uidata::dop_evaluations), 0, kNone),
+    Refused(Count({TK_DOP, TK_ITERATION}, &Qel_Uidata::dop_iterations), 0, kNone),
     OneOf({TK_DOP}, &Qel_Uidata::dop_maximum, {{TK_MAXIMUM, 1}, {TK_MINIMUM, 0}}),
     OnOff({TK_DOP, TK_RANDOM}, &Qel_Uidata::dop_random),
     Gap(OnOff({TK_DOP, TK_SMOOTH}, &Qel_Uidata::dop_smooth)),
@@ -448,7 +450,7 @@ constexpr Qel_Statement kStatements[] = {
     Real({TK_TOLERANCE, TK_MINIMUM, TK_DIFFRACTION, TK_LENGTH}, &TDUidata::edgelength, Magnitude),
     Real({TK_TOLERANCE, TK_MINIMUM, TK_REFLECTION, TK_HEIGHT}, &TDUidata::reflheight, Magnitude),
     Real({TK_TOLERANCE, TK_MINIMUM, TK_POWER}, &TDUidata::minpower),
-    Gap(Count({TK_PRECISION}, &Qel_Uidata::precision)),
+    Gap(Refused(Count({TK_PRECISION}, &Qel_Uidata::precision), 0, kNone)),
     // transmitters
     Real({TK_TRANSMITTER, TK_DEFAULT, TK_HEIGHT}, &Qel_Uidata::tx_height, Magnitude),
     Special({TK_TRANSMITTER, TK_DEFAULT, TK_ANTENNA},

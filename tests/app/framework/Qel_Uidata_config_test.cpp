@@ -427,6 +427,8 @@ TEST_F(Config, StatementOfASettingIsTheRowThatStoresIt) {
   } cases[] = {
       {Qel_StatementOf(&Qel_Uidata::zoom_factor), "zoom factor"},
       {Qel_StatementOf(&Qel_Uidata::dop_tolerance), "dop tolerance"},
+      {Qel_StatementOf(&Qel_Uidata::dop_iterations), "dop iteration"},
+      {Qel_StatementOf(&Qel_Uidata::precision), "precision"},
       {Qel_StatementOf(&TDUidata::leafsegments), "leafsegments"},
       {Qel_StatementOf(&TDUidata::depth), "depth"},
   };
