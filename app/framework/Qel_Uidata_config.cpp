@@ -408,7 +408,8 @@ constexpr Qel_Statement kStatements[] = {
     Clamped(Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments), 4, kNone),
     Gap(Clamped(Count({TK_DEPTH}, &TDUidata::depth), -kNone, 100)),
     // DOP
-    OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype, {{TK_GDOP, 0}, {TK_PDOP, 1}, {TK_TDOP, 2}}),
+    OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype,
+          {{TK_GDOP, DOPTYPE_GDOP}, {TK_PDOP, DOPTYPE_PDOP}, {TK_TDOP, DOPTYPE_TDOP}}),
     Writing(Reading(Count({TK_DOP, TK_METHOD}, &TDUidata::dopmethod), ReadDopMethod), WriteDopMethod),
     OneOf({TK_DOP, TK_OPTIMIZE}, &Qel_Uidata::dop_optimizer, {{TK_NELDERMEAD, 0}, {TK_MSD, 1}}),
     OnOff({TK_DOP, TK_DELTA}, &TDUidata::dopdelta),

@@ -122,7 +122,7 @@ void ControlInit() {
   control.scatterers = 0;
   control.runflags = 0;
   control.dopmethod = 0;
-  control.doptype = 1;
+  control.doptype = DOPTYPE_PDOP;
   control.dopdelta = 0;
   tolerance.edgelength = 0.02;
   tolerance.diffheight = 0.02;

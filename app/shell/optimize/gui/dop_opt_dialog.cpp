@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kTdop = 2;
-
 const char* const kDeltaTdop = "Setting DOP delta and TDOP makes no sense.";
 
 Qel_Env* Env() { return Qel_EnvOf(uidata_cpp); }
@@ -44,7 +42,7 @@ void DiagGenerateDop(int) {
   DiagRunPanel(
       p,
       [&] {
-        if (delta && type == kTdop) {
+        if (delta && type == DOPTYPE_TDOP) {
           ErrorMessage(MESSAGE_ACKNOWLEDGE, kDeltaTdop);
           return false;
         }
@@ -99,7 +97,7 @@ void DiagGenerateDopOpt(int) {
       [&] {
         // values that are no numbers fail their checks as well
         const char* refusal = nullptr;
-        if (delta && type == kTdop)
+        if (delta && type == DOPTYPE_TDOP)
           refusal = kDeltaTdop;
         else if (!weight_row.InRange(weight))
           refusal = "Invalid weight specified.";
