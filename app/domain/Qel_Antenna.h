@@ -50,7 +50,6 @@ class Qel_Antenna {
   double MaxGain() const { return gain; }
   double Prad() const { return prad; }
   double Umax() const { return umax; }
-  double OrientationAngle(int i) const { return orientation[i]; }  // degrees
 
   // Pattern (theta, phi in radians)
   virtual double Directivity(double theta, double phi) const = 0;      // U

@@ -52,7 +52,7 @@ bool Qel_Env::CanSimulate(int mode) const {
   else if (!receiver || SamplesToCompute(*receiver) <= 0)
     missing = "No receiver specified.";
   if (!missing) return true;
-  if (mode == 1) ErrorMessage(MESSAGE_ACKNOWLEDGE, missing);
+  if (mode == RUN_INTERACTIVE) ErrorMessage(MESSAGE_ACKNOWLEDGE, missing);
   return false;
 }
 

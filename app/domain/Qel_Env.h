@@ -44,7 +44,8 @@ class Qel_Env : public Qel_EnvLink {
   const Qel_Terrain* Terrain() const { return terrain; }
 
   // Run check: an environment, a transmitter and a receiver set-up with
-  // samples.  Mode 1 shows the first that is missing; mode 2 nothing.
+  // samples.  RUN_INTERACTIVE shows the first that is missing, RUN_SCRIPT
+  // nothing.
   bool CanSimulate(int mode) const;
 
   // Environment (nothing, or 0, without one)

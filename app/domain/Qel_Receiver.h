@@ -216,8 +216,15 @@ class Qel_Receiver_Region : public Qel_Receiver {
   TDBarray* mask = nullptr;
 };
 
+// Sampling modes of new trajectories (`rx_sampling` of the settings store),
+// in the order of the trajectory dialogs' choice "Rate" / "Distance".
+enum SamplingMode : int {
+  SAMPLING_BY_RATE = 0,      // a step in wavelengths of the receive antenna
+  SAMPLING_BY_DISTANCE = 1,  // a step in metres
+};
+
 // The sampling-mode callback of the trajectory dialogs: enables the rate
-// item (mode 0) or the distance item (mode 1) of the dialog open now and
+// item (SAMPLING_BY_RATE) or the distance item of the dialog open now and
 // disables the other.  A dialog makes its two items known for as long as it
 // is open with a Qel_SamplingItems object; the callback finds them through
 // the open panel (Qel_OpenDialog), so nothing refers to a closed panel.

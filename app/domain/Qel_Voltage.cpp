@@ -250,9 +250,9 @@ bool Qel_Voltage::Read() {
     PopToken();
   }
   if (!ReadTransmitter() || !ReadReceiver()) return false;
-  // the received-power dialog is window code: mode 1 runs in a program with
-  // the window half
-  if (mode == 1 && !Qel_EnvWindowOpsGet("Qel_Voltage::Read")
+  // the received-power dialog is window code: an interactive run runs in a
+  // program with the window half
+  if (mode == RUN_INTERACTIVE && !Qel_EnvWindowOpsGet("Qel_Voltage::Read")
                         .calculate_power(receiver, transmitter->antenna->Frequency()))
     return false;
   if (!Setup()) {

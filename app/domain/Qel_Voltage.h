@@ -21,6 +21,7 @@
 
 #include "app/domain/Qel_Field.h"
 #include "app/framework/Qel_File.h"
+#include "app/framework/message.h"
 #include "kernel/base/c.h"
 
 class Qel_Receiver;
@@ -33,7 +34,7 @@ class Qel_Voltage {
   static Qel_Voltage* vol_hack;
 
   // Lifecycle
-  // Both files empty, no sets, no samples, mode 1.
+  // Both files empty, no sets, no samples, interactive.
   Qel_Voltage();
   // A power run's result, written to `voltage_name`: takes ownership of
   // `rx` (a clone of the aggregate's set-up), borrows `tx` (the selected
@@ -65,7 +66,7 @@ class Qel_Voltage {
 
   // Files
   // The conversion: keeps `index` (the transmitter whose paths count) and
-  // `mode` (1 interactive: the receive antenna is asked; 2 script), reads
+  // `mode` (RUN_INTERACTIVE: the receive antenna is asked; RUN_SCRIPT), reads
   // the field file and writes the voltage file.  True only when both
   // succeeded; a failed read writes nothing.
   bool Read(int index, int mode);
@@ -109,7 +110,7 @@ class Qel_Voltage {
   double scale = 0;
   int n = 0;
   int txindex = 0;
-  int mode = 1;
+  int mode = RUN_INTERACTIVE;
   bool owns_receiver = false;
   bool owns_transmitter = false;
 };

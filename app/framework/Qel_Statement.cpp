@@ -20,6 +20,10 @@ const Qel_Statement& Qel_StatementOf(double Qel_Uidata::*member) {
   return RowOf<double Qel_Uidata::*, &Qel_Statement::store_real>(member);
 }
 
+const Qel_Statement& Qel_StatementOf(int Qel_Uidata::*member) {
+  return RowOf<int Qel_Uidata::*, &Qel_Statement::store_int>(member);
+}
+
 const Qel_Statement& Qel_StatementOf(int TDUidata::*member) {
   return RowOf<int TDUidata::*, &Qel_Statement::kernel_int>(member);
 }

@@ -97,4 +97,5 @@ struct Qel_Statement {
 // The row that stores into `member`: the dialogs take a setting's value
 // rule from it.  A member no row stores into is a fatal internal error.
 const Qel_Statement& Qel_StatementOf(double Qel_Uidata::*member);
+const Qel_Statement& Qel_StatementOf(int Qel_Uidata::*member);
 const Qel_Statement& Qel_StatementOf(int TDUidata::*member);

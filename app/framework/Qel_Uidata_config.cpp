@@ -408,7 +408,8 @@ constexpr Qel_Statement kStatements[] = {
     Clamped(Count({TK_LEAFSEGMENTS}, &TDUidata::leafsegments), 4, kNone),
     Gap(Clamped(Count({TK_DEPTH}, &TDUidata::depth), -kNone, 100)),
     // DOP
-    OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype, {{TK_GDOP, 0}, {TK_PDOP, 1}, {TK_TDOP, 2}}),
+    OneOf({TK_DOP, TK_TYPE}, &TDUidata::doptype,
+          {{TK_GDOP, DOPTYPE_GDOP}, {TK_PDOP, DOPTYPE_PDOP}, {TK_TDOP, DOPTYPE_TDOP}}),
     Writing(Reading(Count({TK_DOP, TK_METHOD}, &TDUidata::dopmethod), ReadDopMethod), WriteDopMethod),
     OneOf({TK_DOP, TK_OPTIMIZE}, &Qel_Uidata::dop_optimizer, {{TK_NELDERMEAD, 0}, {TK_MSD, 1}}),
     OnOff({TK_DOP, TK_DELTA}, &TDUidata::dopdelta),
@@ -416,8 +417,10 @@ constexpr Qel_Statement kStatements[] = {
     Refused(Real({TK_DOP, TK_PENALTY}, &Qel_Uidata::dop_penalty), 0, kNone),
     Real({TK_DOP, TK_NODOP}, &Qel_Uidata::dop_nodop),
     Refused(Real({TK_DOP, TK_TOLERANCE}, &Qel_Uidata::dop_tolerance), 0, kNone, true),
-    Count({TK_DOP, TK_EVALUATION}, &Qel_Uidata::dop_evaluations),
-    Count({TK_DOP, TK_ITERATION}, &Qel_Uidata::dop_iterations),
+    // a count is never negative: the token reader refuses a negative one
+    // before the row sees it, so the ranges below only name that rule
+    Refused(Count({TK_DOP, TK_EVALUATION}, &Qel_Uidata::dop_evaluations), 0, kNone),
+    Refused(Count({TK_DOP, TK_ITERATION}, &Qel_Uidata::dop_iterations), 0, kNone),
     OneOf({TK_DOP}, &Qel_Uidata::dop_maximum, {{TK_MAXIMUM, 1}, {TK_MINIMUM, 0}}),
     OnOff({TK_DOP, TK_RANDOM}, &Qel_Uidata::dop_random),
     Gap(OnOff({TK_DOP, TK_SMOOTH}, &Qel_Uidata::dop_smooth)),
@@ -448,7 +451,7 @@ constexpr Qel_Statement kStatements[] = {
     Real({TK_TOLERANCE, TK_MINIMUM, TK_DIFFRACTION, TK_LENGTH}, &TDUidata::edgelength, Magnitude),
     Real({TK_TOLERANCE, TK_MINIMUM, TK_REFLECTION, TK_HEIGHT}, &TDUidata::reflheight, Magnitude),
     Real({TK_TOLERANCE, TK_MINIMUM, TK_POWER}, &TDUidata::minpower),
-    Gap(Count({TK_PRECISION}, &Qel_Uidata::precision)),
+    Gap(Refused(Count({TK_PRECISION}, &Qel_Uidata::precision), 0, kNone)),
     // transmitters
     Real({TK_TRANSMITTER, TK_DEFAULT, TK_HEIGHT}, &Qel_Uidata::tx_height, Magnitude),
     Special({TK_TRANSMITTER, TK_DEFAULT, TK_ANTENNA},

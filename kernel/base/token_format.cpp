@@ -193,8 +193,23 @@ void PutDigits(char* out, uint64_t q, int n) {
   else PutDigitsOf(out, q, n);
 }
 
-// Writes "e+dd" or "e-dd" (|k| < 100), or "e+ddd" and the like; returns
-// the end.
+// The decimal exponents k that the two digit paths answer for, at a
+// precision p from 0 to kFastPrecision.  Each answers only while the scale
+// s = p - k lies within its bounds (DigitsByDouble: |s| <= kDoubleTens at
+// p <= kDoublePrecision; Digits: -kMaxDown <= s <= kMaxUp), checked again
+// after every step of k, and may then add one for 9.99...95 rounding into
+// the next decade; every other value goes to std::to_chars.  So k stays
+// within two digits, and the exponent text of these paths is always
+// "e+dd" or "e-dd", as "%.*e" writes it below 100.
+constexpr int kLeastExponent = -(kMaxUp > kDoubleTens ? kMaxUp : kDoubleTens);
+constexpr int kMostExponent =
+    (kFastPrecision + kMaxDown > kDoublePrecision + kDoubleTens ? kFastPrecision + kMaxDown
+                                                                  : kDoublePrecision + kDoubleTens) +
+    1;
+static_assert(kLeastExponent > -100 && kMostExponent < 100);
+
+// Writes "e+dd" or "e-dd" for an exponent of the digit paths (above);
+// returns the end.
 inline char* PutExponent(char* p, int k) {
   *p++ = 'e';
   if (k < 0) {
@@ -202,10 +217,6 @@ inline char* PutExponent(char* p, int k) {
     k = -k;
   } else {
     *p++ = '+';
-  }
-  if (k >= 100) {
-    *p++ = static_cast<char>('0' + k / 100);
-    k %= 100;
   }
   memcpy(p, kPowers.pairs + 2 * k, 2);
   return p + 2;

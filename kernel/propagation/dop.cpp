@@ -44,9 +44,9 @@ bool IsDop(double v) { return v > 0.0 && v < DBL_MAX; }
 double ByType(const char* caller, double trace, double clock) {
   if (trace < 0.0) return DBL_MAX;
   switch (control.doptype) {
-    case 0: return Valid(sqrt(trace));
-    case 1: return Valid(sqrt(trace - clock));
-    case 2: return Valid(sqrt(clock));
+    case DOPTYPE_GDOP: return Valid(sqrt(trace));
+    case DOPTYPE_PDOP: return Valid(sqrt(trace - clock));
+    case DOPTYPE_TDOP: return Valid(sqrt(clock));
     default: ZuErrorHandler(ERR_FATAL, "in %s(): type", caller);
   }
   return DBL_MAX;
@@ -253,7 +253,8 @@ double DopCalculate4(int product, const TDMatrix4 m) {
   }
   const double det = m4det1(a);
   if (!(fabs(det) >= kSingular)) {
-    if (control.doptype < 0 || control.doptype > 2) ZuErrorHandler(ERR_FATAL, "in DopCalculate4(): type");
+    if (control.doptype < DOPTYPE_GDOP || control.doptype > DOPTYPE_TDOP)
+      ZuErrorHandler(ERR_FATAL, "in DopCalculate4(): type");
     return DBL_MAX;
   }
   TDMatrix4 inv;
@@ -277,7 +278,8 @@ double DopCalculate3(int product, const TDMatrix3 m) {
       b[3] += d[r][1] * d[r][1];
     }
     b[2] = b[1];
-    if (control.doptype < 0 || control.doptype > 2) ZuErrorHandler(ERR_FATAL, "in DopCalculate3(): type");
+    if (control.doptype < DOPTYPE_GDOP || control.doptype > DOPTYPE_TDOP)
+      ZuErrorHandler(ERR_FATAL, "in DopCalculate3(): type");
     TDMatrix2 inv;
     if (m2inv2(b, inv) == 0.0) return DBL_MAX;
     const double t = m2trace1(inv);
@@ -290,7 +292,8 @@ double DopCalculate3(int product, const TDMatrix3 m) {
   // m3inv2 answers 0 for |det| below 1e-7; a NaN determinant is no DOP too
   const double det = m3inv2(a, inv);
   if (!(fabs(det) >= kSingular)) {
-    if (control.doptype < 0 || control.doptype > 2) ZuErrorHandler(ERR_FATAL, "in DopCalculate3(): type");
+    if (control.doptype < DOPTYPE_GDOP || control.doptype > DOPTYPE_TDOP)
+      ZuErrorHandler(ERR_FATAL, "in DopCalculate3(): type");
     return DBL_MAX;
   }
   return ByType("DopCalculate3", m3trace1(inv), inv[8]);

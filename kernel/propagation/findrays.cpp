@@ -257,7 +257,7 @@ void FindAdjVDiffPaths(TDVGraph*, TDList* path) {
       TDRayPathPoint* t = VGraphTargetNode2RPPoint(e);
       t->inangle = e->angle;
       SetCornerNormals(t);
-      first->clear = e->mark & 1;  // the leg to the corner is the edge's
+      first->clear = (e->mark & EDGEMARK_CLEAR) != 0;  // the leg to the corner is the edge's
       for (TDPoint* n : {t->corner->prev, t->corner->next})
         if (n && n->orient == 1 && n->kind != POINT_NODIFFRACTION) AdjVDiffPath(p, t, n);
       first->clear = 0;
@@ -496,13 +496,12 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
     for (TDItem* ei = q->edges->first; ei; ei = ei->succ) {
       TDEdge* e = static_cast<TDEdge*>(ei->data);
       q->outangle = e->angle;
-      // A line between corners is ground-tested once, when first used
-      // (bit 1 of the mark: tested).
-      if (groundtests && e->from && q->type == RPP_VDIFFRACTION && !(e->mark & 2)) {
+      // A line between corners is ground-tested once, when first used.
+      if (groundtests && e->from && q->type == RPP_VDIFFRACTION && !(e->mark & EDGEMARK_TESTED)) {
         VGraphEdgeGroundVisibilityCheck(search_vgraph, e);
-        e->mark |= 2;
+        e->mark |= EDGEMARK_TESTED;
       }
-      q->clear = e->mark & 1;
+      q->clear = (e->mark & EDGEMARK_CLEAR) != 0;
       if (q->type == RPP_VDIFFRACTION && w != 0.0 &&
           !(AngleInInterval(w, q->reflangle1, e->angle) ||
             AngleInInterval(w, q->twoboundaries ? q->reflangle2 : q->inangle, e->angle)))

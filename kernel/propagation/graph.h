@@ -18,6 +18,13 @@ enum GraphEdgeKind : int {
   GRAPH_KINDS = 3,
 };
 
+// Bits of an edge's `mark`, set by the ground-level tests of the
+// visibility graph and read by the search.
+enum EdgeMark : int {
+  EDGEMARK_CLEAR = 0x1,   // clear at ground level: the leg needs no obstruction test
+  EDGEMARK_TESTED = 0x2,  // a corner line already ground-tested (the lean search tests on first use)
+};
+
 struct TDEdge {
   TDEdge* next;        // the graph's list of this kind
   TDEdge* prev;
@@ -28,7 +35,7 @@ struct TDEdge {
   double length;       // plan distance of the two ends (m); -1 when made
   double angle;        // plan direction (atan2) from `from` to `to`; -10 when made
   double unit[2];      // unit plan vector from `from` to `to`; 0 when made
-  int mark;            // bit 0: clear at ground level, no obstruction test needed
+  int mark;            // EdgeMark bits
 };
 
 struct TDNode {

@@ -86,6 +86,15 @@ inline bool IsCorner(int type) { return type == RPP_VDIFFRACTION || type == RPP_
 
 inline TDVector3 Ref(const TDRayPathPoint* p) { return {p->x, p->y, p->z}; }
 
+// Takes a point the check inserted (a ground point) out of the path again
+// and frees its item and the point: the path is as before the insertion.
+void RemoveInsertedPoint(TDList* path, TDItem* item) {
+  TDRayPathPoint* point = P(item);
+  ListRemoveItem(path, item);
+  ItemDestroy(item);
+  RayPathPointDestroy(point);
+}
+
 double PlanDistance(const TDRayPathPoint* a, const TDRayPathPoint* b) {
   return std::hypot(b->x - a->x, b->y - a->y);
 }
@@ -522,11 +531,7 @@ int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMod
       status = PATH_DEGENERATE;
   }
   if (status) {
-    if (gi) {
-      ListRemoveItem(path, gi);
-      ItemDestroy(gi);
-      RayPathPointDestroy(g);
-    }
+    if (gi) RemoveInsertedPoint(path, gi);
     return status;
   }
   *item = gi;
@@ -705,12 +710,7 @@ int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground) {
   } else {
     s |= PATH_GROUND_BLOCKED;
   }
-  if (gi) {
-    TDRayPathPoint* gp = P(gi);
-    ListRemoveItem(path, gi);
-    ItemDestroy(gi);
-    RayPathPointDestroy(gp);
-  }
+  if (gi) RemoveInsertedPoint(path, gi);
   TDList* v = CalculatePathCeil(path, indoor_ceiling);
   if (v && (clear || TracePath(v, PATH_INDOOR)))
     ComputePath(1, v, PATH_INDOOR);
@@ -745,12 +745,7 @@ int CheckRayPath(TDList* path, int direct, GroundKind groundkind) {
     } else {
       s |= g;
     }
-    if (gi) {
-      TDRayPathPoint* gp = P(gi);
-      ListRemoveItem(path, gi);
-      ItemDestroy(gi);
-      RayPathPointDestroy(gp);
-    }
+    if (gi) RemoveInsertedPoint(path, gi);
   }
   return s;
 }

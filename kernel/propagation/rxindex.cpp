@@ -193,8 +193,6 @@ int RxIndexReady(const TDReceiver* set) {
 
 int RxIndexCount() { return int(index_.positions.size()); }
 
-TDAposition* RxIndexPosition(int k) { return &index_.positions[size_t(k)]; }
-
 void RxIndexPoint(int k, TDRayPathPoint* point) {
   const Place& p = index_.places[size_t(k)];
   point->type = RPP_RECEIVER;

@@ -32,12 +32,11 @@ void RxIndexDestroy();
 // 1 when the index was built for `set` and its receiver count and inside
 // marks still match.
 int RxIndexReady(const TDReceiver* set);
-// Free receivers indexed, and the position of the k-th in iteration order
-// (a copy owned by the index, as the iterator fills it).
+// Free receivers indexed.
 int RxIndexCount();
-TDAposition* RxIndexPosition(int k);
-// Makes `point` the receiver point of the k-th, as RayPathPointSetAntenna
-// with RxIndexPosition(k) does, from a compact copy of what it reads.
+// Makes `point` the receiver point of the k-th in iteration order, as
+// RayPathPointSetAntenna does with the k-th position of the iterator (the
+// index owns a copy of each), from a compact copy of what it reads.
 void RxIndexPoint(int k, TDRayPathPoint* point);
 // The iteration positions, ascending, of the receivers that may pass the
 // reflection-point test of a facet seen from `image` (the receiver must

@@ -8,7 +8,7 @@
 // sight between an antenna and a corner is stored twice, once in each
 // graph, so that both ends find it in their own out-list; a corner edge is
 // stored once per direction, made when its from-node is swept.  Ground
-// marks (bit 0 of an edge's mark) are set only for rays traced clear, or,
+// marks (EDGEMARK_CLEAR) are set only for rays traced clear, or,
 // for transmitter edges in the 2-D search, for a transmitter that stands
 // outside every object: its sweep saw the corner directly, so the line is
 // clear at any height below the roofs.
@@ -411,7 +411,7 @@ void VGraphEGroundVisibilityCheck(TDVGraph* vg) {
     // A transmitter inside a building sees out through its own walls (its
     // sweep skips their back faces): its lines are traced like any other.
     if ((vg->flags & VG_ECLEAR) && !e->from->aposition->inside)
-      e->mark |= 1;
+      e->mark |= EDGEMARK_CLEAR;
     else
       VGraphEEdgeGroundVisibilityCheck(vg, e);
   }
@@ -421,7 +421,7 @@ void VGraphEEdgeGroundVisibilityCheck(TDVGraph* vg, TDEdge* e) {
   if (!e->to || !e->from->aposition) return;
   const TDAposition* a = e->from->aposition;
   const TDPoint* c = e->to->corner;
-  if (VGraphGroundClear(vg->city, a->x, a->y, c->x, c->y)) e->mark |= 1;
+  if (VGraphGroundClear(vg->city, a->x, a->y, c->x, c->y)) e->mark |= EDGEMARK_CLEAR;
 }
 
 void VGraphGroundVisibilityCheck(TDVGraph* vg) {
@@ -454,7 +454,7 @@ void VGraphEdgeGroundVisibilityCheck(TDVGraph* vg, TDEdge* e) {
                           tolerance.diffheight))
       return;
   }
-  e->mark |= 1;
+  e->mark |= EDGEMARK_CLEAR;
 }
 
 void VGraphSortNodeEdges(TDNode* node) { SortNode(node, GRAPH_CORNER); }

@@ -99,7 +99,7 @@ TDRayPathPoint* VGraphNode2RPPoint(TDNode* node);
 // The point of the edge's target corner, arrived at by `edge`.
 TDRayPathPoint* VGraphTargetNode2RPPoint(TDEdge* edge);
 
-// Ground-level tests (bit 0 of an edge's mark: clear, no trace needed)
+// Ground-level tests (EDGEMARK_CLEAR on an edge: clear, no trace needed)
 // The share of a leg's length that the obstruction test traces (it stops
 // short of the far point, which may lie on a wall).
 constexpr double kTracedShare = 0.99999;

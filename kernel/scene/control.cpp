@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <climits>
+#include <cstddef>
 
 #include "kernel/base/zumem.h"
 #include "kernel/scene/ui.h"
@@ -36,6 +37,71 @@ constexpr SwitchBit kSwitchBits[] = {
     {&TDTracecontrol::scatterer, INTERACTION_SCATTERER},
 };
 
+// A field of a kernel record and its twin of the same type in uidata: one
+// table per record drives both directions of the copy (Get: record ->
+// uidata, Set: uidata -> record).  The fields whose twins differ in type
+// or that travel one way only are copied by hand beside the tables.
+template <class Record>
+struct Twin {
+  using Int = int Record::*;
+  using Real = double Record::*;
+  constexpr Twin(Int k, int TDUidata::*u) : kernel_int(k), ui_int(u) {}
+  constexpr Twin(Real k, double TDUidata::*u) : kernel_real(k), ui_real(u) {}
+  Int kernel_int = nullptr;
+  int TDUidata::*ui_int = nullptr;
+  Real kernel_real = nullptr;
+  double TDUidata::*ui_real = nullptr;
+};
+
+// Run control: fresnelzone (an int here, a double in uidata, truncated on
+// the way in) and scatterers (set by the environment, never taken back)
+// travel outside the table; the callback slots are set from the run flags.
+constexpr Twin<TDControl> kControlTwins[] = {
+    {&TDControl::leafsegments, &TDUidata::leafsegments},
+    {&TDControl::depth, &TDUidata::depth},
+    {&TDControl::force2d, &TDUidata::force2d},
+    {&TDControl::maxfresnelradius, &TDUidata::maxfresnelradius},
+    {&TDControl::dopmethod, &TDUidata::dopmethod},
+    {&TDControl::doptype, &TDUidata::doptype},
+    {&TDControl::dopdelta, &TDUidata::dopdelta},
+    {&TDControl::runflags, &TDUidata::runflags},
+};
+
+constexpr Twin<TDTolerance> kToleranceTwins[] = {
+    {&TDTolerance::edgelength, &TDUidata::edgelength},
+    {&TDTolerance::diffheight, &TDUidata::diffheight},
+    {&TDTolerance::reflheight, &TDUidata::reflheight},
+    {&TDTolerance::minpower, &TDUidata::minpower},
+};
+
+// Search settings; the interaction switches travel as kSwitchBits.
+constexpr Twin<TDTracecontrol> kTraceTwins[] = {
+    {&TDTracecontrol::maxpathlength, &TDUidata::maxpathlength},
+    {&TDTracecontrol::shadowboundary, &TDUidata::shadowboundary},
+    {&TDTracecontrol::maxvdiffractions, &TDUidata::maxvdiffractions},
+    {&TDTracecontrol::maxreflections, &TDUidata::maxreflections},
+    {&TDTracecontrol::maxinteractions, &TDUidata::maxinteractions},
+    {&TDTracecontrol::countground, &TDUidata::countground},
+    {&TDTracecontrol::diffreflection, &TDUidata::diffreflection},
+    {&TDTracecontrol::matchnumber, &TDUidata::matchnumber},
+};
+
+template <class Record, size_t N>
+void CopyToUi(const Record& record, const Twin<Record> (&twins)[N]) {
+  for (const Twin<Record>& t : twins) {
+    if (t.kernel_int) uidata.*t.ui_int = record.*t.kernel_int;
+    else uidata.*t.ui_real = record.*t.kernel_real;
+  }
+}
+
+template <class Record, size_t N>
+void CopyFromUi(Record& record, const Twin<Record> (&twins)[N]) {
+  for (const Twin<Record>& t : twins) {
+    if (t.kernel_int) record.*t.kernel_int = uidata.*t.ui_int;
+    else record.*t.kernel_real = uidata.*t.ui_real;
+  }
+}
+
 // Truncation toward zero that stays defined for values beyond int.
 int TruncToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -56,7 +122,7 @@ void ControlInit() {
   control.scatterers = 0;
   control.runflags = 0;
   control.dopmethod = 0;
-  control.doptype = 1;
+  control.doptype = DOPTYPE_PDOP;
   control.dopdelta = 0;
   tolerance.edgelength = 0.02;
   tolerance.diffheight = 0.02;
@@ -97,28 +163,14 @@ void TracecontrolInit(TDTracecontrol* t) {
 }
 
 void ControlGet() {
-  uidata.leafsegments = control.leafsegments;
-  uidata.depth = control.depth;
-  uidata.force2d = control.force2d;
-  uidata.maxfresnelradius = control.maxfresnelradius;
+  CopyToUi(control, kControlTwins);
   uidata.fresnelzone = double(control.fresnelzone);
   uidata.scatterers = control.scatterers;
-  uidata.dopmethod = control.dopmethod;
-  uidata.doptype = control.doptype;
-  uidata.dopdelta = control.dopdelta;
-  uidata.runflags = control.runflags;
 }
 
 void ControlSet() {
-  control.leafsegments = uidata.leafsegments;
-  control.depth = uidata.depth;
-  control.force2d = uidata.force2d;
-  control.maxfresnelradius = uidata.maxfresnelradius;
+  CopyFromUi(control, kControlTwins);
   control.fresnelzone = TruncToInt(uidata.fresnelzone);
-  control.dopmethod = uidata.dopmethod;
-  control.doptype = uidata.doptype;
-  control.dopdelta = uidata.dopdelta;
-  control.runflags = uidata.runflags;
 
   const int flags = uidata.runflags;
   control.drawfunc = uidata.drawpaths ? controlhooks.draw : nullptr;
@@ -133,43 +185,19 @@ void ControlMarkInsidePower(int rxindex) {
   if (controlhooks.insidepower) controlhooks.insidepower(rxindex);
 }
 
-void TolerancesGet() {
-  uidata.edgelength = tolerance.edgelength;
-  uidata.diffheight = tolerance.diffheight;
-  uidata.reflheight = tolerance.reflheight;
-  uidata.minpower = tolerance.minpower;
-}
+void TolerancesGet() { CopyToUi(tolerance, kToleranceTwins); }
 
-void TolerancesSet() {
-  tolerance.edgelength = uidata.edgelength;
-  tolerance.diffheight = uidata.diffheight;
-  tolerance.reflheight = uidata.reflheight;
-  tolerance.minpower = uidata.minpower;
-}
+void TolerancesSet() { CopyFromUi(tolerance, kToleranceTwins); }
 
 void TracecontrolGet() {
   int interactions = 0;
   for (const SwitchBit& s : kSwitchBits)
     if (tracecontrol.*s.field) interactions |= s.bit;
   uidata.interactions = interactions;
-  uidata.maxpathlength = tracecontrol.maxpathlength;
-  uidata.shadowboundary = tracecontrol.shadowboundary;
-  uidata.maxvdiffractions = tracecontrol.maxvdiffractions;
-  uidata.maxreflections = tracecontrol.maxreflections;
-  uidata.maxinteractions = tracecontrol.maxinteractions;
-  uidata.countground = tracecontrol.countground;
-  uidata.diffreflection = tracecontrol.diffreflection;
-  uidata.matchnumber = tracecontrol.matchnumber;
+  CopyToUi(tracecontrol, kTraceTwins);
 }
 
 void TracecontrolSet() {
   for (const SwitchBit& s : kSwitchBits) tracecontrol.*s.field = uidata.interactions & s.bit;
-  tracecontrol.maxpathlength = uidata.maxpathlength;
-  tracecontrol.shadowboundary = uidata.shadowboundary;
-  tracecontrol.maxvdiffractions = uidata.maxvdiffractions;
-  tracecontrol.maxreflections = uidata.maxreflections;
-  tracecontrol.maxinteractions = uidata.maxinteractions;
-  tracecontrol.countground = uidata.countground;
-  tracecontrol.diffreflection = uidata.diffreflection;
-  tracecontrol.matchnumber = uidata.matchnumber;
+  CopyFromUi(tracecontrol, kTraceTwins);
 }

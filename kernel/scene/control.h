@@ -22,6 +22,13 @@ enum RunFlag : int {
   RUNFLAG_DOPRECORDS = 0x80000, // one DOP record per receiver
 };
 
+// The dilution of precision a DOP run computes (`doptype`).
+enum DopType : int {
+  DOPTYPE_GDOP = 0,  // geometric: position and clock
+  DOPTYPE_PDOP = 1,  // position
+  DOPTYPE_TDOP = 2,  // time: the clock term alone
+};
+
 // Interaction bits of `uidata.interactions`, one per switch of
 // TDTracecontrol (the same name without the prefix): the six interactions,
 // the same six after a ground reflection (shifted by 8), attenuation inside
@@ -52,7 +59,7 @@ struct TDControl {
   int scatterers;   // 1 when the environment holds trees or trunk trees
   int runflags;     // RunFlag bits
   int dopmethod;
-  int doptype;
+  int doptype;      // DopType
   int dopdelta;
   TDPathListFunc pathlistfunc;  // path-list writer
   TDFieldFunc fieldfunc;        // field writer

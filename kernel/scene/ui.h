@@ -7,7 +7,7 @@
 struct TDBarray;
 
 struct TDUidata {
-  int doptype;           // 0 gdop, 1 pdop, 2 tdop
+  int doptype;           // DopType (control.h): 0 gdop, 1 pdop, 2 tdop
   int dopmethod;         // 0 minimum 3-D, 1 all 3-D, 2 minimum 2-D, 3 all 2-D
   int dopdelta;
   int interactions;      // interaction flags, see TracecontrolGet

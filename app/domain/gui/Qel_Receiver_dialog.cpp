@@ -142,8 +142,8 @@ void UpdateSamplingType(int mode) {
   leda::window* open = Qel_OpenDialog();
   for (Qel_SamplingItems* s = sampling_items; s; s = s->outer) {
     if (s->panel != open) continue;
-    s->panel->enable_item(mode == 0 ? s->rate : s->distance);
-    s->panel->disable_item(mode == 0 ? s->distance : s->rate);
+    s->panel->enable_item(mode == SAMPLING_BY_RATE ? s->rate : s->distance);
+    s->panel->disable_item(mode == SAMPLING_BY_RATE ? s->distance : s->rate);
     return;
   }
 }
@@ -186,7 +186,7 @@ bool Qel_Receiver_Tra::UiDialog(leda::window* parent) {
   WorkingAntenna working(antenna);
   const double wavelength = working.Get() ? working.Get()->Wavelength() : 1;
   const double mhz = working.Get() ? working.Get()->Frequency() * 1e-6 : 0;
-  int mode = uidata_cpp.rx_sampling == 1 ? 1 : 0;
+  int mode = uidata_cpp.rx_sampling == SAMPLING_BY_DISTANCE ? SAMPLING_BY_DISTANCE : SAMPLING_BY_RATE;
   const double rate0 = trajectory.Delta() / wavelength;
   double rate = rate0, distance = trajectory.Delta();
   double h = trajectory.Height();
@@ -205,21 +205,22 @@ bool Qel_Receiver_Tra::UiDialog(leda::window* parent) {
   const int rate_item =
       p.real_item(leda::string("Rate [") + leda::string("(%g", mhz) + " [MHz]): ", rate);
   const int distance_item = p.real_item("Distance [m]: ", distance);
-  p.disable_item(mode == 0 ? distance_item : rate_item);
+  p.disable_item(mode == SAMPLING_BY_RATE ? distance_item : rate_item);
   p.real_item("Height [m]: ", h);
   AntennaAndButtons(p, name);
   Qel_SamplingItems items(&p, rate_item, distance_item);
   const bool ok = Run(p, parent, working, [&] {
     if (!(h > 0)) return ErrorMessage(1, "Invalid height value specified."), false;
-    if (mode == 0 && !(rate > 0)) return ErrorMessage(1, "Invalid sample rate specified."), false;
-    if (mode == 1 && !(distance > 0))
+    if (mode == SAMPLING_BY_RATE && !(rate > 0))
+      return ErrorMessage(1, "Invalid sample rate specified."), false;
+    if (mode == SAMPLING_BY_DISTANCE && !(distance > 0))
       return ErrorMessage(1, "Invalid sample distance specified."), false;
     // the panel shows 15 digits: a value left as shown keeps the step exactly
     const auto unchanged = [](double entered, double shown) {
       return std::fabs(entered - shown) <= 1e-12 * std::fabs(shown);
     };
-    double step = mode == 0 ? rate * working.Get()->Wavelength() : distance;
-    if (mode == 0 ? unchanged(rate, rate0) && working.Get()->Wavelength() == wavelength
+    double step = mode == SAMPLING_BY_RATE ? rate * working.Get()->Wavelength() : distance;
+    if (mode == SAMPLING_BY_RATE ? unchanged(rate, rate0) && working.Get()->Wavelength() == wavelength
                   : unchanged(distance, trajectory.Delta()))
       step = trajectory.Delta();
     Qel_Trajectory resampled = trajectory;

@@ -22,6 +22,11 @@ struct TitledPanel : leda::panel {
   explicit TitledPanel(const char* title) : leda::panel(title) { Qel_DialogHead(*this, title); }
 };
 
+// The Tolerances dialog's slider ends at 15 digits; the configuration file
+// takes any count (its row names no ceiling), so a larger precision read
+// from a file widens the slider rather than being refused.
+constexpr int kMostPrecisionDigits = 15;
+
 // A colour dialog's items: label and the colour it edits, in panel order.
 struct ColorItem {
   const char* label;
@@ -126,7 +131,9 @@ void DiagTolerances(int) {
   double& reflection = b.Bind<double>(uidata.reflheight);
   p.real_item("Min. height for reflection [m]: ", reflection);
   p.real_item("Min. power as cut-off [dBm]: ", b.Bind<double>(uidata.minpower));
-  DiagSlider(p, "Precision digits: ", b.Bind<int>(uidata_cpp.precision), 0, 15);
+  const Qel_Statement& precision_row = Qel_StatementOf(&Qel_Uidata::precision);
+  DiagSlider(p, "Precision digits: ", b.BindRow<int>(precision_row), int(precision_row.low),
+             kMostPrecisionDigits);
   DiagRunPanel(
       p,
       [&] {

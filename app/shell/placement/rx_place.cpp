@@ -84,12 +84,13 @@ void InputAreaAroundPoints() {
   uidata.rxymax = y1;
 }
 
-// The trajectory step of the sampling mode: the distance in mode 1, else
-// the rate in wavelengths of the default receive antenna (as the trajectory
-// dialog takes them); 0 after a message when there is no antenna.
+// The trajectory step of the sampling mode: the distance when sampling by
+// distance, else the rate in wavelengths of the default receive antenna (as
+// the trajectory dialog takes them); 0 after a message when there is no
+// antenna.
 double SamplingStep() {
   const Qel_Uidata& u = uidata_cpp;
-  if (u.rx_sampling == 1) return u.rx_spacing;
+  if (u.rx_sampling == SAMPLING_BY_DISTANCE) return u.rx_spacing;
   if (!u.rx_antenna) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Invalid antenna type specified.");
     return 0;
@@ -215,7 +216,7 @@ void DiagRxParameter(int) {
   DiagPanelLock lock;
   Qel_Uidata& u = uidata_cpp;
   double height = u.rx_height, rate = u.rx_rate, distance = u.rx_spacing;
-  int mode = u.rx_sampling == 1 ? 1 : 0;
+  int mode = u.rx_sampling == SAMPLING_BY_DISTANCE ? SAMPLING_BY_DISTANCE : SAMPLING_BY_RATE;
   const double kmh_shown = uidata.speed * 3.6;
   double kmh = kmh_shown;
   int nx = u.rx_nx, ny = u.rx_ny;
@@ -241,15 +242,16 @@ void DiagRxParameter(int) {
   p.button("Ok", kOk);
   p.button("Cancel", kCancel);
   p.set_default_button(kOk);
-  p.disable_item(mode == 0 ? distance_item : rate_item);
+  p.disable_item(mode == SAMPLING_BY_RATE ? distance_item : rate_item);
   Qel_SamplingItems sampling(&p, rate_item, distance_item);
   Qel_DialogScope scope(&p);
 
   auto accept = [&] {
     if (!u.rx_antenna) return DiagRefuse("Invalid antenna type specified.");
     if (!(height > 0)) return DiagRefuse("Invalid height value specified.");
-    if (mode == 0 && !(rate > 0)) return DiagRefuse("Invalid sample rate specified.");
-    if (mode == 1 && !(distance > 0)) return DiagRefuse("Invalid sample distance specified.");
+    if (mode == SAMPLING_BY_RATE && !(rate > 0)) return DiagRefuse("Invalid sample rate specified.");
+    if (mode == SAMPLING_BY_DISTANCE && !(distance > 0))
+      return DiagRefuse("Invalid sample distance specified.");
     if (kmh == 0) return DiagRefuse("Invalid velocity specified.");
     if (nx < 2) return DiagRefuse("Invalid sample value in x-direction specified.");
     if (ny < 2) return DiagRefuse("Invalid sample value in y-direction specified.");

@@ -41,7 +41,3 @@ inline TDVector3 EmThetaVector(double st, double ct, double sp, double cp) {
   return {ct * cp, ct * sp, -st};
 }
 
-// 1 when every component is a finite number.
-inline int EmFinite(const TDVector3& a) {
-  return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
-}

@@ -186,7 +186,6 @@ void ReleaseObject(TDObject* obj);
 TDObject* DestroyObject(TDObject* obj);
 
 // Vector arithmetic shared by the engine modules (inline: hot paths).
-inline TDVector3 RoVec(double x, double y, double z) { return TDVector3{x, y, z}; }
 inline TDVector3 RoAdd(const TDVector3& a, const TDVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline TDVector3 RoSub(const TDVector3& a, const TDVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline TDVector3 RoScale(double s, const TDVector3& a) { return {s * a.x, s * a.y, s * a.z}; }

@@ -25,6 +25,7 @@
 #include "kernel/scene/rpp.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -256,10 +257,12 @@ TDField LosField(double x, double y, double z) {
   TDList* list = ListCreate();
   ListAppend(list, ItemCreate(a));
   ListAppend(list, ItemCreate(b));
-  const int txfirst = tracecontrol.txfirst;
-  tracecontrol.txfirst = 1;
-  TDField* f = FieldCompute(list);
-  tracecontrol.txfirst = txfirst;
+  TDField* f = nullptr;
+  {
+    Restore<int> txfirst(tracecontrol.txfirst);
+    tracecontrol.txfirst = 1;
+    f = FieldCompute(list);
+  }
   RayPathListDestroy(list);
   TDField out;
   std::memset(&out, 0, sizeof out);

@@ -21,7 +21,7 @@ class ConfigRoundTrip : public ::testing::Test {
   void SetUp() override {
     FreshKernelSettings();
     ASSERT_NE(LoadEnvironmentFile(ExamplePath("town.dat")), 0u);
-    file = dir.File("env.cnf");
+    file = dir / "env.cnf";
     ASSERT_TRUE(uidata_cpp.SetFileName(uidata_cpp.config_file, file.c_str()));
     // a relative area takes its heights from the program's store
     uidata_cpp.AdoptEnv(new Qel_Env(pcity));
@@ -121,7 +121,7 @@ class ConfigRoundTrip : public ::testing::Test {
     return out;
   }
 
-  ScratchDir dir;
+  TempDir dir;
   std::string file;
 };
 

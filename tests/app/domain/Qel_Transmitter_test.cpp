@@ -25,6 +25,7 @@
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/recording_drawable_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -252,9 +253,8 @@ TEST_F(Transmitters, DrawMarksThePositionAndTheRectangle) {
 // Paper gets the same marks: two cross strokes, the node's arc and the
 // rectangle's closed outline.
 TEST_F(Transmitters, DrawOnPaperMakesTheSameMarks) {
-  char dir[] = "/tmp/kolv_tx_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string name = std::string(dir) + "/tx.ps";
+  const TempDir dir("tx");
+  const std::string name = dir / "tx.ps";
   {
     leda::ps_file ps(15, 23, name.c_str());
     ps.init(0, 100, 0);
@@ -271,8 +271,6 @@ TEST_F(Transmitters, DrawOnPaperMakesTheSameMarks) {
   EXPECT_EQ(count("0 360 arc closepath stroke\n"), 1);
   EXPECT_EQ(count("closepath stroke\n"), 2);
   EXPECT_EQ(count("stroke\n"), 4);
-  std::remove(name.c_str());
-  rmdir(dir);
 }
 
 // SetUidata, then the kernel's EmitterSet, gives the kernel a transmitter

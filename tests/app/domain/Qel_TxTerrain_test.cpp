@@ -172,7 +172,6 @@ class TxTerrainFile : public TxTerrain {
  protected:
   void SetUp() override {
     TxTerrain::SetUp();
-    dir_.Make();
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
     ASSERT_EQ(chdir(dir_.path.c_str()), 0);
   }

@@ -40,7 +40,6 @@ class TownRun : public ::testing::Test {
     if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     PropagationInit();
     TokenSetPrecision(6);
-    tmp.Make();
     dir = tmp.path;
     testing::internal::CaptureStderr();
     const bool loaded = LoadTown(KOLV_SOURCE_DIR "/examples/town.dat");

@@ -88,7 +88,6 @@ class PowerResult : public ::testing::Test {
     AppKernelUp();
     if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     TokenSetPrecision(6);
-    tmp.Make();
     dir = tmp.path;
   }
   std::string Path(const char* name) const { return dir + "/" + name; }

@@ -61,7 +61,7 @@ class WholeFile : public ::testing::Test {
     Qel_Legend::ResetColors();
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
     // relative names keep the golden file independent of where it is written
-    ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
+    ASSERT_EQ(chdir(dir_.path.c_str()), 0);
     mkdir("in", 0755);
   }
   void TearDown() override {
@@ -81,7 +81,7 @@ class WholeFile : public ::testing::Test {
   }
 
   char cwd_[PATH_MAX];
-  ScratchDir dir_;
+  TempDir dir_;
 };
 
 TEST_F(WholeFile, EveryMemberRoundTripsAndMatchesTheGoldenFile) {

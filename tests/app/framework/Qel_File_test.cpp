@@ -101,7 +101,6 @@ class FileHandle : public ::testing::Test {
   }
   void SetUp() override {
     ErrorInit(1, ERR_SINK_STDERR, -1, nullptr);
-    dir_.Make();
     shown.clear();
     answer = 1;
     ErrorMessageSetHandler(Record);

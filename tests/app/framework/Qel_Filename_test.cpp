@@ -149,7 +149,6 @@ TEST(Qel_Filename, CopiesAndCorners) {
 class FilenameDirs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.Make();
     ASSERT_EQ(mkdir((dir_.path + "/sub").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir_.path + "/sub/inner").c_str(), 0755), 0);
     close(open((dir_.path + "/sub/f.txt").c_str(), O_CREAT | O_WRONLY, 0644));

@@ -38,7 +38,7 @@ class Config : public ::testing::Test {
 
   // Reads header + body (+ "end" unless `close` is false) into `s`.
   ReadResult ReadBody(Qel_Uidata& s, const std::string& body, bool close = true) {
-    std::string file = dir.File("t.cnf");
+    std::string file = dir / "t.cnf";
     WriteText(file, kHeader + body + (close ? "\nend\n" : "\n"));
     MessageLog messages;
     testing::internal::CaptureStderr();
@@ -47,7 +47,7 @@ class Config : public ::testing::Test {
     return {ok, err, messages.Texts()};
   }
 
-  ScratchDir dir;
+  TempDir dir;
 };
 
 struct ClampCase {
@@ -161,9 +161,9 @@ TEST_F(Config, StringStatementsWithAndWithoutLabels) {
 
 TEST_F(Config, DirectoriesMustExist) {
   Qel_Uidata s(true);
-  ReadResult r = ReadBody(s, "path name in \"" + dir.Path() + "/nowhere/\"\n" +
-                                 "path name out \"" + dir.Path() + "\"\n" +
-                                 "path name tmp \"" + dir.Path() + "/f.txt\"\n");
+  ReadResult r = ReadBody(s, "path name in \"" + dir.path + "/nowhere/\"\n" +
+                                 "path name out \"" + dir.path + "\"\n" +
+                                 "path name tmp \"" + dir.path + "/f.txt\"\n");
   ASSERT_TRUE(r.ok) << r.stderr_text;
   ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_EQ(r.boxes[0],
@@ -173,7 +173,7 @@ TEST_F(Config, DirectoriesMustExist) {
             "Tmp path in configuration file is not a valid directory. Will use local directory "
             "instead.");
   EXPECT_EQ(Qel_Uidata::DirectoryText(s.in_path), "./");
-  EXPECT_EQ(Qel_Uidata::DirectoryText(s.out_path), dir.Path() + "/");
+  EXPECT_EQ(Qel_Uidata::DirectoryText(s.out_path), dir.path + "/");
   EXPECT_EQ(Qel_Uidata::DirectoryText(s.tmp_path), "./");
   // the file names do not move with them
   EXPECT_EQ(s.scene_file.Name(), "brel.dat");
@@ -210,13 +210,13 @@ TEST_F(Config, DrawPathStaysOffWhenNotInteractive) {
 
 TEST_F(Config, WriteLogActsAtOnceAndOffKeepsItOn) {
   Qel_Uidata s(true);
-  s.SetFileName(s.log_name, dir.File("cnf.log").c_str());
+  s.SetFileName(s.log_name, (dir / "cnf.log").c_str());
   ASSERT_TRUE(ReadBody(s, "write log on").ok);
   EXPECT_TRUE(s.logging);
   ASSERT_TRUE(ReadBody(s, "write log off").ok);
   EXPECT_TRUE(s.logging);
   s.WriteLogFile(false, false);
-  EXPECT_NE(ReadText(dir.File("cnf.log")).find("starting zu logging"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "cnf.log").find("starting zu logging"), std::string::npos);
 }
 
 struct RejectCase {
@@ -288,23 +288,23 @@ TEST_F(Config, BadFilesAreRefusedWithTheirMessages) {
   Qel_Uidata s(true);
   MessageLog messages;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(s.Read(dir.File("none.cnf").c_str()));
-  WriteText(dir.File("bin.cnf"), "kolvarinthe version 2 configuration bin\n");
-  EXPECT_FALSE(s.Read(dir.File("bin.cnf").c_str()));
-  WriteText(dir.File("scene.cnf"), "kolvarinthe version 2 scene ascii\nend\n");
-  EXPECT_FALSE(s.Read(dir.File("scene.cnf").c_str()));
+  EXPECT_FALSE(s.Read((dir / "none.cnf").c_str()));
+  WriteText(dir / "bin.cnf", "kolvarinthe version 2 configuration bin\n");
+  EXPECT_FALSE(s.Read((dir / "bin.cnf").c_str()));
+  WriteText(dir / "scene.cnf", "kolvarinthe version 2 scene ascii\nend\n");
+  EXPECT_FALSE(s.Read((dir / "scene.cnf").c_str()));
   testing::internal::GetCapturedStderr();
   ASSERT_GE(messages.Texts().size(), 3u);
-  EXPECT_EQ(messages.Texts()[0], "Cannot read file " + dir.File("none.cnf") + ".");
+  EXPECT_EQ(messages.Texts()[0], "Cannot read file " + (dir / "none.cnf") + ".");
   EXPECT_EQ(messages.Texts()[1], "Only ASCII format is supported for configuration files.");
   EXPECT_EQ(messages.Texts()[2], "Configuration file has unknown format.");
   // the store writes ASCII whatever form the last file read had
-  ASSERT_TRUE(s.SetFileName(s.config_file, dir.File("w.cnf").c_str()));
+  ASSERT_TRUE(s.SetFileName(s.config_file, (dir / "w.cnf").c_str()));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(s.Read(dir.File("bin.cnf").c_str()));
+  EXPECT_FALSE(s.Read((dir / "bin.cnf").c_str()));
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(s.Write(1), 1);
-  EXPECT_NE(ReadText(dir.File("w.cnf")).find("configuration ascii \n"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "w.cnf").find("configuration ascii \n"), std::string::npos);
 }
 
 TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
@@ -313,9 +313,9 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
   {
     Qel_Uidata s(true);
     std::string defaults = Settings(s);
-    ChangeEverything(s, dir.Path());
-    mkdir((dir.Path() + "/in").c_str(), 0755);
-    s.in_path = Qel_Filename(dir.Path() + "/in/");
+    ChangeEverything(s, dir.path);
+    mkdir((dir.path + "/in").c_str(), 0755);
+    s.in_path = Qel_Filename(dir.path + "/in/");
     expected = Settings(s);
     // every setting differs from the default store's
     auto lines = [](const std::string& text) {
@@ -329,22 +329,22 @@ TEST_F(Config, EverySettingSurvivesAWriteAndARead) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_NE(a[i], b[i]);
     ASSERT_EQ(s.Write(1), 1);
-    first = ReadText(dir.File("out.cnf"));
+    first = ReadText(dir / "out.cnf");
     ASSERT_EQ(s.Write(1), 1);
-    EXPECT_EQ(ReadText(dir.File("out.cnf")), first) << "a second write differs";
+    EXPECT_EQ(ReadText(dir / "out.cnf"), first) << "a second write differs";
   }
   // a fresh store and fresh kernel settings
   FreshKernelSettings();
   Qel_Legend::ResetColors();
   Qel_Uidata r(true);
   testing::internal::CaptureStderr();
-  bool ok = r.Read(dir.File("out.cnf").c_str());
+  bool ok = r.Read((dir / "out.cnf").c_str());
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ok) << err << first;
   EXPECT_EQ(Settings(r), expected);
   // and writes the same text again
   ASSERT_EQ(r.Write(1), 1);
-  EXPECT_EQ(ReadText(dir.File("out.cnf")), first);
+  EXPECT_EQ(ReadText(dir / "out.cnf"), first);
   r.WriteLogFile(false, false);
 }
 
@@ -427,6 +427,8 @@ TEST_F(Config, StatementOfASettingIsTheRowThatStoresIt) {
   } cases[] = {
       {Qel_StatementOf(&Qel_Uidata::zoom_factor), "zoom factor"},
       {Qel_StatementOf(&Qel_Uidata::dop_tolerance), "dop tolerance"},
+      {Qel_StatementOf(&Qel_Uidata::dop_iterations), "dop iteration"},
+      {Qel_StatementOf(&Qel_Uidata::precision), "precision"},
       {Qel_StatementOf(&TDUidata::leafsegments), "leafsegments"},
       {Qel_StatementOf(&TDUidata::depth), "depth"},
   };
@@ -441,7 +443,7 @@ TEST_F(Config, StatementOfASettingIsTheRowThatStoresIt) {
 // their own and no single value (legend, indexed thresholds, zoom areas,
 // domain sections) are covered by the whole-file round trips.
 TEST_F(Config, EachStatementOfTheTableRoundTripsAChangedValue) {
-  mkdir((dir.Path() + "/d").c_str(), 0755);
+  mkdir((dir.path + "/d").c_str(), 0755);
   int rows = 0;
   for (const Qel_Statement& st : Qel_Uidata::Statements()) {
     const bool text = st.kind == Qel_Statement::kFile || st.kind == Qel_Statement::kDirectory ||
@@ -455,13 +457,13 @@ TEST_F(Config, EachStatementOfTheTableRoundTripsAChangedValue) {
     double changed = 0;
     {
       Qel_Uidata s(true);
-      s.SetFileName(s.config_file, dir.File("row.cnf").c_str());
-      s.SetFileName(s.log_name, dir.File("row.log").c_str());
+      s.SetFileName(s.config_file, (dir / "row.cnf").c_str());
+      s.SetFileName(s.log_name, (dir / "row.log").c_str());
       ControlGet();
       TolerancesGet();
       TracecontrolGet();
-      if (st.kind == Qel_Statement::kFile) s.*st.file = Qel_Filename(dir.File("changed.x"));
-      else if (st.kind == Qel_Statement::kDirectory) s.*st.file = Qel_Filename(dir.Path() + "/d/");
+      if (st.kind == Qel_Statement::kFile) s.*st.file = Qel_Filename(dir / "changed.x");
+      else if (st.kind == Qel_Statement::kDirectory) s.*st.file = Qel_Filename(dir.path + "/d/");
       else if (st.kind == Qel_Statement::kCommand) s.*st.text = "changed -x";
       else st.SetValue(s, changed = ChangedValue(st, st.Value(s)));
       if (text) {
@@ -500,9 +502,9 @@ TEST_F(Config, InvalidNamesAreWrittenAsInvalid) {
   EXPECT_EQ(s.scene_file.Name(), "");
   s.tmp_path = Qel_Filename("a<b/");
   EXPECT_EQ(Qel_Uidata::DirectoryText(s.tmp_path), "");
-  ASSERT_TRUE(s.SetFileName(s.config_file, dir.File("inv.cnf").c_str()));
+  ASSERT_TRUE(s.SetFileName(s.config_file, (dir / "inv.cnf").c_str()));
   ASSERT_EQ(s.Write(1), 1);
-  std::string text = ReadText(dir.File("inv.cnf"));
+  std::string text = ReadText(dir / "inv.cnf");
   EXPECT_NE(text.find("file name scene \"\" \n"), std::string::npos) << text;
   EXPECT_NE(text.find("path name tmp \"\" \n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\".\""), std::string::npos) << text;
@@ -510,7 +512,7 @@ TEST_F(Config, InvalidNamesAreWrittenAsInvalid) {
   Qel_Uidata r(true);
   MessageLog messages;
   testing::internal::CaptureStderr();
-  bool ok = r.Read(dir.File("inv.cnf").c_str());
+  bool ok = r.Read((dir / "inv.cnf").c_str());
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ok) << err;
   EXPECT_FALSE(r.scene_file.IsValid());
@@ -523,20 +525,20 @@ TEST_F(Config, InvalidNamesAreWrittenAsInvalid) {
 }
 
 TEST_F(Config, DirectoriesSurviveTenRoundTrips) {
-  mkdir((dir.Path() + "/a").c_str(), 0755);
-  mkdir((dir.Path() + "/a/b").c_str(), 0755);
+  mkdir((dir.path + "/a").c_str(), 0755);
+  mkdir((dir.path + "/a/b").c_str(), 0755);
   Qel_Uidata s(true);
-  s.in_path = Qel_Filename(dir.Path() + "/a/b/");
-  s.out_path = Qel_Filename(dir.Path() + "/a/");
-  s.SetFileName(s.config_file, dir.File("d.cnf").c_str());
+  s.in_path = Qel_Filename(dir.path + "/a/b/");
+  s.out_path = Qel_Filename(dir.path + "/a/");
+  s.SetFileName(s.config_file, (dir / "d.cnf").c_str());
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(s.Write(1), 1);
     Qel_Uidata r(true);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(r.Read(dir.File("d.cnf").c_str())) << testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r.Read((dir / "d.cnf").c_str())) << testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Qel_Uidata::DirectoryText(r.in_path), dir.Path() + "/a/b/") << i;
-    EXPECT_EQ(Qel_Uidata::DirectoryText(r.out_path), dir.Path() + "/a/") << i;
+    EXPECT_EQ(Qel_Uidata::DirectoryText(r.in_path), dir.path + "/a/b/") << i;
+    EXPECT_EQ(Qel_Uidata::DirectoryText(r.out_path), dir.path + "/a/") << i;
     EXPECT_EQ(Qel_Uidata::DirectoryText(r.tmp_path), "./") << i;
     s.in_path = r.in_path;
     s.out_path = r.out_path;
@@ -546,7 +548,7 @@ TEST_F(Config, DirectoriesSurviveTenRoundTrips) {
 
 TEST_F(Config, UnstorableValuesAreNeverWritten) {
   Qel_Uidata s(true);
-  s.SetFileName(s.config_file, dir.File("u.cnf").c_str());
+  s.SetFileName(s.config_file, (dir / "u.cnf").c_str());
   s.editor_command = "xterm -e \"vi\"";          // set around the setters
   s.wincoords.Insert(Qel_Wincoords_item(0, 0, 1, 1, "a \"b\""));
   MessageLog messages;
@@ -554,7 +556,7 @@ TEST_F(Config, UnstorableValuesAreNeverWritten) {
   EXPECT_EQ(messages.Texts().size(), 2u);
   Qel_Uidata r(true);
   testing::internal::CaptureStderr();
-  bool ok = r.Read(dir.File("u.cnf").c_str());
+  bool ok = r.Read((dir / "u.cnf").c_str());
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(ok) << err;
   EXPECT_EQ(r.editor_command, "gvim");

@@ -55,22 +55,22 @@ TEST_F(Store, DefaultsNameFilesInTheWorkingDirectory) {
 }
 
 TEST_F(Store, PathMovesKeepConfigurationAndLogWhereTheyAre) {
-  ScratchDir dir;
+  TempDir dir;
   Qel_Uidata s(true);
-  Qel_Filename out(dir.Path() + "/");
+  Qel_Filename out(dir.path + "/");
   ASSERT_TRUE(out.IsDirectory());
   s.SetOutPathNames(out);
-  EXPECT_EQ(s.voltage_file.Name(), dir.File("qz.vol"));
-  EXPECT_EQ(s.terrain_file.Name(), dir.File("terrain.ter"));
-  EXPECT_EQ(s.dop_file.Name(), dir.File("qz.dop"));
+  EXPECT_EQ(s.voltage_file.Name(), dir / "qz.vol");
+  EXPECT_EQ(s.terrain_file.Name(), dir / "terrain.ter");
+  EXPECT_EQ(s.dop_file.Name(), dir / "qz.dop");
   EXPECT_EQ(s.config_file.Name(), "brel.cnf");
   EXPECT_EQ(s.log_name.Name(), "qz.log");
   EXPECT_EQ(s.scene_file.Name(), "brel.dat");
   s.SetInPathNames(out);
-  EXPECT_EQ(s.config_file.Name(), dir.File("brel.cnf"));
-  EXPECT_EQ(s.scene_file.Name(), dir.File("brel.dat"));
+  EXPECT_EQ(s.config_file.Name(), dir / "brel.cnf");
+  EXPECT_EQ(s.scene_file.Name(), dir / "brel.dat");
   EXPECT_EQ(s.log_name.Name(), "qz.log");
-  EXPECT_EQ(Qel_Uidata::DirectoryText(out), dir.Path() + "/");
+  EXPECT_EQ(Qel_Uidata::DirectoryText(out), dir.path + "/");
 }
 
 TEST_F(Store, WindowCoordsFitTheVisibleAreaWithALegendBand) {
@@ -101,9 +101,9 @@ TEST_F(Store, WindowCoordsFitTheVisibleAreaWithALegendBand) {
 }
 
 TEST_F(Store, LogFileOpensOnceAndReportsAnUnwritableName) {
-  ScratchDir dir;
+  TempDir dir;
   Qel_Uidata s(true);
-  s.SetFileName(s.log_name, dir.File("run.log").c_str());
+  s.SetFileName(s.log_name, (dir / "run.log").c_str());
   s.WriteLogFile(true, false);
   s.WriteLogFile(true, false);
   EXPECT_TRUE(s.logging);
@@ -112,7 +112,7 @@ TEST_F(Store, LogFileOpensOnceAndReportsAnUnwritableName) {
   s.WriteLogFile(false, false);
   EXPECT_FALSE(s.logging);
   EXPECT_EQ(s.log_file, nullptr);
-  std::string log = ReadText(dir.File("run.log"));
+  std::string log = ReadText(dir / "run.log");
   size_t first = log.find("starting zu logging: ");
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("starting zu logging: ", first + 1), std::string::npos) << log;
@@ -120,12 +120,12 @@ TEST_F(Store, LogFileOpensOnceAndReportsAnUnwritableName) {
   EXPECT_NE(log.find("finishing zu logging: "), std::string::npos) << log;
 
   MessageLog messages;
-  s.SetFileName(s.log_name, dir.File("missing/run.log").c_str());
+  s.SetFileName(s.log_name, (dir / "missing/run.log").c_str());
   s.WriteLogFile(true, false);
   EXPECT_FALSE(s.logging);
   EXPECT_EQ(s.log_file, nullptr);
   ASSERT_EQ(messages.Texts().size(), 1u);
-  EXPECT_EQ(messages.Texts()[0], "Cannot write log file <" + dir.File("missing/run.log") + ">");
+  EXPECT_EQ(messages.Texts()[0], "Cannot write log file <" + (dir / "missing/run.log") + ">");
 }
 
 TEST_F(Store, ValuesAConfigurationCannotHoldAreRefusedWhereTheyAreSet) {

@@ -60,7 +60,6 @@ class FieldFileTest : public ::testing::Test {
     AppKernelUp();
     tolerance.minpower = -240;
     TokenSetPrecision(6);
-    dir.Make();
   }
   std::string Write(const std::string& name, const std::string& text) {
     Spit(dir / name, text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/shell/tavro_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -36,15 +37,6 @@ using tavrotest::Outcome;
 
 class TavroTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kolv_tavro_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
   }
@@ -55,7 +47,8 @@ class TavroTest : public ::testing::Test {
     return tavrotest::Run(dir_, args, std::move(env));
   }
 
-  fs::path dir_;
+  TempDir folder_{"tavro"};
+  fs::path dir_ = folder_.path;
 };
 
 // Lines of standard output: banner (first line only checked) and usage.

@@ -3,24 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <locale.h>
 #include <string>
 #include "kernel/base/c.h"
-#include "tests/kernel/base/comma_locale_testing.h"
 #include "kernel/base/cprint.h"
 #include "kernel/base/m3.h"
 #include "kernel/base/mX.h"
 #include "kernel/base/v3.h"
+#include "testsupport/comma_locale.h"
 
 TEST(PrintCDeathTest, DecimalPointUnderACommaLocale) {
-  const char* name = "de_DE.UTF-8";
-  std::string dir;
-  bool have = HaveCommaLocale(name, &dir);
-  if (!have) {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "no locale with a decimal comma available";
-  }
+  const char* name = CommaLocale();
+  if (!name) GTEST_SKIP() << "no locale with a decimal comma available";
   auto child = [name] {
     if (!setlocale(LC_ALL, name)) exit(3);
     char buf[16];
@@ -50,5 +44,4 @@ TEST(PrintCDeathTest, DecimalPointUnderACommaLocale) {
     exit(strcmp(buf, "1,5") == 0 ? 0 : 6);  // the caller's locale is back
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  if (!dir.empty()) std::filesystem::remove_all(dir);
 }

@@ -101,6 +101,20 @@ TEST(TokenFormat, AwkwardValuesAtEveryPrecision) {
     for (double v : all) ASSERT_EQ(Ours(p, v), CText(p, v)) << "precision " << p << ", value " << std::hexfloat << v;
 }
 
+// Every decimal exponent of the double range, at every precision the
+// digit paths take and one above: powers of ten, their neighbours and the
+// values that round up into the next decade there.  The two-digit exponents
+// come from the digit paths, the three-digit ones from std::to_chars.
+TEST(TokenFormat, EveryDecimalExponentMatchesTheCLibrary) {
+  for (int e = -323; e <= 308; ++e) {
+    const double ten = std::pow(10.0, e);
+    const double below = 9.9999999999999995 * std::pow(10.0, e - 1);
+    for (double v : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, INFINITY), below, 5.5 * ten})
+      for (int p = 0; p <= 18; ++p)
+        ASSERT_EQ(Ours(p, v), CText(p, v)) << "precision " << p << ", value " << std::hexfloat << v;
+  }
+}
+
 // Seeded random values: bit patterns over the whole range, and values of
 // the magnitudes the result files hold, with ties planted at precision 6
 // (an integer of seven digits and a half, scaled by a power of two) and

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <locale.h>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "kernel/base/physics.h"
 #include "kernel/base/sym.h"
 #include "tests/kernel/base/token_testing.h"
+#include "testsupport/comma_locale.h"
 
 namespace {
 
@@ -733,37 +733,10 @@ TEST_F(ValuesDeath, MisuseEndsTheProcess) {
 
 namespace {
 
-// A locale with a decimal comma: the installed one, or one compiled into a
-// temporary directory when the system has the locale sources.
-bool CommaLocale(const char* name, std::string* dir) {
-  if (locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0))) {
-    freelocale(l);
-    return true;
-  }
-  char tmpl[] = "/tmp/kolv_token_locale_XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  *dir = tmpl;
-  std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + tmpl + "/" + name + " >/dev/null 2>&1";
-  if (system(cmd.c_str()) != 0) return false;
-  setenv("LOCPATH", tmpl, 1);
-  locale_t l = newlocale(LC_ALL_MASK, name, locale_t(0));
-  if (!l) return false;
-  freelocale(l);
-  return true;
-}
-
 using ValuesLocaleDeathTest = TokenLib;
 TEST_F(ValuesLocaleDeathTest, DecimalPointUnderACommaLocale) {
-  const char* name = "de_DE.UTF-8";
-  std::string dir;
-  bool have = CommaLocale(name, &dir);
-  struct Cleanup {
-    std::string dir;
-    ~Cleanup() {
-      if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-  } cleanup{dir};
-  if (!have) GTEST_SKIP() << "no locale with a decimal comma available";
+  const char* name = CommaLocale();
+  if (!name) GTEST_SKIP() << "no locale with a decimal comma available";
   FILE* f = Out();
   auto child = [&] {
     if (!setlocale(LC_ALL, name)) exit(3);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "kernel/base/item.h"
@@ -20,6 +21,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/kernel/base/token_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -52,20 +54,20 @@ class AntennaSection : public TokenLib {
     FileWriteHooksInstall();
     // An environment of the kernel's own heap: a fatal exit (the death
     // tests) releases pcity through the kernel's exit handlers.
-    saved_city = pcity;
+    city_.emplace(pcity);
     pcity = ZuNew<TDCity>();
     *pcity = TDCity{};
     pcity->crc = 0xABCD;
-    saved_zone = control.fresnelzone;
-    saved_uidata = uidata;
+    zone_.emplace(control.fresnelzone);
+    uidata_.emplace(uidata);
   }
   void TearDown() override {
     EmitterDestroyAtExit();
     ReceiverDestroyAtExit();
     ZuDelete(pcity);
-    pcity = saved_city;
-    control.fresnelzone = saved_zone;
-    uidata = saved_uidata;
+    city_.reset();
+    zone_.reset();
+    uidata_.reset();
     TokenLib::TearDown();
     // The tests after these use the kernel's token library: leave one up.
     TokenCreate(2, 4, 0, token_str, token_number);
@@ -91,9 +93,10 @@ class AntennaSection : public TokenLib {
     return Contents(f);
   }
 
-  TDCity* saved_city = nullptr;
-  int saved_zone = 0;
-  TDUidata saved_uidata{};
+  // made in SetUp, given back in TearDown before the token library goes
+  std::optional<Restore<TDCity*>> city_;
+  std::optional<Restore<int>> zone_;
+  std::optional<Restore<TDUidata>> uidata_;
 };
 
 const char kSections[] =

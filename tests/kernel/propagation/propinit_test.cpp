@@ -14,6 +14,7 @@
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/propagation/wallcity_testing.h"
 #include "tests/kernel/scene/city_text_testing.h"
+#include "testsupport/restore.h"
 
 namespace {
 
@@ -57,11 +58,12 @@ TEST(PropagationInit, UpdateBuildsTheQuadtreeAndClearReleasesIt) {
 TEST(PropagationInit, SweepOnAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree) {
   SceneKernelUp();
   PropagationInit();
-  TDCityHooks saved = cityhooks;
-  cityhooks.quadtreemake = nullptr;
-  ASSERT_EQ(ReadCityText(kTwoBlocks), 1);
-  CityUpdate(0);
-  cityhooks = saved;
+  {
+    Restore<TDCityHooks> hooks(cityhooks);
+    cityhooks.quadtreemake = nullptr;
+    ASSERT_EQ(ReadCityText(kTwoBlocks), 1);
+    CityUpdate(0);
+  }
   EXPECT_EQ(pcity->quadtree, nullptr);
   TDRayPathPoint* p = RayPathPointCreate();
   p->type = RPP_TRANSMITTER;
@@ -74,12 +76,11 @@ TEST(PropagationInit, SweepOnAnEnvironmentUpdatedWithoutTheHookBuildsTheQuadtree
 
 TEST(PropagationInit, InstallsTheResultWritersLookups) {
   SceneKernelUp();
-  TDFileWriteHooks saved = filewritehooks;
+  Restore<TDFileWriteHooks> hooks(filewritehooks);
   filewritehooks = TDFileWriteHooks{};
   PropagationInit();
   EXPECT_NE(filewritehooks.antennaget, nullptr);
   EXPECT_NE(filewritehooks.fieldvalues, nullptr);
-  filewritehooks = saved;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kernel/propagation/quadtree.h"
 #include "tests/kernel/scene/city_text_testing.h"
+#include "testsupport/restore.h"
 #include "wallcity_testing.h"
 
 namespace {
@@ -345,7 +346,7 @@ TEST(Quadtree, BuiltAndReleasedWithTheEnvironment) {
   const std::string body = "number 2\n" + FlattopText({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 12) +
                            FlattopText({{30, 0}, {40, 0}, {40, 10}}, 8);
   ASSERT_EQ(ReadCityText(body), 1);
-  const TDCityHooks saved = cityhooks;
+  Restore<TDCityHooks> hooks(cityhooks);
   QuadtreeHooksInstall();
   testing::internal::CaptureStderr();
   CityUpdate(0);
@@ -356,7 +357,6 @@ TEST(Quadtree, BuiltAndReleasedWithTheEnvironment) {
   EXPECT_EQ(pcity->quadtree->nsegments, 7);  // the default leaf size keeps one leaf
   CityClear();
   EXPECT_EQ(pcity->quadtree, nullptr);
-  cityhooks = saved;
 }
 
 TEST(Quadtree, WallsWithNonFiniteCornersAreLeftOut) {

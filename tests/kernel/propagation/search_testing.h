@@ -16,6 +16,7 @@
 #include "kernel/scene/rpp.h"
 #include "tests/kernel/propagation/pathcheck_testing.h"
 #include "tests/kernel/propagation/run_testing.h"
+#include "testsupport/restore.h"
 
 inline bool Diffracting(const TDPoint* c) {
   return (c->kind == POINT_DIFFRACTION || c->kind == POINT_DIFFRACTION_BELOW) && c->orient == 1;
@@ -49,13 +50,10 @@ inline int WholeWallsQuery(TDCity* city, TDRayPathPoint* point, int) {
 // A visibility query installed for the life of the object.
 class InstalledSweep {
  public:
-  explicit InstalledSweep(TDVGraphSweep query) : saved_(vgraph_sweep) { vgraph_sweep = query; }
-  ~InstalledSweep() { vgraph_sweep = saved_; }
-  InstalledSweep(const InstalledSweep&) = delete;
-  InstalledSweep& operator=(const InstalledSweep&) = delete;
+  explicit InstalledSweep(TDVGraphSweep query) { vgraph_sweep = query; }
 
  private:
-  TDVGraphSweep saved_;
+  Restore<TDVGraphSweep> saved_{vgraph_sweep};
 };
 
 // The plain query.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -546,14 +547,14 @@ class VGraphSwept : public VGraph {
   void SetUp() override {
     VGraph::SetUp();
     vgraph_sweep = FindVisibleWalls;
-    search2d_ = tracecontrol.search2d;
+    search2d_.emplace(tracecontrol.search2d);
     tracecontrol.search2d = 1;
   }
   void TearDown() override {
-    tracecontrol.search2d = search2d_;
+    search2d_.reset();
     VGraph::TearDown();
   }
-  int search2d_ = 0;
+  std::optional<Restore<int>> search2d_;  // made once the kernel is up
 };
 
 TEST_F(VGraphSwept, TransmitterSeesTheNearCornersOfASquare) {

@@ -145,6 +145,78 @@ TEST_F(Settings, ControlSetTruncatesFresnelZoneAndSkipsScatterers) {
   EXPECT_EQ(uidata.scatterers, 1);
 }
 
+// Every setting that travels between a kernel record and uidata arrives
+// both ways: values set in uidata reach the record by Set and come back by
+// Get into a uidata overwritten in between.
+template <class Record>
+struct Travel {
+  const char* name;
+  double TDUidata::*ui_real;
+  int TDUidata::*ui_int;
+  double Record::*real;
+  int Record::*integer;
+  double value;
+};
+template <class Record>
+Travel<Record> Both(const char* name, double TDUidata::*u, double Record::*r, double v) {
+  return {name, u, nullptr, r, nullptr, v};
+}
+template <class Record>
+Travel<Record> Both(const char* name, int TDUidata::*u, int Record::*r, int v) {
+  return {name, nullptr, u, nullptr, r, double(v)};
+}
+
+template <class Record, size_t N>
+void ExpectTravelsBothWays(Record& record, const Travel<Record> (&rows)[N], void (*set)(),
+                           void (*get)()) {
+  for (const Travel<Record>& t : rows) {
+    if (t.ui_real) uidata.*t.ui_real = t.value;
+    else uidata.*t.ui_int = int(t.value);
+  }
+  set();
+  for (const Travel<Record>& t : rows)
+    EXPECT_EQ(t.real ? record.*t.real : double(record.*t.integer), t.value) << "Set " << t.name;
+  for (const Travel<Record>& t : rows) {  // a value none of the rows holds
+    if (t.ui_real) uidata.*t.ui_real = -7;
+    else uidata.*t.ui_int = -7;
+  }
+  get();
+  for (const Travel<Record>& t : rows)
+    EXPECT_EQ(t.ui_real ? uidata.*t.ui_real : double(uidata.*t.ui_int), t.value) << "Get " << t.name;
+}
+
+TEST_F(Settings, EverySettingTravelsBothWays) {
+  const Travel<TDControl> control_rows[] = {
+      Both("leafsegments", &TDUidata::leafsegments, &TDControl::leafsegments, 11),
+      Both("depth", &TDUidata::depth, &TDControl::depth, 12),
+      Both("force2d", &TDUidata::force2d, &TDControl::force2d, 1),
+      Both("maxfresnelradius", &TDUidata::maxfresnelradius, &TDControl::maxfresnelradius, 3.25),
+      Both("dopmethod", &TDUidata::dopmethod, &TDControl::dopmethod, 3),
+      Both("doptype", &TDUidata::doptype, &TDControl::doptype, 2),
+      Both("dopdelta", &TDUidata::dopdelta, &TDControl::dopdelta, 1),
+      Both("runflags", &TDUidata::runflags, &TDControl::runflags, RUNFLAG_DOP | RUNFLAG_DOPSTATS),
+  };
+  ExpectTravelsBothWays(control, control_rows, ControlSet, ControlGet);
+  const Travel<TDTolerance> tolerance_rows[] = {
+      Both("edgelength", &TDUidata::edgelength, &TDTolerance::edgelength, 0.5),
+      Both("diffheight", &TDUidata::diffheight, &TDTolerance::diffheight, 0.25),
+      Both("reflheight", &TDUidata::reflheight, &TDTolerance::reflheight, 0.125),
+      Both("minpower", &TDUidata::minpower, &TDTolerance::minpower, -120.5),
+  };
+  ExpectTravelsBothWays(tolerance, tolerance_rows, TolerancesSet, TolerancesGet);
+  const Travel<TDTracecontrol> trace_rows[] = {
+      Both("maxpathlength", &TDUidata::maxpathlength, &TDTracecontrol::maxpathlength, 987.5),
+      Both("shadowboundary", &TDUidata::shadowboundary, &TDTracecontrol::shadowboundary, 0.75),
+      Both("maxvdiffractions", &TDUidata::maxvdiffractions, &TDTracecontrol::maxvdiffractions, 3),
+      Both("maxreflections", &TDUidata::maxreflections, &TDTracecontrol::maxreflections, 4),
+      Both("maxinteractions", &TDUidata::maxinteractions, &TDTracecontrol::maxinteractions, 5),
+      Both("countground", &TDUidata::countground, &TDTracecontrol::countground, 0),
+      Both("diffreflection", &TDUidata::diffreflection, &TDTracecontrol::diffreflection, 1),
+      Both("matchnumber", &TDUidata::matchnumber, &TDTracecontrol::matchnumber, 1),
+  };
+  ExpectTravelsBothWays(tracecontrol, trace_rows, TracecontrolSet, TracecontrolGet);
+}
+
 TEST_F(Settings, ControlSetInstallsCallbacksByRunKind) {
   controlhooks = TDControlHooks{PathA, PathB, FieldW, Power, Draw, nullptr, nullptr};
   struct Case { int flags; int draw; TDPathListFunc path; TDFieldFunc field; TDFieldFunc power; };

@@ -29,6 +29,7 @@
 #include "tests/kernel/base/token_testing.h"
 #include "tests/kernel/scene/path_testing.h"
 #include "testsupport/restore.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -509,9 +510,8 @@ TEST_F(FileWrite, McvBitsAndCounters) {
             "1 0 1 ");
   EXPECT_EQ(uidata.pathcount, 2);
 
-  char name[] = "/tmp/kolv_mcv_XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const std::string file = std::string(name) + "/bits.mcv";
+  const TempDir folder("mcv");
+  const std::string file = folder / "bits.mcv";
   ASSERT_NE(ResultFileOpen(1, file.c_str()), nullptr);
   SetBinaryFileFormatOut(1);
   WritePathListMcv(path);
@@ -519,8 +519,6 @@ TEST_F(FileWrite, McvBitsAndCounters) {
   WritePathListMcv(path);
   ASSERT_EQ(ResultFileClose(1), 1);
   EXPECT_EQ(FileText(file), Bytes().U32(5).s);
-  unlink(file.c_str());
-  rmdir(name);
 
   uidata.pathcount = INT_MAX;
   Written([&] { WritePathListQZ(nullptr); WritePathListMcv(path); });
@@ -641,8 +639,8 @@ TEST_F(FileWrite, ApplicationHooksAreNoOpsWhileUnset) {
 // old file and no temporary file; a file that cannot be renamed into place
 // is removed and reported.
 TEST_F(FileWrite, ResultFilesReplaceTheirTargetOnlyWhenComplete) {
-  char dir[] = "/tmp/kolv_result_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TempDir folder("result");
+  const char* dir = folder.path.c_str();
   const std::string target = std::string(dir) + "/run.dop";
   {
     FILE* f = fopen(target.c_str(), "w");
@@ -688,7 +686,7 @@ TEST_F(FileWrite, ResultFilesReplaceTheirTargetOnlyWhenComplete) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write " + lost), std::string::npos);
   unlink(moved.c_str());
   unlink(target.c_str());
-  EXPECT_EQ(rmdir(dir), 0);
+  EXPECT_EQ(DirEntries(dir), std::vector<std::string>{}) << "nothing else is left";
 
   // a name that cannot be created
   testing::internal::CaptureStderr();
@@ -700,32 +698,24 @@ TEST_F(FileWrite, ResultFilesReplaceTheirTargetOnlyWhenComplete) {
 // file"); both go at the end of the test.
 class EarlierResult {
  public:
-  explicit EarlierResult(const char* name) {
-    char d[] = "/tmp/kolv_result_XXXXXX";
-    dir_ = mkdtemp(d) ? d : "";
-    target_ = dir_ + "/" + name;
+  explicit EarlierResult(const char* name) : target_(folder_ / name) {
     FILE* f = fopen(target_.c_str(), "w");
     if (f) {
       fputs("good old file\n", f);
       fclose(f);
     }
   }
-  ~EarlierResult() {
-    for (const std::string& e : DirEntries(dir_.c_str())) unlink((dir_ + "/" + e).c_str());
-    rmdir(dir_.c_str());
-  }
-  EarlierResult(const EarlierResult&) = delete;
-  EarlierResult& operator=(const EarlierResult&) = delete;
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return folder_.path; }
   const std::string& target() const { return target_; }
   // the folder holds the earlier result alone, unchanged
   void ExpectUntouched(const char* name) const {
     EXPECT_EQ(FileText(target_), "good old file\n");
-    EXPECT_EQ(DirEntries(dir_.c_str()), std::vector<std::string>{name});
+    EXPECT_EQ(DirEntries(folder_.path.c_str()), std::vector<std::string>{name});
   }
 
  private:
-  std::string dir_, target_;
+  TempDir folder_{"result"};
+  std::string target_;
 };
 
 // A fatal error in the middle of a run: the exit handlers of the kernel
@@ -907,8 +897,8 @@ TEST_F(FileWrite, RandomPathsReadBackExactly) {
 // The explicit shut-down removes a result file still open, like the exit
 // handler does, and leaves the old file.
 TEST(ResultFile, ShutDownDiscardsAnOpenResultFile) {
-  char dir[] = "/tmp/kolv_finish_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TempDir folder("finish");
+  const char* dir = folder.path.c_str();
   const std::string target = std::string(dir) + "/run.mcv";
   FILE* f = fopen(target.c_str(), "w");
   fputs("old\n", f);
@@ -926,5 +916,5 @@ TEST(ResultFile, ShutDownDiscardsAnOpenResultFile) {
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(FileText(target), "old\n");
   unlink(target.c_str());
-  EXPECT_EQ(rmdir(dir), 0);
+  EXPECT_EQ(DirEntries(dir), std::vector<std::string>{}) << "nothing else is left";
 }

@@ -20,6 +20,7 @@
 #include "kernel/scene/qz_token.h"
 #include "scene_testing.h"
 #include "tests/kernel/base/allocated_bytes_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ class HostileInput : public ::testing::Test {
 };
 
 TEST_F(HostileInput, RefusedWithTheirMessages) {
-  char dir[] = "/tmp/kolv_hostile_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TempDir temp("hostile");
+  const char* dir = temp.path.c_str();
   const std::string writeonly = std::string(dir) + "/w.dat";
   struct Case {
     const char* name;
@@ -105,8 +106,6 @@ TEST_F(HostileInput, RefusedWithTheirMessages) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(pcity->entities ? pcity->entities->count : 0, 0) << "a refused object stays out";
   }
-  unlink(writeonly.c_str());
-  rmdir(dir);
 }
 
 // Coordinates, heights and radii beyond what the geometry computes finitely

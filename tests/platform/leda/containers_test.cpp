@@ -16,6 +16,7 @@
 #include "platform/leda/point.h"
 #include "platform/leda/stack.h"
 #include "platform/leda/string.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -285,8 +286,8 @@ TEST(LedaColor, NumbersKeptAsGiven) {
 }
 
 TEST(LedaFile, DirectoryAndFileTests) {
-  char dir[] = "/tmp/leda_file_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const TempDir temp("leda_file");
+  const char* dir = temp.path.c_str();
   std::string file = std::string(dir) + "/f.txt";
   FILE* f = fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -301,9 +302,6 @@ TEST(LedaFile, DirectoryAndFileTests) {
   EXPECT_FALSE(leda::is_directory((std::string(dir) + "/missing").c_str()));
   EXPECT_TRUE(leda::is_file(file.c_str()));
   EXPECT_FALSE(leda::is_file(dir));
-  unlink(link.c_str());
-  unlink(file.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kTdop = 2;
-
 const char* const kDeltaTdop = "Setting DOP delta and TDOP makes no sense.";
 
 Qel_Env* Env() { return Qel_EnvOf(uidata_cpp); }
@@ -44,7 +42,7 @@ void DiagGenerateDop(int) {
   DiagRunPanel(
       p,
       [&] {
-        if (delta && type == kTdop) {
+        if (delta && type == DOPTYPE_TDOP) {
           ErrorMessage(MESSAGE_ACKNOWLEDGE, kDeltaTdop);
           return false;
         }
@@ -68,6 +66,8 @@ void DiagGenerateDopOpt(int) {
   const Qel_Statement& weight_row = Qel_StatementOf(&Qel_Uidata::dop_weight);
   const Qel_Statement& penalty_row = Qel_StatementOf(&Qel_Uidata::dop_penalty);
   const Qel_Statement& tolerance_row = Qel_StatementOf(&Qel_Uidata::dop_tolerance);
+  const Qel_Statement& iterations_row = Qel_StatementOf(&Qel_Uidata::dop_iterations);
+  const Qel_Statement& evaluations_row = Qel_StatementOf(&Qel_Uidata::dop_evaluations);
   DiagBindings b;
   leda::panel p("Optimize DOP coverage");
   Qel_DialogHead(p, "Optimize DOP coverage");
@@ -87,9 +87,9 @@ void DiagGenerateDopOpt(int) {
   p.choice_item("DOP optimization: ", b.Bind<int>(s.dop_optimizer), {"Nelder", "Msd"});
   bool& delta = b.Bind<bool>(uidata.dopdelta);
   p.bool_item("DOP delta: ", delta);
-  int& maxit = b.Bind<int>(s.dop_iterations);
+  int& maxit = b.BindRow<int>(iterations_row);
   p.int_item("Max. Iterations: ", maxit);
-  int& maxev = b.Bind<int>(s.dop_evaluations);
+  int& maxev = b.BindRow<int>(evaluations_row);
   p.int_item("Max. Evaluations: ", maxev);
   bool run = false;
   DiagRunPanel(
@@ -97,7 +97,7 @@ void DiagGenerateDopOpt(int) {
       [&] {
         // values that are no numbers fail their checks as well
         const char* refusal = nullptr;
-        if (delta && type == kTdop)
+        if (delta && type == DOPTYPE_TDOP)
           refusal = kDeltaTdop;
         else if (!weight_row.InRange(weight))
           refusal = "Invalid weight specified.";
@@ -105,9 +105,9 @@ void DiagGenerateDopOpt(int) {
           refusal = "Invalid penalty specified.";
         else if (!tolerance_row.InRange(tol))
           refusal = "Invalid tolerance specified.";
-        else if (maxit < 0)
+        else if (!iterations_row.InRange(maxit))
           refusal = "Invalid number of iterations specified.";
-        else if (maxev < 0)
+        else if (!evaluations_row.InRange(maxev))
           refusal = "Invalid number of evaluations specified.";
         if (refusal) {
           ErrorMessage(MESSAGE_ACKNOWLEDGE, refusal);

@@ -70,7 +70,7 @@ TEST_F(EnvDrawing, TownWithTransmittersAndAreaMatchesTheReference) {
   uidata_cpp.SetWindowCoordinates();
   uidata_cpp.Draw(&main.w);
 
-  guitest::ScratchDir dir;
+  TempDir dir;
   const std::string grab = dir.path + "/town.ppm";
   ASSERT_NO_FATAL_FAILURE(wintest::Grab(main.w, grab));
   guitest::ExpectMatchesReference(grab, "env_town_window.png", 60);
@@ -109,7 +109,7 @@ TEST_F(EnvDrawing, StoreForwardsToTheAggregate) {
   Qel_EnvAttach(uidata_cpp);
   wintest::MainWindow main;
   leda::window& w = main.w;
-  guitest::ScratchDir dir;
+  TempDir dir;
   auto page = [&](const std::string& name) {
     const std::string path = dir.path + "/" + name;
     leda::ps_file f(15, 23, path.c_str());

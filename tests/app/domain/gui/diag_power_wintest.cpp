@@ -137,7 +137,6 @@ TEST_F(PowerDialog, WindowManagerCloseActsAsCancel) {
 // Ok converts with the antenna chosen.
 TEST_F(PowerDialog, ConversionAsksOnceInMode1) {
   TempDir dir;
-  dir.Make();
   const std::string field = dir / "qz.em", vol = dir / "qz.vol";
   std::ofstream(field) << "kolvarinthe version 2 field ascii\n"
                           "transmitter simple index 0 point 0 0 height 20 "

@@ -168,8 +168,8 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
 // operations that SetMainWindow installed.
 TEST_F(StoreWindow, ConfigurationReadAppliesItsCurrentAreaToTheMainWindow) {
   FreshKernelSettings();
-  ScratchDir dir;
-  const std::string file = dir.File("zoom.cnf");
+  TempDir dir;
+  const std::string file = dir / "zoom.cnf";
   WriteText(file, std::string(kHeader) + "window { 10 30 5 25 }\nwindow \"home\" { 1 3 2 4 }\nend\n");
   Qel_Uidata s(true);
   s.SetMainWindow(&main.w);

@@ -68,7 +68,7 @@ class PlotWin : public Qel_Win, public Qel_WPlot {
 TEST(PlotWindow, FrameAndDataMatchTheReferenceOnScreenAndPaper) {
   wintest::MainWindow main;
   MessageLog messages;
-  guitest::ScratchDir dir;
+  TempDir dir;
   for (bool polar : {false, true}) {
     const std::string name = polar ? "polar_plot" : "plot";
     PlotWin* p = new PlotWin(polar);

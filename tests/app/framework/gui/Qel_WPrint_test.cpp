@@ -51,7 +51,6 @@ int Answering::answer = 1;
 
 TEST(WPrint, AreaIsFittedToThePageAndCentred) {
   TempDir dir;
-  dir.Make();
   Answering yes(1);
   struct Case {
     double x0, y0, x1, y1, want_x0, want_x1, want_y0;
@@ -81,7 +80,6 @@ TEST(WPrint, AreaIsFittedToThePageAndCentred) {
 
 TEST(WPrint, PageCarriesTheFooterAndRendersWithGhostscript) {
   TempDir dir;
-  dir.Make();
   Answering yes(1);
   const std::string ps = dir / "page.ps", ppm = dir / "page.ppm";
   for (int mode : {0, 1}) {
@@ -124,7 +122,6 @@ TEST(WPrint, PageCarriesTheFooterAndRendersWithGhostscript) {
 
 TEST(WPrint, RefusedAreasAndDeclinedOverwritesLeaveTheOldFile) {
   TempDir dir;
-  dir.Make();
   const std::string ps = dir / "old.ps";
   Put(ps, "precious");
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -159,7 +156,6 @@ TEST(WPrint, RefusedAreasAndDeclinedOverwritesLeaveTheOldFile) {
 
 TEST(WPrint, FailedWriteLeavesTheOldFileAndSaysSo) {
   TempDir dir;
-  dir.Make();
   const std::string ps = dir / "old.ps";
   Put(ps, "precious");
   // in a child limited to 1 KiB files: the page cannot be written
@@ -190,7 +186,6 @@ TEST(WPrint, FailedWriteLeavesTheOldFileAndSaysSo) {
 
 TEST(WPrint, CopiesTakeTheSettingsButNotTheOpenFile) {
   TempDir dir;
-  dir.Make();
   Answering yes(1);
   Qel_WPrint pr(10, 20, 2, false, 1);
   pr.file_name = (dir / "a.ps").c_str();

@@ -14,7 +14,7 @@ using wintest::DialogScript;
 TEST(PrintWindow, RefusedPrintKeepsTheCursorStackBalancedAndTheOldFile) {
   wintest::MainWindow main;
   MessageLog messages;
-  guitest::ScratchDir dir;
+  TempDir dir;
   const std::string ps = dir.path + "/old.ps";
   std::ofstream(ps) << "precious";
   const int before = main.w.get_cursor();

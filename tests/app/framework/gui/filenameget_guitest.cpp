@@ -7,6 +7,7 @@
 
 #include "app/framework/Qel_Filename.h"
 #include "platform/leda/gui/gui_test.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -25,17 +26,8 @@ void KeyWhenShown(void* key) {
      static_cast<const char*>(key));
 }
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char tmpl[] = "/tmp/kolv_fng_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Scratch() { Sh("rm -rf '" + path + "'"); }
-};
-
 TEST(FileNameGet, ChosenFileReplacesTheNameAndCancelKeepsIt) {
-  Scratch dir;
+  TempDir dir("fng");
   ASSERT_EQ(Sh("touch '" + dir.path + "/qz.em'"), 0);
   Qel_Filename name(leda::string(dir.path + "/qz.em"));
   ASSERT_TRUE(name.IsValid());

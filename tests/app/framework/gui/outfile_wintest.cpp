@@ -75,7 +75,6 @@ class OutputKinds : public ::testing::Test {
     up = true;
   }
   void SetUp() override {
-    dir_.Make();
     shown.clear();
     ErrorMessageSetHandler(Record);
     mask_ = umask(022);
@@ -207,7 +206,6 @@ class OutputKinds : public ::testing::Test {
     for (const Row& row : all) {
       SCOPED_TRACE(std::string(writer_name) + ", " + row.what);
       TempDir folder;
-      folder.Make();
       const std::string name = folder / "out";
       row.make(name, folder.path);
       shown.clear();

@@ -45,7 +45,6 @@ class PowerCoverage : public ::testing::Test {
   void SetUp() override {
     AppKernelUp();
     tolerance.minpower = -240;
-    dir.Make();
   }
   std::string Write(const std::string& name, const std::string& text) {
     Spit(dir / name, text);

@@ -62,7 +62,6 @@ class DopCoverage : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    dir.Make();
   }
   std::string Write(const std::string& text, const std::string& name = "qz.dop") {
     Spit(dir / name, text);

@@ -49,7 +49,6 @@ class FresnelClearance : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    dir.Make();
   }
   std::string Write(const std::string& text) {
     Spit(dir / "qz.fre", text);

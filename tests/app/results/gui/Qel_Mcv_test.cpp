@@ -46,7 +46,6 @@ class McvCoverage : public ::testing::Test {
  protected:
   void SetUp() override {
     AppKernelUp();
-    dir.Make();
   }
   std::string Write(const std::string& text) {
     Spit(dir / "qz.mcv", text);

@@ -58,7 +58,6 @@ class Timeseries : public ::testing::Test {
   void SetUp() override {
     AppKernelUp();
     tolerance.minpower = -240;
-    dir.Make();
   }
   std::string Write(const std::string& name, const std::string& text) {
     Spit(dir / name, text);

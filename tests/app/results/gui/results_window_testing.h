@@ -38,7 +38,7 @@ class WindowTest : public ::testing::Test {
     leda::test::pump();
   }
   wintest::MainWindow main;
-  guitest::ScratchDir dir;
+  TempDir dir;
   std::string file;
 };
 

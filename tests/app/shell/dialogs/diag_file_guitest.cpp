@@ -70,7 +70,7 @@ class FileCommands : public ::testing::Test {
 
   wintest::MainWindow main;
   MessageLog messages;
-  ScratchDir dir;
+  TempDir dir;
 };
 
 TEST_F(FileCommands, LoadEnvironmentDrawsTheTownAndANewAggregate) {
@@ -89,7 +89,7 @@ TEST_F(FileCommands, LoadEnvironmentDrawsTheTownAndANewAggregate) {
   int w, h;
   leda::test::pump();
   ASSERT_TRUE(main.w.screen_rgb(rgb, w, h));
-  const std::string grab = dir.File("town.ppm");
+  const std::string grab = dir / "town.ppm";
   ASSERT_TRUE(guitest::WritePpm(grab, rgb, w, h));
   guitest::ExpectMatchesReference(grab, "town_loaded.png", 200);
 
@@ -107,12 +107,12 @@ TEST_F(FileCommands, CancelledLoadStillFitsTheViewToTheExtent) {
   uidata_cpp.wincoords.SetCurrent(500, 500, 600, 600);
   uidata_cpp.wincoords.Init(&main.w, 0);
   ASSERT_EQ(main.w.xmin(), 500);
-  uidata_cpp.scene_file = Qel_Filename(dir.File("other.dat").c_str());
+  uidata_cpp.scene_file = Qel_Filename((dir / "other.dat").c_str());
   FilePanelAnswers panel({kEscape});
   DiagLoadEnvironment(0);
   EXPECT_EQ(panel.Count(), 1u);
   EXPECT_EQ(uidata_cpp.env, env) << "a cancelled choice keeps the aggregate";
-  EXPECT_EQ(uidata_cpp.scene_file.Name(), leda::string(dir.File("other.dat")));
+  EXPECT_EQ(uidata_cpp.scene_file.Name(), leda::string(dir / "other.dat"));
   ExpectViewIsTheExtent();
   EXPECT_FALSE(main.w.panel_disabled());
 }
@@ -123,7 +123,7 @@ TEST_F(FileCommands, CancelledLoadStillFitsTheViewToTheExtent) {
 // and the cause.  A file that passes replaces the town and its
 // aggregate.
 TEST_F(FileCommands, FailedReadOrCheckChangesNothing) {
-  const std::string overlap = dir.File("overlap.dat");
+  const std::string overlap = dir / "overlap.dat";
   WriteText(overlap, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                      "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                      "flattop 4 5 5 15 5 15 15 5 15 5 0\n"
@@ -131,9 +131,9 @@ TEST_F(FileCommands, FailedReadOrCheckChangesNothing) {
   // the town with its first building announcing one corner too few
   std::string town = ReadText(TownPath());
   town.replace(town.find("number 4"), 8, "number 3");
-  const std::string short_hall = dir.File("short.dat");
+  const std::string short_hall = dir / "short.dat";
   WriteText(short_hall, town);
-  const std::string broken = dir.File("broken.dat");
+  const std::string broken = dir / "broken.dat";
   WriteText(broken, "kolvarinthe version 2 scene ascii\nflattop 4 0 0 10 0 {\n");
   struct Case {
     std::string file;
@@ -195,7 +195,7 @@ TEST_F(FileCommands, FailedReadOrCheckChangesNothing) {
 }
 
 TEST_F(FileCommands, ConfigurationAndMaterialFailures) {
-  const std::string cnf = dir.File("bad.cnf");
+  const std::string cnf = dir / "bad.cnf";
   WriteText(cnf, std::string(kHeader) + "zoom 50\nnonsense\nend\n");
   uidata_cpp.config_file = Qel_Filename(cnf.c_str());
   {
@@ -212,7 +212,7 @@ TEST_F(FileCommands, ConfigurationAndMaterialFailures) {
   // a material failure does not redraw the main window
   main.w.draw_box(0, 0, 100, 100, leda::red);
   const int marked = wintest::DarkIn(main.w, 0, 0, 100, 100);
-  const std::string mtr = dir.File("bad.mtr");
+  const std::string mtr = dir / "bad.mtr";
   WriteText(mtr, "kolvarinthe version 2 material ascii\nmaterial {\n");
   uidata_cpp.material_file = Qel_Filename(mtr.c_str());
   {
@@ -244,7 +244,7 @@ class StoreCommands : public ::testing::Test {
     Qel_Legend::ResetColors();
     Qel_EnvAttach(uidata_cpp);
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
     mkdir("in", 0755);
     old_ = ErrorMessageSetHandler(Answer);
     questions.clear();
@@ -257,7 +257,7 @@ class StoreCommands : public ::testing::Test {
     EXPECT_EQ(chdir(cwd_), 0);
   }
   wintest::MainWindow main;
-  ScratchDir dir;
+  TempDir dir;
   char cwd_[PATH_MAX];
   ErrorMessageHandler old_ = nullptr;
 };
@@ -269,7 +269,7 @@ TEST_F(StoreCommands, ConfigurationAndListsAreWrittenAskingBeforeOverwriting) {
   uidata_cpp.SetFileName(uidata_cpp.rx_file, "rx.cnf");
   uidata_cpp.SetFileName(uidata_cpp.tx_file, "tx.cnf");
   ChangeDomain(uidata_cpp);
-  const std::string out = dir.File("out.cnf");
+  const std::string out = dir / "out.cnf";
   {
     FilePanelAnswers panel({kReturn});
     DiagStoreConfiguration(0);
@@ -289,8 +289,8 @@ TEST_F(StoreCommands, ConfigurationAndListsAreWrittenAskingBeforeOverwriting) {
     DiagStoreRx(0);
     DiagStoreTx(0);
   }
-  EXPECT_EQ(uidata_cpp.rx_file.Name(), leda::string(dir.File("rx.cnf")));
-  EXPECT_EQ(uidata_cpp.tx_file.Name(), leda::string(dir.File("tx.cnf")));
+  EXPECT_EQ(uidata_cpp.rx_file.Name(), leda::string(dir / "rx.cnf"));
+  EXPECT_EQ(uidata_cpp.tx_file.Name(), leda::string(dir / "tx.cnf"));
   const std::string rx = ReadText("rx.cnf"), tx = ReadText("tx.cnf");
   uidata_cpp.SetFileName(uidata_cpp.rx_file, "rx2.cnf");
   uidata_cpp.SetFileName(uidata_cpp.tx_file, "tx2.cnf");
@@ -313,14 +313,14 @@ TEST_F(StoreCommands, ConfigurationAndListsAreWrittenAskingBeforeOverwriting) {
   EXPECT_EQ(ReadText(out), "kept");
 
   // a cancelled choice writes nothing and keeps the stored name
-  uidata_cpp.SetFileName(uidata_cpp.config_file, dir.File("elsewhere.cnf").c_str());
+  uidata_cpp.SetFileName(uidata_cpp.config_file, (dir / "elsewhere.cnf").c_str());
   {
     FilePanelAnswers panel({kEscape});
     DiagStoreConfiguration(0);
     EXPECT_EQ(panel.Count(), 1u);
   }
-  EXPECT_FALSE(Exists(dir.File("elsewhere.cnf")));
-  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("elsewhere.cnf")));
+  EXPECT_FALSE(Exists(dir / "elsewhere.cnf"));
+  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir / "elsewhere.cnf"));
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_FALSE(main.w.panel_disabled());
 }
@@ -348,13 +348,13 @@ struct ChooserSeen {
 // file that failed.
 TEST_F(StoreCommands, StoreOffersTheConfigurationInUseAfterAFailedLoad) {
   const std::string cnf = "kolvarinthe version 2 configuration ascii\n";
-  WriteText(dir.File("used.cnf"), cnf + "zoom factor 50\nend\n");
-  WriteText(dir.File("bad.cnf"), cnf + "zoom factor 60\nnonsense\nend\n");
+  WriteText((dir / "used.cnf"), cnf + "zoom factor 50\nend\n");
+  WriteText((dir / "bad.cnf"), cnf + "zoom factor 60\nnonsense\nend\n");
   auto script = [&](const std::string& file) {
-    WriteText(dir.File("s.rts"), "kolvarinthe version 2 script ascii\nload configuration \"" + file +
+    WriteText((dir / "s.rts"), "kolvarinthe version 2 script ascii\nload configuration \"" + file +
                                      "\"\nend\n");
     testing::internal::CaptureStderr();
-    Qel_Script s(dir.File("s.rts").c_str());
+    Qel_Script s((dir / "s.rts").c_str());
     const bool ok = s.Execute();
     testing::internal::GetCapturedStderr();
     return ok;
@@ -365,16 +365,16 @@ TEST_F(StoreCommands, StoreOffersTheConfigurationInUseAfterAFailedLoad) {
     EXPECT_TRUE(chooser.seen);
     return chooser.name;
   };
-  ASSERT_TRUE(script(dir.File("used.cnf")));
+  ASSERT_TRUE(script((dir / "used.cnf")));
   const std::string in_use = offered();
   EXPECT_NE(in_use.find("used.cnf"), std::string::npos) << in_use;
   // a script's load of a missing file
-  EXPECT_FALSE(script(dir.File("missing.cnf")));
+  EXPECT_FALSE(script((dir / "missing.cnf")));
   EXPECT_EQ(offered(), in_use);
-  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("used.cnf")));
+  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string((dir / "used.cnf")));
   // Load Configuration of a file that fails part way
   {
-    FilePanelAnswers panel({"key ctrl+a type --delay 20 " + diagtest::Quoted(dir.File("bad.cnf")) +
+    FilePanelAnswers panel({"key ctrl+a type --delay 20 " + diagtest::Quoted((dir / "bad.cnf")) +
                             "; xdotool key Return"});
     testing::internal::CaptureStderr();
     DiagLoadConfiguration(0);
@@ -383,8 +383,8 @@ TEST_F(StoreCommands, StoreOffersTheConfigurationInUseAfterAFailedLoad) {
   }
   EXPECT_EQ(uidata_cpp.zoom_factor, 60) << "the chosen file was read up to its failure";
   EXPECT_EQ(offered(), in_use);
-  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string(dir.File("used.cnf")));
-  EXPECT_FALSE(Exists(dir.File("missing.cnf")));
+  EXPECT_EQ(uidata_cpp.config_file.Name(), leda::string((dir / "used.cnf")));
+  EXPECT_FALSE(Exists((dir / "missing.cnf")));
   uidata_cpp.zoom_factor = 90;
 }
 
@@ -396,15 +396,15 @@ class EditorCommands : public ::testing::Test {
     FreshKernelSettings();
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
     // an injected command would run here
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    record_ = dir.File("args");
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    record_ = dir / "args";
     // the editor: writes the count of its arguments and each on a line
-    WriteText(dir.File("rec.sh"), "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do "
+    WriteText(dir / "rec.sh", "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do "
                                   "printf '%s\\n' \"$a\"; done; } > '" + record_ + ".tmp' && mv '" +
                                       record_ + ".tmp' '" + record_ + "'\n");
-    chmod(dir.File("rec.sh").c_str(), 0755);
+    chmod((dir / "rec.sh").c_str(), 0755);
     saved_editor_ = uidata_cpp.editor_command;
-    uidata_cpp.editor_command = leda::string(dir.File("rec.sh"));
+    uidata_cpp.editor_command = leda::string(dir / "rec.sh");
   }
   void TearDown() override {
     uidata_cpp.editor_command = saved_editor_;
@@ -420,18 +420,18 @@ class EditorCommands : public ::testing::Test {
 
   wintest::MainWindow main;
   MessageLog messages;
-  ScratchDir dir;
+  TempDir dir;
   std::string record_;
   char cwd_[PATH_MAX];
   leda::string saved_editor_;
 };
 
 TEST_F(EditorCommands, EveryChosenNameReachesTheEditorAsOneArgument) {
-  const Qel_Filename stored((dir.File("brel.cnf")).c_str());
+  const Qel_Filename stored((dir / "brel.cnf").c_str());
   for (const std::string name :
        {"a b.cnf", "it's.cnf", "$(touch X).cnf", "`touch Y`.cnf", "x;touch Z;.cnf", "\"q\".cnf"}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.File(name);
+    const std::string path = dir / name;
     WriteText(path, "");
     uidata_cpp.config_file = stored;
     // a name the store can hold is preselected; the others are typed
@@ -450,7 +450,7 @@ TEST_F(EditorCommands, EveryChosenNameReachesTheEditorAsOneArgument) {
     EXPECT_EQ(Recorded(), "1\n" + path + "\n");
     EXPECT_EQ(uidata_cpp.config_file.Name(), before) << "the stored name stays";
   }
-  for (const char* made : {"X", "Y", "Z", "X).cnf"}) EXPECT_FALSE(Exists(dir.File(made))) << made;
+  for (const char* made : {"X", "Y", "Z", "X).cnf"}) EXPECT_FALSE(Exists(dir / made)) << made;
   EXPECT_TRUE(messages.Texts().empty());
 }
 
@@ -467,7 +467,7 @@ TEST_F(EditorCommands, EachCommandStartsAtItsOwnFile) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string path = dir.File("file" + std::to_string(n++) + ".txt");
+    const std::string path = dir / "file" + std::to_string(n++) + ".txt";
     WriteText(path, "");
     uidata_cpp.*c.file = Qel_Filename(path.c_str());
     FilePanelAnswers panel({kReturn});
@@ -482,27 +482,27 @@ TEST_F(EditorCommands, ShortCommandsAndASlowEditor) {
   ConfigurationTextEditor(0);
   EXPECT_EQ(messages.Texts(),
             std::vector<std::string>{"No text editor command specified. See advanced settings."});
-  const std::string script = dir.File("mark.sh");
-  WriteText(script, "touch '" + dir.File("marked") + "'\n");
+  const std::string script = dir / "mark.sh";
+  WriteText(script, "touch '" + (dir / "marked") + "'\n");
   uidata_cpp.editor_command = "sh";
   uidata_cpp.script_file = Qel_Filename(script.c_str());
   {
     FilePanelAnswers panel({kReturn});
     ScriptTextEditor(0);
   }
-  for (int i = 0; i < 200 && !Exists(dir.File("marked")); ++i) leda::test::wait(0.05);
-  EXPECT_TRUE(Exists(dir.File("marked")));
+  for (int i = 0; i < 200 && !Exists(dir / "marked"); ++i) leda::test::wait(0.05);
+  EXPECT_TRUE(Exists(dir / "marked"));
 
   // an editor still running does not hold the program
-  WriteText(dir.File("slow.sh"), "#!/bin/sh\nsleep 5\ntouch '" + dir.File("slow_done") + "'\n");
-  chmod(dir.File("slow.sh").c_str(), 0755);
-  uidata_cpp.editor_command = leda::string(dir.File("slow.sh"));
+  WriteText(dir / "slow.sh", "#!/bin/sh\nsleep 5\ntouch '" + (dir / "slow_done") + "'\n");
+  chmod((dir / "slow.sh").c_str(), 0755);
+  uidata_cpp.editor_command = leda::string(dir / "slow.sh");
   {
     FilePanelAnswers panel({kReturn});
     ScriptTextEditor(0);
     EXPECT_EQ(panel.Count(), 1u);
   }
-  EXPECT_FALSE(Exists(dir.File("slow_done"))) << "returned only after the editor ended";
+  EXPECT_FALSE(Exists(dir / "slow_done")) << "returned only after the editor ended";
 }
 
 }  // namespace

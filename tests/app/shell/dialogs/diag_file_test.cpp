@@ -25,16 +25,16 @@ std::string ShellArguments(const std::string& words) {
 }
 
 TEST(ShellWord, EveryNameIsOneArgumentTakenLiterally) {
-  ScratchDir dir;
+  TempDir dir;
   for (const std::string name :
        {"a b.cnf", "it's.cnf", "''", "$(touch X).cnf", "`touch Y`.cnf", "x;touch Z;.cnf",
         "\"q\".cnf", "back\\slash\\n", "tab\there", "line\nbreak", "*.cnf", "~/x", "$HOME", ""}) {
     SCOPED_TRACE(name);
-    const std::string path = dir.Path() + "/" + name;
+    const std::string path = dir.path + "/" + name;
     EXPECT_EQ(ShellArguments(ShellWord(path).cstring()), "<" + path + ">");
   }
   for (const char* made : {"X", "Y", "Z"}) {
-    FILE* f = fopen((dir.Path() + "/" + made).c_str(), "r");
+    FILE* f = fopen((dir.path + "/" + made).c_str(), "r");
     EXPECT_EQ(f, nullptr) << made;
     if (f) fclose(f);
   }
@@ -44,12 +44,12 @@ int Entities() { return pcity->entities ? pcity->entities->count : 0; }
 
 TEST(LoadEnvironmentFile, CheckerDecidesOnlyWhenAsked) {
   FreshKernelSettings();
-  ScratchDir dir;
-  const std::string overlap = dir.File("overlap.dat");
+  TempDir dir;
+  const std::string overlap = dir / "overlap.dat";
   WriteText(overlap, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                      "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                      "flattop 4 5 5 15 5 15 15 5 15 5 0\nend\n");
-  const std::string apart = dir.File("apart.dat");
+  const std::string apart = dir / "apart.dat";
   WriteText(apart, "kolvarinthe version 2 scene ascii\nnumber 2\n"
                    "flattop 4 0 0 10 0 10 10 0 10 5 0\n"
                    "flattop 4 20 0 30 0 30 10 20 10 5 0\nend\n");
@@ -63,7 +63,7 @@ TEST(LoadEnvironmentFile, CheckerDecidesOnlyWhenAsked) {
       {apart, true, ENV_LOADED, 2},
       {overlap, true, ENV_CHECK_FAILED, 0},
       {overlap, false, ENV_LOADED, 2},
-      {dir.File("missing.dat"), false, ENV_READ_FAILED, 0},
+      {(dir / "missing.dat"), false, ENV_READ_FAILED, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + (c.check ? " checked" : ""));

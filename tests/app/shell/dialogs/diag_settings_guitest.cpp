@@ -221,7 +221,7 @@ class SettingsDialogs : public Dialogs {
     uidata_cpp.precision = 6;
     TokenSetPrecision(6);
   }
-  ScratchDir dir;
+  TempDir dir;
 };
 
 TEST_F(SettingsDialogs, PreferencesRangesInOrder) {
@@ -263,7 +263,7 @@ TEST_F(SettingsDialogs, PreferencesRangesInOrder) {
 // Switching the log on asks for its file once; an Ok with the log on and
 // open leaves it as it is.
 TEST_F(SettingsDialogs, PreferencesLogAsksTheFileOnce) {
-  const std::string log = dir.File("session.log");
+  const std::string log = dir / "session.log";
   uidata_cpp.log_name = Qel_Filename(log.c_str());
   diagtest::FilePanelAnswers panels({"key Return", "key Return"});
   {
@@ -463,9 +463,9 @@ class AdvancedDialog : public SettingsDialogs {
 };
 
 TEST_F(AdvancedDialog, EightChecksInOrderThenControlSetGetsTheQuadtree) {
-  const std::string file = dir.File("plain.txt");
+  const std::string file = dir / "plain.txt";
   WriteText(file, "x");
-  const std::string missing = dir.Path() + "/missing";
+  const std::string missing = dir.path + "/missing";
   uidata_cpp.SetFileName(uidata_cpp.scene_file, "brel.dat");
   {
     DialogScript script({
@@ -477,7 +477,7 @@ TEST_F(AdvancedDialog, EightChecksInOrderThenControlSetGetsTheQuadtree) {
         SetAndPress({{1, "./"}}, kOk),
         SetAndPress({{2, "/tmp/"}}, kOk),
         SetAndPress({{0, missing}}, kOk),
-        SetAndPress({{0, dir.Path() + "/"}, {1, file}}, kOk),
+        SetAndPress({{0, dir.path + "/"}, {1, file}}, kOk),
         SetAndPress({{1, "./"}, {2, missing}}, kOk),
         SetAndPress({{2, "/tmp"}, {5, "3"}}, kOk),
         SetAndPress({{5, "4"}, {6, "0"}}, kOk),
@@ -502,20 +502,20 @@ TEST_F(AdvancedDialog, EightChecksInOrderThenControlSetGetsTheQuadtree) {
   EXPECT_EQ(control.depth, 100);
   EXPECT_EQ(control.force2d, 1);
   EXPECT_TRUE(uidata_cpp.check_env);
-  EXPECT_EQ(Qel_Uidata::DirectoryText(uidata_cpp.in_path), leda::string(dir.Path() + "/"));
+  EXPECT_EQ(Qel_Uidata::DirectoryText(uidata_cpp.in_path), leda::string(dir.path + "/"));
   EXPECT_EQ(Qel_Uidata::DirectoryText(uidata_cpp.tmp_path), leda::string("/tmp/"));
-  EXPECT_EQ(uidata_cpp.scene_file.Name(), leda::string(dir.Path() + "/brel.dat"))
+  EXPECT_EQ(uidata_cpp.scene_file.Name(), leda::string(dir.path + "/brel.dat"))
       << "input names moved into the new input directory";
   uidata_cpp.check_env = false;
 }
 
 TEST_F(AdvancedDialog, OkWithoutEditsChangesNoDirectoryNameOrCommand) {
-  ScratchDir other;
-  mkdir((dir.Path() + "/in").c_str(), 0755);
-  uidata_cpp.in_path = Qel_Filename((dir.Path() + "/in/").c_str());
+  TempDir other;
+  mkdir((dir.path + "/in").c_str(), 0755);
+  uidata_cpp.in_path = Qel_Filename((dir.path + "/in/").c_str());
   uidata_cpp.out_path = Qel_Filename("./");
   uidata_cpp.tmp_path = Qel_Filename("/tmp/");
-  uidata_cpp.SetFileName(uidata_cpp.config_file, (other.Path() + "/loaded.cnf").c_str());
+  uidata_cpp.SetFileName(uidata_cpp.config_file, (other.path + "/loaded.cnf").c_str());
   uidata_cpp.SetFileName(uidata_cpp.scene_file, "town.dat");
   uidata_cpp.editor_command = "gvim";
   const std::string before = diagtest::Snapshot();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/app/domain/domain_env_testing.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/app/framework/framework_testing.h"
+#include "testsupport/restore.h"
 
 namespace doplayout {
 
@@ -78,8 +80,7 @@ class DopLayoutScene {
   void Build() {
     AppKernelUp();
     Qel_EnvAttach(uidata_cpp);
-    saved_control = control;
-    saved_trace = tracecontrol;
+    records_.emplace();
     saved_ui = uidata;
     saved_dop_file = uidata_cpp.dop_file;
     // one small building far off; no ground
@@ -107,12 +108,10 @@ class DopLayoutScene {
     uidata_cpp.dop_evaluations = 1000;
     uidata_cpp.dop_optimizer = 0;
     uidata_cpp.dop_tolerance = 0.01;
-    if (tmp.path.empty()) tmp.Make();
     uidata_cpp.dop_file = Qel_Filename((tmp / "opt.dop").c_str());
   }
   void Restore() {
-    control = saved_control;
-    tracecontrol = saved_trace;
+    records_.reset();
     // the point arrays of uidata are the kernel's and were replaced during
     // the test: free the current ones, keep none of the saved pointers
     UiIPointsDestroy();
@@ -152,8 +151,7 @@ class DopLayoutScene {
 
   Qel_Env* env = nullptr;
   TempDir tmp;
-  TDControl saved_control;
-  TDTracecontrol saved_trace;
+  std::optional<RunRecordsGuard> records_;
   TDUidata saved_ui;
   Qel_Filename saved_dop_file;
 };

@@ -15,6 +15,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "tests/app/framework/app_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,25 +31,20 @@ class ScriptTest : public ::testing::Test {
     if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
     voltage_file_ = uidata_cpp.voltage_file;
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kolv_script_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
     failed_before_ = Qel_Script::failed_runs;
   }
   void TearDown() override {
     uidata_cpp.voltage_file = voltage_file_;
     fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void Write(const std::string& name, const std::string& text) {
     std::ofstream(name) << text;
   }
   int NewFailures() const { return Qel_Script::failed_runs - failed_before_; }
 
-  fs::path old_, dir_;
+  TempDir folder_{"script"};
+  fs::path old_, dir_ = folder_.path;
   Qel_Filename voltage_file_;
   int failed_before_ = 0;
 };

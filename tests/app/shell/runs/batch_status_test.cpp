@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/shell/tavro_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -41,14 +42,8 @@ const std::string kDopLayout =
 class BatchStatus : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kolv_batch_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     Write("scene.dat", kScene);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name) << text;
@@ -67,7 +62,8 @@ class BatchStatus : public ::testing::Test {
     return v;
   }
 
-  fs::path dir_;
+  TempDir folder_{"batch"};
+  fs::path dir_ = folder_.path;
 };
 
 size_t Occurrences(const std::string& text, const std::string& word) {

@@ -27,6 +27,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/app_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -77,11 +78,6 @@ class RunTest : public ::testing::Test {
     uidata_cpp.tx_selected = 0;
     uidata.fileformat = 1;
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kolv_runs_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
     for (Qel_Filename Qel_Uidata::*f :
          {&Qel_Uidata::path_file, &Qel_Uidata::field_file, &Qel_Uidata::voltage_file,
@@ -95,7 +91,6 @@ class RunTest : public ::testing::Test {
           &Qel_Uidata::mcv_file, &Qel_Uidata::dop_file, &Qel_Uidata::fresnel_file})
       uidata_cpp.*f = saved_[size_t(k++)];
     fs::current_path(old_);
-    fs::remove_all(dir_);
     Qel_EnvAttach(uidata_cpp);
     CityClear();
   }
@@ -136,7 +131,8 @@ class RunTest : public ::testing::Test {
            kAntenna + "end\n";
   }
 
-  fs::path old_, dir_;
+  TempDir folder_{"runs"};
+  fs::path old_, dir_ = folder_.path;
   std::vector<Qel_Filename> saved_;
 };
 

@@ -36,6 +36,7 @@
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/rpp.h"
 #include "testsupport/munich_city.h"
+#include "testsupport/temp_dir.h"
 #include "tests/app/framework/app_testing.h"
 #include "tests/app/shell/tavro_testing.h"
 
@@ -86,23 +87,18 @@ using tavrotest::Slurp;
 // examples/ (as from the repository's top folder).
 class Folder {
  public:
-  Folder() {
-    static int n = 0;
-    path = fs::temp_directory_path() / ("kolv_town_" + std::to_string(getpid()) + "_" + std::to_string(n++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    fs::create_directory_symlink(kSource / "examples", path / "examples");
-  }
-  ~Folder() { fs::remove_all(path); }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
+  Folder() { fs::create_directory_symlink(kSource / "examples", path / "examples"); }
 
   void Write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
 
   // tavro -r -s script in this folder, without a display.
   Outcome Run(const std::string& script) const { return tavrotest::Run(path, {"-r", "-s", script}); }
 
-  fs::path path;
+ private:
+  TempDir folder_{"town"};
+
+ public:
+  const fs::path path = folder_.path;
 };
 
 // The environment as the script loaded it, for the path reader's corner

@@ -114,7 +114,7 @@ class ShellProgram : public ::testing::Test {
     return p.Detached();
   }
 
-  guitest::ScratchDir dir_;
+  TempDir dir_;
 };
 
 // The start returns at once; the main window then appears in the process

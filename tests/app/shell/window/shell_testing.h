@@ -161,7 +161,7 @@ class ShellWindow : public ::testing::Test {
   std::string File(const std::string& name) const { return dir_.path + "/" + name; }
   const std::vector<std::string>& Messages() const { return messages_->Texts(); }
 
-  guitest::ScratchDir dir_;
+  TempDir dir_;
   std::string old_dir_;
   std::unique_ptr<MessageLog> messages_;
   leda::window* main_ = nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine_testing.h"
-#include "tests/kernel/base/comma_locale_testing.h"
+#include "testsupport/comma_locale.h"
 #include "kernel/scene/engine/sort.h"
 #include "kernel/scene/engine/trans.h"
 
@@ -472,12 +472,8 @@ TEST_F(Engine, HistoryAndMeterPrints) {
 // The history and the meter print with a decimal point under a locale with
 // a decimal comma (the windows will set the user's locale).
 TEST_F(Engine, HistoryAndMeterPrintWithADecimalPoint) {
-  const char* name = "de_DE.UTF-8";
-  std::string dir;
-  if (!HaveCommaLocale(name, &dir)) {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "no locale with a decimal comma available";
-  }
+  const char* name = CommaLocale();
+  if (!name) GTEST_SKIP() << "no locale with a decimal comma available";
   auto child = [name] {
     // A forked child's CPU times start again at zero: mark the meter here so
     // that the step below is not measured from the parent's last mark.
@@ -503,7 +499,6 @@ TEST_F(Engine, HistoryAndMeterPrintWithADecimalPoint) {
     exit(0);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  if (!dir.empty()) std::filesystem::remove_all(dir);
 }
 
 // A ray with a NaN origin, direction or length, or a zero direction, meets

@@ -108,7 +108,7 @@ TEST(Drawing, SceneInWindowMatchesReferenceAndPalette) {
   // The transparent column of the picture shows the white background.
   EXPECT_EQ(PixelAt(rgb, gw, 20 + 5, 300 - 62 * 4 - 8 + 1), 0xffffffu);
   EXPECT_EQ(PixelAt(rgb, gw, 20 + 4, 300 - 62 * 4 - 8), 0xff0000u);
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   const std::string& dir = scratch.path;
   ASSERT_TRUE(guitest::WritePpm(dir + "/scene.ppm", rgb, gw, gh));
   guitest::ExpectMatchesReference(dir + "/scene.ppm", "scene_window.png", 0);
@@ -143,7 +143,7 @@ bool Render(const std::string& ps, const std::string& ppm, int wpt, int hpt) {
 
 TEST(PostScript, SameSceneOnPaperInColourAndGrey) {
   Picture pic;
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   const std::string& dir = scratch.path;
   for (int mode = 0; mode < 2; ++mode) {
     const std::string ps = dir + (mode ? "/grey.ps" : "/colour.ps");
@@ -191,7 +191,7 @@ TEST(PostScript, SameSceneOnPaperInColourAndGrey) {
 }
 
 TEST(PostScript, AFailedWriteNeverReplacesTheTargetNorLeavesATemporary) {
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   const std::string& dir = scratch.path;
   // The target's directory does not exist.
   {
@@ -221,7 +221,7 @@ TEST(PostScript, AFailedWriteNeverReplacesTheTargetNorLeavesATemporary) {
 }
 
 TEST(PostScript, TextIsLatin1AndEscaped) {
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   const std::string& dir = scratch.path;
   {
     leda::ps_file f(5, 5, dir + "/t.ps");

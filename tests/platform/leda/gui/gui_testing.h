@@ -1,5 +1,5 @@
-// Shared helpers of the window-layer tests: temporary directories, PPM
-// files, external tools (xdotool, ImageMagick, Ghostscript).
+// Shared helpers of the window-layer tests: PPM files, external tools
+// (xdotool, ImageMagick, Ghostscript).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_dir.h"
+
 namespace guitest {
 
 // Runs a shell command; answers its exit status.
@@ -18,19 +20,6 @@ inline int Sh(const std::string& cmd) {
   const int rc = std::system(cmd.c_str());
   return rc == -1 ? -1 : WEXITSTATUS(rc);
 }
-
-// A temporary directory removed with everything in it at the end of scope.
-struct ScratchDir {
-  std::string path;
-  ScratchDir() {
-    char tmpl[] = "/tmp/kolv_gui_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    path = d ? d : "/tmp/kolv_gui_failed";
-  }
-  ~ScratchDir() { Sh("rm -rf '" + path + "'"); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-};
 
 inline void Xdo(const std::string& args) {
   ASSERT_EQ(Sh("xdotool " + args), 0) << "xdotool " << args;

@@ -434,7 +434,7 @@ void KeysInChooser(void* a) {
 }
 
 TEST(FilePanel, LoadAndSaveModesOnADirectoryAndAFileName) {
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   ASSERT_EQ(Sh("touch '" + scratch.path + "/brel.dat'"), 0);
   // Load: the preselected existing file is accepted with Return.
   {
@@ -525,7 +525,7 @@ void TypeIntoChooser(void* a) {
 }
 
 TEST(FilePanel, TypedNamesStayAsTypedAndEnterOrOkTakesThem) {
-  guitest::ScratchDir scratch;
+  TempDir scratch;
   const std::string s = scratch.path;
   ASSERT_EQ(Sh("mkdir '" + s + "/sub' && touch '" + s + "/brel.dat' '" + s +
                "/my.dat.old' '" + s + "/sub/bravo.dat' '" + s + "/sub/brel.dat'"),

@@ -16,6 +16,7 @@
 #include "kernel/scene/control.h"
 #include "platform/leda/palette.h"
 #include "tests/app/framework/gui/window_testing.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 using wintest::ClickButton;
@@ -43,19 +44,15 @@ class RunMenu : public ::testing::Test {
     AppKernelUp();
     Qel_EnvAttach(uidata_cpp);
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("kolv_runmenu_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
-  fs::path old_, dir_;
+  TempDir folder_{"runmenu"};
+  fs::path old_, dir_ = folder_.path;
   wintest::MainWindow main;
 };
 

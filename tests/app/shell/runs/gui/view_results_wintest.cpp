@@ -90,14 +90,16 @@ class Results {
     return r;
   }
   std::string File(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+
+ private:
+  TempDir folder_{"views"};
+
+ public:
+  const fs::path dir = folder_.path;
   std::string failure;  // empty when every run succeeded
 
  private:
   Results() {
-    dir = fs::temp_directory_path() / ("kolv_views_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::create_directory_symlink(fs::path(KOLV_SOURCE_DIR) / "examples", dir / "examples");
     std::ofstream(dir / "grid.cnf") << "kolvarinthe version 2 configuration ascii\n"
                                        "file name voltage \"out/grid/qz.vol\"\nend\n";
@@ -118,7 +120,6 @@ class Results {
       if (o.status != 0) failure += std::string(script) + ": " + o.err + "\n";
     }
   }
-  ~Results() { fs::remove_all(dir); }
 };
 
 std::string TownPath() { return std::string(KOLV_SOURCE_DIR) + "/examples/town.dat"; }
