@@ -413,6 +413,7 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
                                "load configuration \"examples/towndopt.cnf\"\nrun dop optimize\n"
                                "run system \"touch marker\"\nend\n");
   f.Write("qz.pth", "earlier run\n");
+  fs::create_directories(f.path / "out/town");  // where the example's optimisation writes
   const fs::path err = f.path.string() + ".err";
   const pid_t pid = Start(f, "big.rts",
                           [] {
@@ -432,7 +433,8 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
     if (line.find("memory") != std::string::npos) memory.push_back(line);
   EXPECT_EQ(memory, std::vector<std::string>(3, "Not enough memory for a run over 16000000 receivers."))
       << Slurp(err);
-  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "qz.pth"}));
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "out", "qz.pth"}));
+  EXPECT_EQ(Entries(f.path / "out/town"), std::vector<std::string>{});
   EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
   fs::remove(err);
 }
