@@ -10,6 +10,7 @@
 #include "kernel/base/barray.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/antenna.h"
+#include "kernel/scene/file_read.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
@@ -452,8 +453,9 @@ bool Qel_Receiver_Region::Read() {
   for (int k = 0; k < n; ++k) {
     SkipOptionalToken(TK_POINT);
     const double x = GetFiniteDouble();
+    if (TokenErrorPeek() || !CoordinateInRange(x)) return false;
     const double y = GetFiniteDouble();
-    if (TokenErrorPeek()) return false;
+    if (TokenErrorPeek() || !CoordinateInRange(y)) return false;
     v.push_back(leda::point(x, y));
   }
   polygon = leda::polygon(v);

@@ -202,7 +202,10 @@ class Qel_Receiver_Region : public Qel_Receiver {
   leda::point UpperRight() const override;
   void Draw(leda::drawable& d) const override;
   // A polygon that is not simple fails with "Receiver region is not
-  // simple."; a simple one is kept counter-clockwise.
+  // simple."; a simple one is kept counter-clockwise.  A corner beyond
+  // +-1e8 m (the environment's bound, where the inside test's products
+  // stay far from overflow) fails with the environment reader's "Line %d:
+  // Number beyond +-1e8 m found.".
   bool Read() override;
   void Write() const override;
   // A region without a mask (or an unusable grid) hands over no receivers.

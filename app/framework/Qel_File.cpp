@@ -19,18 +19,6 @@
 
 int Qel_File::token_indices[Qel_File::SLOTS] = {-1, -1, -1, -1};
 
-namespace {
-
-// The directory part of a path ("." for a bare name, "/" for the root).
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-}  // namespace
-
 Qel_File::Qel_File() : name(leda::string("unknown")) {}
 
 Qel_File::Qel_File(const leda::string& n, int kind, Reader r, Writer w)
@@ -155,6 +143,13 @@ int Qel_File::OpenAndWrite() {
 
 int Qel_File::OpenToWrite() { return OpenOut(); }
 
+bool Qel_File::CanWrite() const {
+  const leda::string full = name.Name();
+  if (name.IsValid() && !name.IsDirectory() && OutFileCanOpen(full.cstring())) return true;
+  ErrorMessage(MESSAGE_ACKNOWLEDGE, "Cannot write file " + full + ".");
+  return false;
+}
+
 FILE* Qel_File::Stream() const {
   if (index < 0) return nullptr;
   return state == 1 ? TokenGetIn(index) : state == -1 ? TokenGetOut(index) : nullptr;
@@ -224,25 +219,19 @@ int Qel_File::FileCloseOut() {
 }
 
 bool FileCanBeWritten(const leda::string& name) {
-  bool result = true;
   struct stat st;
-  if (stat(name.cstring(), &st) == 0)
-    result = ErrorMessage(MESSAGE_QUESTION, "File " + name + " exits. Do you want to overwrite?") != 0;
-  if (!result) return false;
-  // A FIFO or a device is written in place: a test open would wait for a
-  // FIFO's reader, so only the permission is asked there.
-  bool writable;
-  if (stat(name.cstring(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
-    writable = access(name.cstring(), W_OK) == 0;
-  } else {
-    // Append mode creates a missing file and leaves an existing one as it
-    // is.  The file is later replaced through a new file in its directory,
-    // so the directory must take new files as well.
+  const bool exists = stat(name.cstring(), &st) == 0;
+  if (exists && !ErrorMessage(MESSAGE_QUESTION, "File " + name + " exits. Do you want to overwrite?"))
+    return false;
+  // The file is written later by the rule of every output: it may be
+  // written in place or replaced through a new file in its folder.  A
+  // missing name is created empty, as the caller's test open always did
+  // (append mode, which leaves an existing file as it is).
+  bool writable = OutFileCanOpen(name.cstring()) != 0;
+  if (writable && !exists) {
     FILE* f = fopen(name.cstring(), "a");
     writable = f != nullptr;
     if (f) fclose(f);
-    std::string dir = DirectoryOf(name.std());
-    if (writable && access(dir.c_str(), W_OK | X_OK) != 0) writable = false;
   }
   if (!writable) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Medium for file " + name + " seems not to be writable.");

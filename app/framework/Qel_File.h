@@ -85,6 +85,11 @@ class Qel_File {
   // success; 0 after "Cannot write file <name>." or "An error occured while
   // closing file <name>.", the old file untouched.
   int WriteText(const std::string& text);
+  // Whether OpenAndWrite or OpenToWrite could open the file now, by the
+  // rule of every output (kernel/base/outfile.h), without creating or
+  // opening anything; false after "Cannot write file <name>.".  For an
+  // output written after a computation: it is refused before it.
+  bool CanWrite() const;
   // Finishes an open file (FileCloseIn or FileCloseOut); 1 when nothing
   // failed, 0 when a written file could not be completed (it then replaced
   // nothing).
@@ -129,9 +134,10 @@ class Qel_File {
 
 // Asks before a file is overwritten: an existing file (by its status, so an
 // unreadable one counts) asks "File <name> exits. Do you want to
-// overwrite?"; then the name is tested for writing without emptying it (a
-// missing file is created empty).  False when the user declines or after
-// "Medium for file <name> seems not to be writable.".
+// overwrite?"; then the name is tested by the rule of every output
+// (kernel/base/outfile.h) without emptying it (a missing file is created
+// empty).  False when the user declines or after "Medium for file <name>
+// seems not to be writable.".
 bool FileCanBeWritten(const leda::string& name);
 
 // "Qel_File: type=<type>, index=<index>, name=<full name>" and a line end.

@@ -1,28 +1,26 @@
 #include "app/results/result_export.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <string>
 
 #include "app/framework/Qel_File.h"
 #include "app/framework/message.h"
+#include "kernel/base/outfile.h"
 
 namespace {
 
 // Whether writing `output` would overwrite the file `input` reads from (a
-// second name, a link), or cannot take place at all: its directory must
-// take a new file.
+// second name, a link), or cannot take place at all by the rule of every
+// output (kernel/base/outfile.h).
 bool Refused(const Qel_Filename& output, const std::string& input) {
+  const leda::string name = output.Name();
   struct stat out, in;
-  if (stat(output.Name().cstring(), &out) == 0) {
-    if (S_ISDIR(out.st_mode)) return true;
-    if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-      return true;
-  }
-  const leda::string dir = output.Path();
-  return access(dir.empty() ? "." : dir.cstring(), W_OK | X_OK) != 0;
+  if (stat(name.cstring(), &out) == 0 && stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+      in.st_ino == out.st_ino)
+    return true;
+  return output.IsDirectory() || !OutFileCanOpen(name.cstring());
 }
 
 }  // namespace

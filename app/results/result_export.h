@@ -1,9 +1,10 @@
 // The column exports of the result windows (power map, delay profile, time
 // series): text files for other programs, written in one safe order.
 //   1. An output that is the input file itself (the same device and inode,
-//      whatever the name: "./qz.vol" and "qz.vol") or that cannot be
-//      created in its directory is refused with "Cannot write file <name>."
-//      before anything is read.
+//      whatever the name: "./qz.vol" and "qz.vol") or that the rule of
+//      every output refuses (kernel/base/outfile.h: a directory, a file
+//      the user may not write or replace, a folder that takes no file) is
+//      refused with "Cannot write file <name>." before anything is read.
 //   2. The result file is read; a failed read ends the export.
 //   3. Only format 1 exists: another gives "Format not supported.".
 //   4. The text goes to a temporary file renamed over the output only after

@@ -5,6 +5,12 @@
 // standard error.  Nothing here allocates, because the allocator reports its
 // own failure through this module.  Sinks write the formatted text as data,
 // never as a format, since messages carry file names that may hold '%'.
+//
+// Messages quote their input (tokens, file names, commands), and input may
+// hold any byte: a control character reaching a terminal could clear it,
+// retitle it or worse.  Every control character of a message is therefore
+// shown as a backslash and three octal digits ("\033" for ESC, "\007" for
+// BEL), in every sink alike.
 #include "kernel/base/err.h"
 
 #include <poll.h>
@@ -161,11 +167,44 @@ void SocketOutput(const char* text) {
     SocketFailure(0);
 }
 
+// Whether the byte at `p` starts a control character: C0 and DEL, or a
+// C1 control (U+0080 to U+009F) in UTF-8, which terminals also obey.
+// Other bytes above 127 stay, so that UTF-8 text reads as it is.
+size_t ControlBytes(const unsigned char* p) {
+  if (*p < 0x20 || *p == 0x7f) return 1;
+  if (*p == 0xc2 && p[1] >= 0x80 && p[1] <= 0x9f) return 2;
+  return 0;
+}
+
+// Formats the message into `text` (kMessageBytes) with its control
+// characters escaped; cut to 79 characters, never inside an escape.
+void Compose(char* text, const char* format, va_list ap) {
+  char raw[kMessageBytes];
+  if (vsnprintf(raw, sizeof raw, format, ap) < 0) raw[0] = '\0';
+  size_t out = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(raw); *p;) {
+    const size_t control = ControlBytes(p);
+    const size_t len = control ? 4 * control : 1;
+    if (out + len >= kMessageBytes) break;
+    if (!control) {
+      text[out++] = char(*p++);
+      continue;
+    }
+    for (size_t k = 0; k < control; ++k, ++p) {
+      text[out++] = '\\';
+      text[out++] = char('0' + (*p >> 6));
+      text[out++] = char('0' + ((*p >> 3) & 7));
+      text[out++] = char('0' + (*p & 7));
+    }
+  }
+  text[out] = '\0';
+}
+
 // One message to every sink that is on.
 void ErrorOutput(bool with_errno, int priority, const char* format, va_list ap) {
   int saved = errno;
   char text[kMessageBytes];
-  if (vsnprintf(text, sizeof text, format, ap) < 0) text[0] = '\0';
+  Compose(text, format, ap);
   if (with_errno) {
     size_t len = strlen(text);
     if (len + 1 < sizeof text) snprintf(text + len, sizeof text - len, ": %s", strerror(saved));
@@ -257,7 +296,7 @@ int ZuErrorHandler(int level, const char* format, ...) {
     char text[kMessageBytes];
     va_list ap;
     va_start(ap, format);
-    if (vsnprintf(text, sizeof text, format, ap) < 0) text[0] = '\0';
+    Compose(text, format, ap);
     va_end(ap);
     err_observer(text);
   }

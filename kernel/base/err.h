@@ -41,13 +41,14 @@ void ErrorExitGuard();
 
 // Observing
 // A function that also receives the text of every level-3 message, as the
-// sinks get it (formatted, cut to 79 characters), whether a sink is on or
-// not; for instance to show the reason of a failed read in the message
-// that follows it.  Null for none; returns the one set before.
+// sinks get it (formatted, escaped, cut to 79 characters), whether a sink
+// is on or not; for instance to show the reason of a failed read in the
+// message that follows it.  Null for none; returns the one set before.
 using ErrorObserver = void (*)(const char* text);
 ErrorObserver ErrorSetObserver(ErrorObserver observer);
 
 // Reporting
-// Formats the message (cut to 79 characters) and hands it to every sink
-// that is on.  Returns only for the levels 1 and 3.
+// Formats the message (its control characters shown as "\ooo", octal, so
+// that quoted input cannot drive a terminal; cut to 79 characters) and
+// hands it to every sink that is on.  Returns only for the levels 1 and 3.
 int ZuErrorHandler(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

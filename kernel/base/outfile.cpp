@@ -6,6 +6,9 @@
 // without breaking what it is, so it is written in place; every other kind
 // of name is refused before anything is created.
 //
+// A name is judged by what it reaches, not by the text of its links: the
+// links of /dev/stdout and /proc/self/fd/N read "pipe:[N]" for a pipe.
+//
 // Pending temporary files are few (one per open output: the token library
 // has four output slots, a screenshot or a page adds one), so their names
 // sit in a small fixed table that the signal handler walks without locks:
@@ -34,14 +37,53 @@ char* pending[kPendingMax];
 
 // ---- termination signals
 //
-// A run stopped by SIGTERM, SIGINT, SIGHUP or SIGABRT removes its
-// temporary files and then dies of the signal as it would have (the shell
-// sees 128 + signal).  The handler may only make async-signal-safe calls:
-// it unlinks the names and re-raises; closing the streams is left to the
-// process's end.  A signal that the process ignores (a run started with
-// nohup) stays ignored, and a handler of the program's own stays in place.
+// A run stopped by a signal removes its temporary files and then dies of
+// the signal as it would have (the shell sees 128 + signal).  The handler
+// may only make async-signal-safe calls: it unlinks the names and
+// re-raises; closing the streams is left to the process's end.  A signal
+// that the process ignores (a run started with nohup) stays ignored, and a
+// handler of the program's own (or of a sanitizer) stays in place.
+//
+// The stop signals are those whose default action ends the process and
+// that come from outside it: a user (Ctrl-C, Ctrl-\, kill), a timer, a CPU
+// limit, the session.  The faults (SEGV, BUS, ILL, FPE, TRAP, SYS) are left
+// out: they say that the process's own memory cannot be trusted, the
+// pending table included, and debuggers and sanitizers take them.
 
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGABRT};
+// The stop signals, `count` of them, and their set: the mask the handler
+// runs under and the signals blocked while the pending table changes.
+// Built once, before the first output opens.
+struct StopSignalList {
+  int signal[64];
+  int count = 0;
+  sigset_t set;
+  StopSignalList() {
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                    SIGPROF, SIGXCPU})
+      Add(sig);
+#ifdef SIGPOLL
+    Add(SIGPOLL);
+#endif
+#ifdef SIGPWR
+    Add(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    Add(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Add(sig);
+  }
+  void Add(int sig) {
+    if (count == int(sizeof signal / sizeof signal[0]) || sigismember(&set, sig) == 1) return;
+    signal[count++] = sig;
+    sigaddset(&set, sig);
+  }
+};
+
+const StopSignalList& StopSignals() {
+  static const StopSignalList list;
+  return list;
+}
 
 void StopSignal(int sig) {
   OutFileUnlinkPending();
@@ -50,41 +92,40 @@ void StopSignal(int sig) {
 }
 
 // A write to a FIFO whose reader has gone fails with EPIPE instead of
-// ending the process.  A handler, not SIG_IGN: commands the program starts
-// get the default back at their exec.
-void BrokenPipe(int) {}
+// ending the process, and a write beyond the file-size limit (`ulimit -f`)
+// fails with EFBIG: both are failed writes, reported as such.  A handler,
+// not SIG_IGN: commands the program starts get the default back at their
+// exec.
+void LetBe(int) {}
+
+// Installs `handler` for `sig` when the process leaves `sig` at its
+// default.
+void Catch(int sig, void (*handler)(int), const sigset_t& mask) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
+  struct sigaction act{};
+  act.sa_handler = handler;
+  act.sa_mask = mask;
+  act.sa_flags = SA_RESTART;
+  sigaction(sig, &act, nullptr);
+}
 
 void InstallSignals() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : kStopSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
-    struct sigaction act{};
-    act.sa_handler = StopSignal;
-    sigemptyset(&act.sa_mask);
-    for (int other : kStopSignals) sigaddset(&act.sa_mask, other);
-    sigaction(sig, &act, nullptr);
-  }
-  struct sigaction old;
-  if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO)) {
-    struct sigaction act{};
-    act.sa_handler = BrokenPipe;
-    sigemptyset(&act.sa_mask);
-    sigaction(SIGPIPE, &act, nullptr);
-  }
+  const StopSignalList& stop = StopSignals();
+  for (int i = 0; i < stop.count; ++i) Catch(stop.signal[i], StopSignal, stop.set);
+  sigset_t none;
+  sigemptyset(&none);
+  Catch(SIGPIPE, LetBe, none);
+  Catch(SIGXFSZ, LetBe, none);
 }
 
 // Blocks the stop signals for its lifetime.
 class StopSignalsBlocked {
  public:
-  StopSignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kStopSignals) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
+  StopSignalsBlocked() { sigprocmask(SIG_BLOCK, &StopSignals().set, &saved_); }
   ~StopSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
   StopSignalsBlocked(const StopSignalsBlocked&) = delete;
   StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
@@ -134,6 +175,64 @@ bool ResolveLinks(std::string& path) {
   }
   errno = ELOOP;
   return false;
+}
+
+// Whether the effective user may `how` (W_OK, X_OK) the name; errno says
+// why not.
+bool Allowed(const std::string& path, int how) {
+  return faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0;
+}
+
+// Whether `path`'s folder takes a new file (the temporary).
+bool FolderTakesFile(const std::string& path) { return Allowed(DirectoryOf(path), W_OK | X_OK); }
+
+// Whether the existing regular file `path` (of status `st`) can be
+// replaced: the user may write it, its folder takes the temporary, and a
+// sticky folder lets the rename take the name (only the file's or the
+// folder's owner, or the superuser, may).  errno says why not.
+bool Replaceable(const std::string& path, const struct stat& st) {
+  if (!Allowed(path, W_OK) || !FolderTakesFile(path)) return false;
+  struct stat folder;
+  if (stat(DirectoryOf(path).c_str(), &folder) != 0) return false;
+  const uid_t me = geteuid();
+  if ((folder.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && folder.st_uid != me) {
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
+
+// The rule of outfile.h: whether and how `name` is written.  `path`
+// becomes what is opened: the name itself for a file written in place,
+// the final target of its links for one that is replaced.  False with
+// errno when the name is refused.
+bool Decide(const char* name, std::string& path, bool& in_place) {
+  path = name;
+  in_place = false;
+  struct stat st;
+  if (stat(name, &st) != 0) {
+    if (errno != ENOENT) return false;
+    // missing, or a link to nothing: the target is created
+    return ResolveLinks(path) && FolderTakesFile(path);
+  }
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+    in_place = true;
+    return Allowed(path, W_OK);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  if (!ResolveLinks(path)) return false;
+  // The link's text must lead to the file the name reaches: a descriptor's
+  // link to a file that was removed reads "<name> (deleted)", which names
+  // no file (or another one).
+  struct stat target;
+  if (stat(path.c_str(), &target) != 0 || target.st_dev != st.st_dev || target.st_ino != st.st_ino) {
+    errno = ENOENT;
+    return false;
+  }
+  return Replaceable(path, target);
 }
 
 // Makes the directory entries of `file`'s directory durable; file systems
@@ -230,7 +329,8 @@ FILE* OpenReplacing(TDOutFile* out, const std::string& path) {
   return f;
 }
 
-// The device or FIFO itself; a FIFO's open waits for its reader.
+// The device or FIFO itself, opened by its name (a descriptor name opens
+// the pipe or device it stands for); a FIFO's open waits for its reader.
 FILE* OpenInPlace(TDOutFile* out, const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -259,17 +359,20 @@ FILE* OutFileOpen(TDOutFile* out, const char* name) {
     return nullptr;
   }
   InstallSignals();
-  std::string path = name;
-  if (!ResolveLinks(path)) return nullptr;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return nullptr;
-    return OpenReplacing(out, path);
+  std::string path;
+  bool in_place;
+  if (!Decide(name, path, in_place)) return nullptr;
+  return in_place ? OpenInPlace(out, path) : OpenReplacing(out, path);
+}
+
+int OutFileCanOpen(const char* name) {
+  if (!name || !*name) {
+    errno = ENOENT;
+    return 0;
   }
-  if (S_ISREG(st.st_mode)) return OpenReplacing(out, path);
-  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return OpenInPlace(out, path);
-  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  return nullptr;
+  std::string path;
+  bool in_place;
+  return Decide(name, path, in_place) ? 1 : 0;
 }
 
 int OutFileClose(TDOutFile* out) {

@@ -71,14 +71,7 @@ bool Real(double* v, int label = 0) {
 
 // A coordinate, height or radius: Real, and refused beyond
 // ENV_COORDINATE_MAX in magnitude (see file_read.h for why that bound).
-bool Coordinate(double* v, int label = 0) {
-  if (!Real(v, label)) return false;
-  if (std::fabs(*v) > ENV_COORDINATE_MAX) {
-    LineError("Number beyond +-1e8 m found.");
-    return false;
-  }
-  return true;
-}
+bool Coordinate(double* v, int label = 0) { return Real(v, label) && CoordinateInRange(*v); }
 
 bool Int(int* v, int label = 0) {
   if (label) SkipOptionalToken(label);
@@ -125,6 +118,12 @@ void TooLarge(int max, const char* what) {
 }
 
 }  // namespace
+
+bool CoordinateInRange(double v) {
+  if (std::fabs(v) <= ENV_COORDINATE_MAX) return true;
+  LineError("Number beyond +-1e8 m found.");
+  return false;
+}
 
 int ReadFlattop(TDEntity* entity, int indoor, int exterior) {
   TDFlattop* f = FlattopCreate();

@@ -30,6 +30,13 @@ constexpr double ENV_COORDINATE_MAX = 1e8;
 // segments.  No vegetation comes near 10 km.
 constexpr double ENV_RADIUS_MAX = 1e4;
 
+// Whether a coordinate just read from the current input lies within
+// ENV_COORDINATE_MAX in magnitude; otherwise false after the input error
+// "Line %d: Number beyond +-1e8 m found." (level 3).  The readers of other
+// files that hold scene coordinates (a receiver region's corners) take the
+// same bound.
+bool CoordinateInRange(double v);
+
 // Reading
 // Body reader of an environment file (kind "scene"), called by the token
 // library's file reader: clears pcity, restarts the shared random sequence

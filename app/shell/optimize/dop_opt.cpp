@@ -115,6 +115,14 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
   }
   if (!DopRxAreaReady(mode)) return 0;
   if (!DopSetsCheck(mode)) return 0;
+  // the coverage file is written after the optimisation: a name that
+  // cannot take it fails the run before it
+  if (!Qel_File(uidata_cpp.dop_file.Name(), KIND_DOP, HEADER_ASCII, nullptr).CanWrite()) {
+    if (iterations) *iterations = 0;
+    if (evaluations) *evaluations = 0;
+    if (mode != RUN_INTERACTIVE) Tell(mode, DopOptResultText(0, 0, 0));
+    return 0;
+  }
   uidata_cpp.Draw(uidata_cpp.main_window);
   uidata.runflags = kRunSearch;
   ControlSet();

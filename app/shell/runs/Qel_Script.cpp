@@ -1,8 +1,11 @@
 #include "app/shell/runs/Qel_Script.h"
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,23 +69,79 @@ bool LoadEnvironment(const leda::string& name) {
   return passed;
 }
 
+// Runs `command` through "/bin/sh -c" as the C library's system() does,
+// but tells a shell that could not be started (no process, no shell: false
+// with errno) from a command that answered 127, which system() cannot.
+// While the command runs the program ignores SIGINT and SIGQUIT and holds
+// SIGCHLD back; the shell starts with them as the program had them (a
+// caught one at its default) and with the program's signal mask.  A
+// SIGCHLD that the program ignores would let the system reap the shell
+// unseen, so it is at its default while the command runs.
+bool ShellCommand(const char* command, int* status) {
+  struct sigaction ignore{}, interrupt, quit, child;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &interrupt);
+  sigaction(SIGQUIT, &ignore, &quit);
+  sigaction(SIGCHLD, nullptr, &child);
+  const bool child_ignored = child.sa_handler == SIG_IGN || (child.sa_flags & SA_NOCLDWAIT);
+  if (child_ignored) {
+    struct sigaction fallback{};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGCHLD, &fallback, nullptr);
+  }
+  sigset_t chld, mask;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &mask);
+
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (interrupt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+  if (quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_t attr;
+  int err = posix_spawnattr_init(&attr);
+  if (err == 0) {
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char sh[] = "sh", dash_c[] = "-c";
+    char* const argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
+    pid_t pid = 0;
+    err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    // the one child of the program: the wait ends only with it
+    while (err == 0 && waitpid(pid, status, 0) < 0)
+      if (errno != EINTR) ZuErrorHandler(ERR_SYSTEM_FATAL, "in RunSystem(): waitpid");
+  }
+
+  sigaction(SIGINT, &interrupt, nullptr);
+  sigaction(SIGQUIT, &quit, nullptr);
+  if (child_ignored) sigaction(SIGCHLD, &child, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  errno = err;
+  return err == 0;
+}
+
 // The script's `run system`: the text goes to the shell as it stands
-// (scripts are trusted).  A command that exits with a status other than 0
-// or dies of a signal says so with its text and counts as a failed run; the
-// script goes on.  While the command runs the program ignores SIGINT and
-// SIGQUIT, so a Ctrl-C or a quit from the terminal reaches only the
-// command: a command that died of one of them ends the program as the
-// signal would have (no temporary file left, the caller sees the signal),
-// instead of running the rest of the script.  No core is dumped for a quit
-// that was meant for the command, and a signal that the program itself
-// ignores (a run started in the background) stops nothing.
+// (scripts are trusted).  A shell that cannot be started, a command that
+// exits with a status other than 0 or one that dies of a signal says so
+// with its text and counts as a failed run; the script goes on.  While the
+// command runs the program ignores SIGINT and SIGQUIT, so a Ctrl-C or a
+// quit from the terminal reaches only the command: a command that died of
+// one of them ends the program as the signal would have (no temporary file
+// left, the caller sees the signal), instead of running the rest of the
+// script.  No core is dumped for a quit that was meant for the command,
+// and a signal that the program itself ignores (a run started in the
+// background) stops nothing.
 void RunSystem(const leda::string& command) {
   struct sigaction interrupt, quit;
   sigaction(SIGINT, nullptr, &interrupt);
   sigaction(SIGQUIT, nullptr, &quit);
-  const int status = std::system(command.cstring());
+  int status = 0;
   // the status first: a long command is cut at the end of the log line
-  if (status == -1) {
+  if (!ShellCommand(command.cstring(), &status)) {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Command not started: " + command);
   } else if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return;

@@ -235,6 +235,10 @@ int GenerateFresnelClearance(int mode) {
 
 namespace {
 
+bool PowerFileWritable() {
+  return Qel_File(uidata_cpp.voltage_file.Name(), KIND_VOLTAGE, HEADER_ASCII, nullptr).CanWrite();
+}
+
 int GeneratePowerRun(int mode) {
   if (!GenerateCheck(mode)) return 0;
   const Qel_Env& env = *Env();
@@ -246,6 +250,9 @@ int GeneratePowerRun(int mode) {
     Say(mode, MESSAGE_ACKNOWLEDGE, "No transmitter specified.");
     return 0;
   }
+  // the power file is written after the computation: a name that cannot
+  // take it is refused before
+  if (!PowerFileWritable()) return 0;
   RedrawMainWindow();
   ControlGet();
   uidata.runflags = RUNFLAG_POWER;
@@ -264,6 +271,7 @@ int GeneratePowerRun(int mode) {
 int GeneratePower(int mode) { return WithinRunMemory(mode, [=] { return GeneratePowerRun(mode); }); }
 
 int FieldToPower(int mode) {
+  if (!PowerFileWritable()) return 0;
   Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
   power.crc = uidata_cpp.EntitiesCrc();
   return power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;

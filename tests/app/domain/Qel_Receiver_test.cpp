@@ -147,6 +147,33 @@ TEST_F(SetUps, AreaAndRegion) {
   EXPECT_EQ(bare.polygon.size(), 3);
 }
 
+// A region's corners take the environment's bound (+-1e8 m): beyond it
+// the inside test's products would overflow (corners near 1e154 m made
+// every sample "outside"), so the section is refused where it is read,
+// with the environment reader's message; the bound itself is accepted.
+TEST_F(SetUps, RegionCornersBeyondTheEnvironmentBoundAreRefused) {
+  struct Case {
+    const char* corner;  // the third corner, "x y"
+    bool read;
+  };
+  const Case cases[] = {
+      {"1e154 1e154", false}, {"5 -1e200", false}, {"100000000.1 5", false},
+      {"1e8 5", true},        {"-1e8 -1e8", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner);
+    TokenInput in(std::string("3 3 0 2 0 2 1\npolygon 3 0 0 2 0 ") + c.corner + " zoom");
+    Qel_Receiver_Region r;
+    MessageLog log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.Read(), c.read);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.read ? "" : "Line 2: Number beyond +-1e8 m found.\n");
+    EXPECT_TRUE(log.Texts().empty());
+    TokenError();
+  }
+}
+
 TEST_F(SetUps, Trajectory) {
   TDUidata u = Record({0, 0, 0, 10, 0, 0, 10, 5, 0});
   u.spacing = 2;

@@ -424,6 +424,37 @@ TEST_F(FailedWrite, ReadOnlyDirectory) {
   ExpectOldFileKept();
 }
 
+// A file the user may not write (its own write-protected one here) is
+// refused before anything is written, by the handle's open, by the query
+// before a computation and by the overwrite question alike, as the shell's
+// `>>` refuses it.
+TEST_F(FailedWrite, WriteProtectedFileIsRefusedBeforeWriting) {
+  chmod(dir_.path.c_str(), 0777);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(target_.c_str(), 65534, 65534), 0);
+  }
+  chmod(target_.c_str(), 0444);
+  int status = Unprivileged([&] {
+    Qel_File f(target_.c_str(), KIND_CONFIGURATION, nullptr, WriteNothing);
+    const bool can = f.CanWrite();
+    const int r = f.OpenAndWrite();
+    const bool asked = FileCanBeWritten(target_.c_str());
+    const std::vector<std::string> expected = {
+        "1:Cannot write file " + target_ + ".", "1:Cannot write file " + target_ + ".",
+        "3:File " + target_ + " exits. Do you want to overwrite?",
+        "1:Medium for file " + target_ + " seems not to be writable."};
+    return !can && r == 0 && !asked && shown == expected ? 7 : 1;
+  });
+  chmod(dir_.path.c_str(), 0700);
+  EXPECT_EQ(status, 7);
+  ExpectOldFileKept();
+  // a name the handle may write is let through without a word
+  Qel_File ok(Path("new.cnf").c_str(), KIND_CONFIGURATION, nullptr, WriteNothing);
+  EXPECT_TRUE(ok.CanWrite());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(std::ifstream(Path("new.cnf")).good());
+}
+
 // -- Asking before overwriting -------------------------------------------
 
 TEST_F(FileHandle, CanBeWrittenAsksOnlyForExistingFilesAndNeverEmptiesThem) {

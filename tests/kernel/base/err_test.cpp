@@ -114,6 +114,47 @@ TEST_F(ErrTest, MessageTextOnStandardError) {
   }
 }
 
+// Input quoted in a message may hold any byte: control characters are
+// shown as a backslash and three octal digits in every sink (here
+// standard error, the log file and the observer), so that a token cannot
+// clear the terminal or set its title.  UTF-8 text stays as it is, a C1
+// control in UTF-8 is escaped byte by byte, and the 79-character cut never
+// splits an escape.
+TEST_F(ErrTest, ControlCharactersAreShownEscapedInEverySink) {
+  struct Case {
+    std::string raw, shown;
+  };
+  const std::string a75(75, 'a'), a78(78, 'a');
+  const Case cases[] = {
+      {"Line 1: Unexpected token <\x1b[2J\x1b]0;owned\x07> in file e.dat.",
+       "Line 1: Unexpected token <\\033[2J\\033]0;owned\\007> in file e.dat."},
+      {"tab\there\nline\rfeed\x7f", "tab\\011here\\012line\\015feed\\177"},
+      {"csi \xc2\x9b" "2J", "csi \\302\\2332J"},
+      {"caf\xc3\xa9 \xc5\x99", "caf\xc3\xa9 \xc5\x99"},
+      {a75 + "\x1b", a75 + "\\033"},
+      {a78 + "\x1b", a78},
+  };
+  static std::vector<std::string> seen;
+  seen.clear();
+  const ErrorObserver before = ErrorSetObserver([](const char* text) { seen.push_back(text); });
+  const std::string path = TempPath("err_escape");
+  ErrorInit(1, ERR_SINK_STDERR | ERR_SINK_FILE, -1, fopen(path.c_str(), "a"));
+  std::string logged;
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    ZuErrorHandler(ERR_WARNING, "%s", c.raw.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown + "\n") << c.raw;
+    logged += c.shown + "\n";
+  }
+  ErrorSetObserver(before);
+  ErrorFinish();
+  EXPECT_TRUE(Matches(ReadFile(path), kOpening + Lit(logged) + kClosing)) << ReadFile(path);
+  std::vector<std::string> shown;
+  for (const Case& c : cases) shown.push_back(c.shown);
+  EXPECT_EQ(seen, shown);
+  unlink(path.c_str());
+}
+
 TEST_F(ErrDeathTest, FatalLevelsEndWithStatus255) {
   // No sink on: only the fatal line.
   EXPECT_EXIT(ZuErrorHandler(ERR_FATAL, "in PopToken(): nothing to pop?"),

@@ -769,18 +769,26 @@ TEST(ResultFile, FirstFailedWriteEndsTheRunAndPublishesNothing) {
   }
 }
 
-// SIGTERM, SIGINT, SIGHUP or SIGABRT (an abort, as after an uncaught
-// exception) in the middle of a run: the temporary files go, the old result
-// stays, and the process dies of the signal (status 128 + signal to a
-// shell).  A signal the process ignores stays ignored.
+// Every signal whose default ends the process and that comes from outside
+// it (SIGTERM, SIGINT, SIGHUP, SIGABRT as after an uncaught exception,
+// Ctrl-\'s SIGQUIT, the user signals, the timers, a CPU limit, ...) in the
+// middle of a run: the temporary files go, the old result stays, and the
+// process dies of the signal (status 128 + signal to a shell).  A signal
+// the process ignores stays ignored.
 TEST(ResultFile, StopSignalDiscardsPendingFiles) {
   EarlierResult earlier("run.pth");
   const std::string& target = earlier.target();
   const std::string other = earlier.dir() + "/other.em";
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT}) {
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGABRT, SIGQUIT, SIGUSR1,  SIGUSR2,
+                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT,
+                         SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (int sig : signals) {
     SCOPED_TRACE(strsignal(sig));
     EXPECT_EXIT(
         {
+          struct rlimit no_core;  // QUIT and XCPU would dump one
+          no_core.rlim_cur = no_core.rlim_max = 0;
+          setrlimit(RLIMIT_CORE, &no_core);
           QZInit(ERR_SINK_STDERR, 4);
           ResultFileOpen(0, target.c_str());
           ResultFileOpen(2, other.c_str());
@@ -803,6 +811,32 @@ TEST(ResultFile, StopSignalDiscardsPendingFiles) {
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(FileText(target), "5 ");
+}
+
+// A file-size limit (`ulimit -f`) is a failed write, not the end of the
+// process: SIGXFSZ, left at its default by whoever started the program,
+// lets the write fail with EFBIG.  A result that exceeds the limit at its
+// close is reported with the file and the reason, publishes nothing and
+// leaves no temporary file; the program goes on (a SIGXFSZ sent to it
+// ends nothing either).
+TEST(ResultFile, FileSizeLimitFailsTheWriteAndEndsNothing) {
+  EarlierResult earlier("run.pth");
+  const std::string& target = earlier.target();
+  EXPECT_EXIT(
+      {
+        signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QZInit(ERR_SINK_STDERR, 4);
+        ResultFileOpen(0, target.c_str());
+        for (int i = 0; i < 1000; ++i) PutReal(i);  // some 9 kB, held in the buffer until the close
+        const int closed = ResultFileClose(0);
+        kill(getpid(), SIGXFSZ);
+        std::exit(closed == 0 ? 7 : 1);
+      },
+      testing::ExitedWithCode(7), "^cannot write " + target + ": File too large\n$");
+  earlier.ExpectUntouched("run.pth");
 }
 
 // The kernel start-up installs the header writers and the run writers.

@@ -288,26 +288,26 @@ TEST_F(DopLayout, RefusalsInBothModes) {
   }
 }
 
-// A final file that cannot be written: the file handle's message, the
-// kernel's sets released, and a failed run (the best point is applied all
-// the same); a script counts it and its result line says so.
+// A final file that cannot be written is known before the optimisation:
+// the file handle's message, no minimiser run (the transmitters stay where
+// they stood), no kernel set left, and a failed run; a script counts it
+// and its result line says so.
 TEST_F(DopLayout, UnwritableFinalFileFailsTheRun) {
   uidata_cpp.dop_file = Qel_Filename((tmp / "missing/opt.dop").c_str());
   uidata_cpp.dop_optimizer = 1;
   MessageLog boxes;
-  int it = 0, ev = 0;
+  int it = -7, ev = -7;
   EXPECT_EQ(Run(1, &it, &ev), 0);
-  EXPECT_GT(ev, 1);
+  EXPECT_EQ(it, 0);
+  EXPECT_EQ(ev, 0);
   ASSERT_EQ(boxes.Texts().size(), 1u);
   EXPECT_EQ(boxes.Texts()[0], "Cannot write file " + (tmp / "missing/opt.dop") + ".");
   EXPECT_EQ(emitter, nullptr);
   EXPECT_EQ(receiver, nullptr);
-  EXPECT_NE(Moving(), leda::point(650, -150));
+  EXPECT_EQ(Moving(), leda::point(650, -150));
 
-  env->TxResetAreas(leda::vector(650, -150));
   EXPECT_EQ(Run(2, &it, &ev), 0);
-  EXPECT_NE(log.find(std::string(DopOptResultText(0, it, ev).cstring())), std::string::npos)
-      << log;
+  EXPECT_NE(log.find(std::string(DopOptResultText(0, 0, 0).cstring())), std::string::npos) << log;
   EXPECT_EQ(log.find("succeeded"), std::string::npos) << log;
 }
 

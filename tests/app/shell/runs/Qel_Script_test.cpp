@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,6 +259,68 @@ TEST_F(ScriptTest, StoreTimeseriesNeverOverwritesThePowerFile) {
   EXPECT_NE(text.find("# transmitter index 1\n"), std::string::npos);
   EXPECT_NE(text.find("\n5 -70 -66.9897 -3.0103 1.5708 \n10 -240 -70 0 0 \n"), std::string::npos)
       << text;
+}
+
+// "store timeseries" takes the rule of every output, as an unprivileged
+// user (user "nobody" when the tests run as root): a link in a folder the
+// user may not write leads to a file it may write, and the null device is
+// written, as `run path` writes them; the user's own write-protected file
+// is refused and stays.  Each row runs a script of its own in a child.
+TEST_F(ScriptTest, StoreTimeseriesTakesTheRuleOfEveryOutput) {
+  Write("route.vol",
+        "kolvarinthe version 2 voltage ascii\n"
+        "transmitter simple index 1 point 5 5 height 20 "
+        "antenna isotropic vertical frequency 900 power 1 end\n"
+        "receiver trajectory delta 5 number 2 point 0 0 height 1.5 point 10 0 height 1.5 "
+        "antenna isotropic vertical frequency 900 end end\n"
+        "1e-5 0 1e-10\n0 1e-5 2e-10\n0 0 1e-10\n3e-6 -4e-6 5e-11\nend\n");
+  uidata_cpp.SetFileName(uidata_cpp.voltage_file, "route.vol");
+  fs::permissions(dir_, fs::perms(0755));
+  fs::create_directory("open");
+  fs::permissions("open", fs::perms(0777));
+  fs::create_directory("locked");
+  fs::create_symlink("../open/linked.txt", "locked/ts.txt");
+  fs::permissions("locked", fs::perms(0555));
+  Write("open/mine.txt", "mine\n");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("open/mine.txt", 65534, 65534), 0);
+  }
+  fs::permissions("open/mine.txt", fs::perms(0444));
+  struct Case {
+    const char* output;
+    const char* written;  // the file that holds the export, or null
+    const char* refusal;  // the message, or null
+  };
+  const Case cases[] = {
+      {"locked/ts.txt", "open/linked.txt", nullptr},
+      {"/dev/null", nullptr, nullptr},
+      {"open/mine.txt", nullptr, "Cannot write file <open/mine.txt>."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    Write("t.rts", std::string(kHeader) + "store timeseries \"" + c.output + "\"\nend\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+      MessageLog log;
+      Qel_Script script("t.rts");
+      const bool ran = script.Execute();
+      const std::vector<std::string> expected =
+          c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{};
+      _exit(ran && NewFailures() == (c.refusal ? 1 : 0) && log.Texts() == expected ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (c.written) {
+      std::ifstream in(c.written);
+      const std::string text{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_NE(text.find("# transmitter index 1\n"), std::string::npos) << text;
+    }
+  }
+  std::ifstream mine("open/mine.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine\n");
+  fs::permissions("locked", fs::perms(0755));
 }
 
 TEST_F(ScriptTest, UnreadableEnvironmentIsReportedAndTheScriptGoesOn) {

@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/optimize/dop_opt.h"
 #include "app/shell/runs/Qel_Script.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/shell/runs/gui/run_menu.h"
+#include "kernel/propagation/pathcheck.h"
 #include "kernel/scene/control.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
@@ -322,6 +324,44 @@ TEST_F(RunTest, UnwritableResultFileFailsTheRun) {
     const std::string f = e.path().filename().string();
     EXPECT_TRUE(f.rfind("good.", 0) == 0 || f == "s.rts" || f == "t.cnf") << f;
   }
+}
+
+// The outputs written after their computation (the power file, the
+// coverage of the optimised places) are refused before it when their name
+// cannot take them: the search makes no candidate path, the run fails
+// with the file handle's message.  With a good name the same runs search.
+TEST_F(RunTest, OutputsWrittenAfterTheComputationAreRefusedBeforeIt) {
+  Town(Tx(1) + Grid());
+  uidata_cpp.voltage_file = Qel_Filename("no such dir/qz.vol");
+  uint64_t before = searchcounts.candidates;
+  {
+    MessageLog boxes;
+    EXPECT_EQ(GeneratePower(RUN_SCRIPT), 0);
+    EXPECT_THAT(boxes.Texts(), ElementsAre("Cannot write file no such dir/qz.vol."));
+  }
+  EXPECT_EQ(searchcounts.candidates, before);
+  EXPECT_EQ(receiver, nullptr);
+  uidata_cpp.voltage_file = Qel_Filename("qz.vol");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GeneratePower(RUN_SCRIPT), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_GT(searchcounts.candidates, before);
+
+  // the example's optimisation names out/town/, which this folder lacks
+  Script("load configuration \"" KOLV_SOURCE_DIR "/examples/towndopt.cnf\"\n");
+  ASSERT_EQ(uidata_cpp.dop_file.Name(), "out/town/qz_opt.dop");
+  before = searchcounts.candidates;
+  int iterations = -1, evaluations = -1;
+  MessageLog boxes;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GenerateDopOpt(RUN_SCRIPT, &iterations, &evaluations), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "DOP optimization failed! (0 iterations, 0 evaluations)\n");
+  EXPECT_THAT(boxes.Texts(), ElementsAre("Cannot write file out/town/qz_opt.dop."));
+  EXPECT_EQ(iterations, 0);
+  EXPECT_EQ(evaluations, 0);
+  EXPECT_EQ(searchcounts.candidates, before);
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 // A failed `load environment` empties the kernel environment and the

@@ -450,16 +450,24 @@ void LongTownRun(const Folder& f) {
                                 "run path\nend\n");
 }
 
-// SIGTERM, SIGINT or SIGABRT in the middle of a run: the process dies of
-// the signal (a shell reports 128 + signal), the temporary result file is
-// gone and the result of an earlier run stays as it was.
+// SIGTERM, SIGINT, SIGABRT, a quit from the terminal (Ctrl-\) or a user
+// signal in the middle of a run: the process dies of the signal (a shell
+// reports 128 + signal), the temporary result file is gone and the result
+// of an earlier run stays as it was.
 TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
-  for (int sig : {SIGTERM, SIGINT, SIGABRT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGABRT, SIGQUIT, SIGUSR1}) {
     SCOPED_TRACE(strsignal(sig));
     Folder f;
     LongTownRun(f);
     f.Write("qz.pth", "earlier run\n");
-    const pid_t pid = Start(f, "long.rts", nullptr, f.path / ".err");
+    const pid_t pid = Start(
+        f, "long.rts",
+        [] {
+          struct rlimit none;  // a quit would dump a core
+          none.rlim_cur = none.rlim_max = 0;
+          setrlimit(RLIMIT_CORE, &none);
+        },
+        f.path / ".err");
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
       for (const std::string& e : Entries(f.path)) writing = writing || e.rfind(".qz.pth.", 0) == 0;
@@ -524,6 +532,7 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
                                "load configuration \"examples/towndopt.cnf\"\nrun dop optimize\n"
                                "run system \"touch marker\"\nend\n");
   f.Write("qz.pth", "earlier run\n");
+  fs::create_directories(f.path / "out/town");  // where the example's optimisation writes
   const fs::path err = f.path.string() + ".err";
   const pid_t pid = Start(f, "big.rts",
                           [] {
@@ -543,7 +552,8 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
     if (line.find("memory") != std::string::npos) memory.push_back(line);
   EXPECT_EQ(memory, std::vector<std::string>(3, "Not enough memory for a run over 16000000 receivers."))
       << Slurp(err);
-  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "qz.pth"}));
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"big.cnf", "big.rts", "examples", "marker", "out", "qz.pth"}));
+  EXPECT_EQ(Entries(f.path / "out/town"), std::vector<std::string>{});
   EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
   fs::remove(err);
 }
