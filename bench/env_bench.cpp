@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/domain/Qel_Env.h"
+#include "app/domain/gui/domain_window_install.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/propinit.h"
@@ -44,6 +45,7 @@ bool MunichUp(benchmark::State& st) {
     KernelInit(ERR_SINK_STDERR, 4);
     QuadtreeHooksInstall();
     Qel_EnvAttach(uidata_cpp);
+    Qel_DomainWindowInstall();
     const std::string text = MunichEnvironment(&buildings);
     ErrorInit(1, 0, -1, nullptr);  // the reader names every building it reads
     const size_t before = ResidentBytes();

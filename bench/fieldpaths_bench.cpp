@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/domain/Qel_Env.h"
+#include "app/domain/gui/domain_window_install.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/results/gui/Qel_Doa.h"
@@ -29,6 +30,7 @@ const std::string& FieldFile() {
   static std::string name;
   if (!name.empty()) return name;
   QZInit(ERR_SINK_STDERR, 4);
+  Qel_DomainWindowInstall();
   if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   ErrorMessageSetHandler(Quiet);
   name = "/tmp/kolv_fieldpaths_bench_" + std::to_string(getpid()) + ".fld";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/domain/Qel_Env.h"
+#include "app/domain/gui/domain_window_install.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "bench/counting_drawable.h"
@@ -17,10 +18,10 @@
 
 namespace grid_bench {
 
-// The kernel and the environment set up once, the windows' messages
-// dropped.
+// The kernel and the window records set up once, the environment attached,
+// the windows' messages dropped.
 inline void SetUpQuietly() {
-  static bool ready = (QZInit(ERR_SINK_STDERR, 4), true);
+  static bool ready = (QZInit(ERR_SINK_STDERR, 4), Qel_DomainWindowInstall(), true);
   (void)ready;
   if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
   ErrorMessageSetHandler([](int, const leda::string&) { return 1; });

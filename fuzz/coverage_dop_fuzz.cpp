@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/domain/gui/domain_window_install.h"
 #include "app/results/gui/Qel_Dop.h"
 #include "fuzz/app_fuzz.h"
 
@@ -20,7 +21,9 @@ struct Reader : Qel_Dop {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (app_fuzz::Setup("coverage_dop_fuzz", {"qz.dop"}), true);
+  // a program that links the window halves installs their records as it starts
+  static bool ready =
+      (app_fuzz::Setup("coverage_dop_fuzz", {"qz.dop"}), Qel_DomainWindowInstall(), true);
   (void)ready;
   const std::string in = app_fuzz::Scratch() + "/qz.dop";
   FILE* f = fopen(in.c_str(), "wb");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/domain/gui/domain_window_install.h"
 #include "app/results/gui/Qel_Cov.h"
 #include "app/results/gui/Qel_Timeseries.h"
 #include "fuzz/app_fuzz.h"
@@ -32,7 +33,9 @@ struct Series : Qel_Timeseries {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (app_fuzz::Setup("coverage_fuzz", {"qz.vol"}), true);
+  // a program that links the window halves installs their records as it starts
+  static bool ready =
+      (app_fuzz::Setup("coverage_fuzz", {"qz.vol"}), Qel_DomainWindowInstall(), true);
   (void)ready;
   const std::string in = app_fuzz::Scratch() + "/qz.vol";
   FILE* f = fopen(in.c_str(), "wb");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/domain/gui/domain_window_install.h"
 #include "app/results/gui/Qel_Mcv.h"
 #include "fuzz/app_fuzz.h"
 
@@ -20,7 +21,9 @@ struct Reader : Qel_Mcv {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (app_fuzz::Setup("coverage_mcv_fuzz", {"qz.mcv"}), true);
+  // a program that links the window halves installs their records as it starts
+  static bool ready =
+      (app_fuzz::Setup("coverage_mcv_fuzz", {"qz.mcv"}), Qel_DomainWindowInstall(), true);
   (void)ready;
   const std::string in = app_fuzz::Scratch() + "/qz.mcv";
   FILE* f = fopen(in.c_str(), "wb");

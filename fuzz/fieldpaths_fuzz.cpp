@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/domain/gui/domain_window_install.h"
 #include "app/results/gui/Qel_Doa.h"
 #include "app/results/gui/Qel_Pdp.h"
 #include "fuzz/app_fuzz.h"
@@ -28,7 +29,9 @@ struct Doa : Qel_Doa {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (app_fuzz::Setup("fieldpaths_fuzz", {"qz.fld"}), true);
+  // a program that links the window halves installs their records as it starts
+  static bool ready =
+      (app_fuzz::Setup("fieldpaths_fuzz", {"qz.fld"}), Qel_DomainWindowInstall(), true);
   (void)ready;
   const std::string in = app_fuzz::Scratch() + "/qz.fld";
   FILE* f = fopen(in.c_str(), "wb");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/domain/Qel_Material.h"
-#include "app/domain/env_window_ops.h"
+#include "app/domain/domain_window.h"
 #include "app/framework/message.h"
 #include "app/framework/Qel_Uidata.h"
 #include "kernel/base/err.h"
@@ -245,7 +245,7 @@ void Qel_Entities::MaterialDialog(const leda::point& p) const {
   const auto& materials = Qel_Materials();
   const auto found = materials.find(index);
   if (found != materials.end())
-    Qel_EnvWindowOpsGet("Qel_Entities::MaterialDialog").material_dialog(found->second);
+    Qel_DomainWindowGet("Qel_Entities::MaterialDialog").material_dialog(found->second);
   else
-    Qel_EnvWindowOpsGet("Qel_Entities::MaterialDialog").material_dialog(Qel_Material(index));
+    Qel_DomainWindowGet("Qel_Entities::MaterialDialog").material_dialog(Qel_Material(index));
 }

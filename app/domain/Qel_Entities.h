@@ -49,8 +49,8 @@ class Qel_Entities {
   // fill colour and fill rule.
   void Draw(leda::drawable& d, bool paper, bool outline) const;
 
-  // The material panel of the object at the point (through the installed
-  // window operations).
+  // The material panel of the object at the point (through the domain's
+  // window record).
   void MaterialDialog(const leda::point& p) const;
 
   // Fills the kernel's material array from the materials dictionary (one

@@ -6,10 +6,10 @@
 #include <istream>
 #include <ostream>
 
-#include "app/domain/env_window_ops.h"
+#include "app/domain/domain_window.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/framework_window.h"
 #include "app/framework/message.h"
-#include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/emitter.h"
@@ -66,7 +66,7 @@ double Qel_Env::EntityHeight(const leda::point& p) const {
 
 void Qel_Env::EntitiesDraw(leda::window* w, bool check, unsigned crc, bool outline) const {
   if (entities)
-    Qel_EnvWindowOpsGet("Qel_Env::EntitiesDraw").entities_draw(*entities, w, check, crc, outline);
+    Qel_DomainWindowGet("Qel_Env::EntitiesDraw").entities_draw(*entities, w, check, crc, outline);
 }
 
 void Qel_Env::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outline) const {
@@ -75,7 +75,7 @@ void Qel_Env::EntitiesDraw(leda::ps_file* f, bool check, unsigned crc, bool outl
 
 void Qel_Env::EntitiesDrawQuadTree(leda::window* w) const {
   if (entities)
-    Qel_EnvWindowOpsGet("Qel_Env::EntitiesDrawQuadTree").entities_draw_quadtree(*entities, w);
+    Qel_DomainWindowGet("Qel_Env::EntitiesDrawQuadTree").entities_draw_quadtree(*entities, w);
 }
 
 void Qel_Env::EntityMaterial(const leda::point& p) const {
@@ -146,8 +146,8 @@ int Qel_Env::RxNumber() const { return receiver ? receiver->Number() : 0; }
 int Qel_Env::RxType() const { return receiver ? receiver->kind : 0; }
 
 void Qel_Env::RxCreateList() {
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.polyline_get || !hooks.polyline_get("Set list of receivers.")) return;
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Env::RxCreateList");
+  if (!record.polyline_get || !record.polyline_get("Set list of receivers.")) return;
   Qel_Receiver_List* r = new Qel_Receiver_List;
   r->kind = 1;
   for (int i = 0; i < uidata.ninpoints; ++i) {
@@ -203,8 +203,8 @@ void Qel_Env::TxCreateArea(double x0, double y0, double x1, double y1, double he
 }
 
 bool Qel_Env::TxCreateList() {
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.polyline_get || !hooks.polyline_get("Set list of transmitters.")) return false;
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Env::TxCreateList");
+  if (!record.polyline_get || !record.polyline_get("Set list of transmitters.")) return false;
   if (uidata.ninpoints < 1 || !uidata.inpoints) return false;
   const double h = uidata_cpp.tx_height;
   for (int i = 0; i < uidata.ninpoints; ++i) {
@@ -268,8 +268,8 @@ int Qel_Env::TxSelect() const {
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "No transmitter specified.");
     return -1;
   }
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.location_get || !hooks.location_get("Select transmitter.")) return -1;
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Env::TxSelect");
+  if (!record.location_get || !record.location_get("Select transmitter.")) return -1;
   if (uidata.ninpoints < 1 || !uidata.inpoints) return -1;
   const Qel_Transmitter* t = TxGetClosest(leda::point(uidata.inpoints[0], uidata.inpoints[1]));
   return t ? t->index : -1;
@@ -366,17 +366,18 @@ bool Qel_Env::TerrainRead(const leda::string& name) {
 }
 
 void Qel_Env::RxDraw(leda::window* w) const {
-  if (receiver && w) Qel_EnvWindowOpsGet("Qel_Env::RxDraw").receiver_draw(*receiver, w);
+  if (receiver && w) Qel_DomainWindowGet("Qel_Env::RxDraw").receiver_draw(*receiver, w);
+}
+
+int Qel_Env::TxColor(const Qel_Transmitter& t, int index) {
+  if (index < 0) index = uidata_cpp.tx_selected;
+  return uidata_cpp.colors[t.index == index ? COL_TRANSMITTER_SELECT : COL_TRANSMITTER];
 }
 
 void Qel_Env::TxDraw(leda::window* w, int index) const {
   if (!w) return;
-  if (index < 0) index = uidata_cpp.tx_selected;
-  const int plain = uidata_cpp.colors[COL_TRANSMITTER];
-  const int chosen = uidata_cpp.colors[COL_TRANSMITTER_SELECT];
-  const Qel_EnvWindowOps& ops = Qel_EnvWindowOpsGet("Qel_Env::TxDraw");
-  for (const Qel_Transmitter* t : transmitters)
-    ops.transmitter_draw(*t, w, t->index == index ? chosen : plain);
+  const Qel_DomainWindow& record = Qel_DomainWindowGet("Qel_Env::TxDraw");
+  for (const Qel_Transmitter* t : transmitters) record.transmitter_draw(*t, w, TxColor(*t, index));
 }
 
 void Qel_Env::TxClearList() {
@@ -461,13 +462,6 @@ void Qel_Env::AntennaWrite(const Qel_Antenna* a) const { a->Write(); }
 
 void Qel_Env::AntennaDelete(Qel_Antenna* a) const { delete a; }
 
-void Qel_EnvAttach(Qel_Uidata& store) {
-  store.AdoptEnv(new Qel_Env(nullptr));
-  // a program with the window half draws the aggregate in its main window
-  if (!Qel_EnvWindowOpsInstalled()) return;
-  Qel_WindowHooks hooks = Qel_WindowHooksGet();
-  hooks.env_draw = Qel_EnvWindowOpsGet("Qel_EnvAttach").env_draw;
-  Qel_WindowHooksInstall(hooks);
-}
+void Qel_EnvAttach(Qel_Uidata& store) { store.AdoptEnv(new Qel_Env(nullptr)); }
 
 Qel_Env* Qel_EnvOf(const Qel_Uidata& store) { return dynamic_cast<Qel_Env*>(store.env); }

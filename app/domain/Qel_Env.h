@@ -133,7 +133,8 @@ class Qel_Env : public Qel_EnvLink {
   double MaxFresnelRadius() const;
 
   // The main window: background, entities as outlines, terrain, receivers
-  // and transmitters.
+  // and transmitters (window code, which draws each part's window form
+  // itself).
   void Draw(leda::window* w) const;
 
   // Antennas for the store's defaults
@@ -144,6 +145,9 @@ class Qel_Env : public Qel_EnvLink {
 
  private:
   void Renumber();
+  // The colour of t among the transmitters drawn with the one of `index`
+  // (negative: the store's selected one) in the selection colour.
+  static int TxColor(const Qel_Transmitter& t, int index);
 
   Qel_Entities* entities = nullptr;
   Qel_Receiver* receiver = nullptr;
@@ -154,19 +158,12 @@ class Qel_Env : public Qel_EnvLink {
 std::istream& operator>>(std::istream& in, Qel_Env& e);
 std::ostream& operator<<(std::ostream& out, const Qel_Env& e);
 
-// The window-hook form of Qel_Env::Draw (window code, Qel_Env_draw.cpp).
-void Qel_EnvDraw(const Qel_EnvLink* env, leda::window* w);
-// Installs the domain's window operations (env_window_ops.h).  Every
-// program that links the domain's window half calls it before main
-// (env_window_install.cpp).
-void Qel_EnvWindowInstall();
-
 // Start-up of the domain layer: hands the store a new empty aggregate
-// (which then makes the store's isotropic default antennas) and, in a
-// program with the window half, installs the main window's drawing of it.
-// The program
+// (which then makes the store's isotropic default antennas).  The program
 // calls it once for uidata_cpp as it starts; a test calls it for each store
-// it builds.  A store that already has an aggregate gets a new one.
+// it builds.  A store that already has an aggregate gets a new one.  (The
+// main window's drawing of the aggregate is the domain window half's, in
+// the framework's window record: gui/domain_window_install.h.)
 void Qel_EnvAttach(Qel_Uidata& store);
 
 // The store's aggregate as the domain class; null without one.

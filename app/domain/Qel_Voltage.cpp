@@ -5,7 +5,7 @@
 
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
-#include "app/domain/env_window_ops.h"
+#include "app/domain/domain_window.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
@@ -252,7 +252,7 @@ bool Qel_Voltage::Read() {
   if (!ReadTransmitter() || !ReadReceiver()) return false;
   // the received-power dialog is window code: an interactive run runs in a
   // program with the window half
-  if (mode == RUN_INTERACTIVE && !Qel_EnvWindowOpsGet("Qel_Voltage::Read")
+  if (mode == RUN_INTERACTIVE && !Qel_DomainWindowGet("Qel_Voltage::Read")
                         .calculate_power(receiver, transmitter->antenna->Frequency()))
     return false;
   if (!Setup()) {

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <iterator>
 
+#include "app/framework/framework_window.h"
 #include "app/framework/message.h"
 #include "app/framework/storable.h"
-#include "app/framework/window_ops.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/antenna.h"
@@ -111,20 +111,21 @@ double Qel_Uidata::EntityHeight(const leda::point& p) const {
   return HaveEntities() ? env->EntityHeight(p) : 0.0;
 }
 // The main window's drawing and cursor are window code, reached through the
-// window operations that taking a main window installed.
+// framework's window record.
 void Qel_Uidata::Draw(leda::window* w) const {
   if (!interactive || !w) return;
-  Qel_WindowOpsGet("Qel_Uidata::Draw").main_draw(*this, w);
+  Qel_FrameworkWindowGet("Qel_Uidata::Draw").main_draw(*this, w);
 }
 
 void Qel_Uidata::CursorPush(int shape) {
   if (!main_window) return;
-  cursor_stack.push(Qel_WindowOpsGet("Qel_Uidata::CursorPush").set_cursor(main_window, shape));
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Uidata::CursorPush");
+  cursor_stack.push(record.set_cursor(main_window, shape));
 }
 
 void Qel_Uidata::CursorPop() {
   if (!main_window || cursor_stack.empty()) return;
-  Qel_WindowOpsGet("Qel_Uidata::CursorPop").set_cursor(main_window, cursor_stack.pop());
+  Qel_FrameworkWindowGet("Qel_Uidata::CursorPop").set_cursor(main_window, cursor_stack.pop());
 }
 
 void Qel_Uidata::EntitiesDraw(leda::window* w, bool check, unsigned stamp, bool outline) const {
@@ -147,6 +148,8 @@ void Qel_Uidata::TxDraw(leda::window* w) const {
 }
 
 // ---- main window (drawing, cursor and status line: Qel_Uidata_window.cpp)
+
+void Qel_Uidata::SetMainWindow(leda::window* w) { main_window = w; }
 
 void Qel_Uidata::InfoTextAppend(const leda::point& p, const leda::string& text) {
   info_texts.append(InfoText{p, text});
@@ -243,7 +246,8 @@ void Qel_Uidata::WriteLogFile(bool on, bool ask) {
   // `ask` shows the file panel (save mode: a new log file is created);
   // without a main window the current log name is taken
   if (ask && main_window &&
-      !Qel_WindowOpsGet("Qel_Uidata::WriteLogFile").file_name_get(log_name, false, "Log file")) {
+      !Qel_FrameworkWindowGet("Qel_Uidata::WriteLogFile")
+           .file_name_get(log_name, false, "Log file")) {
     logging = false;
     log_file = nullptr;
     return;

@@ -97,8 +97,9 @@ class Qel_Uidata : private Qel_File {
   void TxDraw(leda::window* w) const;
 
   // Main window (no-ops without one; Draw also while not interactive)
-  // Makes w (or none) the main window; the window half installs here the
-  // window operations its headless half calls (window_ops.h).
+  // Makes w (or none) the main window.  The store reaches the window
+  // through the framework's window record (framework_window.h), which the
+  // program installed as it started.
   void SetMainWindow(leda::window* w);
   void Draw(leda::window* w) const;
   void InfoTextAppend(const leda::point& p, const leda::string& text);

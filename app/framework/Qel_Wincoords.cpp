@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/framework_window.h"
 #include "app/framework/storable.h"
-#include "app/framework/window_ops.h"
 #include "kernel/base/token.h"
 
 Qel_Wincoords_item::Qel_Wincoords_item(const leda::point& ll, const leda::point& ur)
@@ -123,7 +123,7 @@ void Qel_Wincoords::ZoomArea(leda::window* w, double x0, double y0, double x1, d
   // the window's visible area; without a window the current area stands for it
   if (w) {
     double wx0, wy0, wx1, wy1;
-    Qel_WindowOpsGet("Qel_Wincoords::ZoomArea").visible_area(w, wx0, wy0, wx1, wy1);
+    Qel_FrameworkWindowGet("Qel_Wincoords::ZoomArea").visible_area(w, wx0, wy0, wx1, wy1);
     ZoomArea(wx0, wy0, wx1, wy1, x0, y0, x1, y1);
   } else {
     ZoomArea(current.xmin, current.ymin, current.xmax, current.ymax, x0, y0, x1, y1);
@@ -139,11 +139,11 @@ void Qel_Wincoords::ZoomCenter(leda::window* w, double x, double y, int g) {
 }
 
 void Qel_Wincoords::Init(leda::window* w, int grid) const {
-  if (w) Qel_WindowOpsGet("Qel_Wincoords::Init").area_apply(w, current, grid);
+  if (w) Qel_FrameworkWindowGet("Qel_Wincoords::Init").area_apply(w, current, grid);
 }
 
 void Qel_Wincoords::Init(leda::window* w, entry it, int grid) const {
-  if (w && it) Qel_WindowOpsGet("Qel_Wincoords::Init").area_apply(w, areas[it], grid);
+  if (w && it) Qel_FrameworkWindowGet("Qel_Wincoords::Init").area_apply(w, areas[it], grid);
 }
 
 void Qel_Wincoords::WriteConfigFile() const {

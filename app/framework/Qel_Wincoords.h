@@ -61,7 +61,7 @@ class Qel_Wincoords {
   const Qel_Wincoords_item& Current() const { return current; }
 
   // Applying an area to a window (nothing for a null window; through the
-  // window operations, window_ops.h)
+  // framework window record, framework_window.h)
   void Init(leda::window* w, int grid) const;
   void Init(leda::window* w, entry it, int grid) const;
 

@@ -1,8 +1,9 @@
-// Messages to the user from the application layers.  The application
-// shell installs the handler that shows boxes over its main window; until
-// it does (no main window, batch runs, tests) the headless handler below
-// answers.  Tests install a handler of their own to see the texts and to
-// answer questions.
+// Messages to the user from the application layers.  A program with
+// windows installs the handler that shows boxes over its main window as it
+// starts (ShellInstall), which answers as the headless handler below while
+// there is no main window; without it (a build without windows, headless
+// tests) the headless handler answers.  Tests install a handler of their
+// own to see the texts and to answer questions.
 #pragma once
 #include "platform/leda/string.h"
 

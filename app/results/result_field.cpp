@@ -8,7 +8,7 @@
 #include "app/domain/Qel_Field.h"
 #include "app/domain/Qel_Receiver.h"
 #include "app/domain/Qel_Transmitter.h"
-#include "app/domain/env_window_ops.h"
+#include "app/domain/domain_window.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/results/result_read.h"
@@ -142,7 +142,7 @@ int ResultFieldReadBody(const ResultFieldTexts& texts, ResultFieldRead& r) {
     return 0;
   }
   if (texts.end_before_question) SkipOptionalToken(TOKEN_END);
-  if (r.ask == 1 && !Qel_EnvWindowOpsGet("ResultFieldReadBody")
+  if (r.ask == 1 && !Qel_DomainWindowGet("ResultFieldReadBody")
                         .calculate_power(r.receiver, r.transmitter->antenna->Frequency()))
     return 0;
   if (!texts.end_before_question) SkipOptionalToken(TOKEN_END);

@@ -261,6 +261,9 @@ int main(int argc, char** argv, char** envp) {
   KernelInit(ERR_SINK_STDERR, 4);
   UiInit();
   Qel_EnvAttach(uidata_cpp);
+#if KOLV_TAVRO_WINDOWS
+  ShellInstall();  // the window halves' records, once, before any window
+#endif
   ProcessEnvironment(envp);
   // A missing start-up configuration leaves the built-in defaults, and
   // says nothing.

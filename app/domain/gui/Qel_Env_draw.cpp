@@ -1,12 +1,9 @@
-// The aggregate's drawing of the main window, and the installation of the
-// domain's window operations.
+// The aggregate's drawing of the main window: window code, which draws the
+// window form of each part itself instead of going back through the
+// headless forwarders and the domain's window record.
 #include "app/domain/Qel_Env.h"
-#include "app/domain/Qel_Material.h"
-#include "app/domain/gui/diag_power.h"
-#include "app/domain/env_window_ops.h"
-#include "app/framework/Qel_Uidata.h"
-#include "app/framework/window_hooks.h"
 #include "app/domain/gui/Qel_WindowBuffer.h"
+#include "app/framework/Qel_Uidata.h"
 #include "platform/leda/gui/window.h"
 
 void Qel_Env::TerrainDraw(leda::window* w) const {
@@ -17,27 +14,8 @@ void Qel_Env::Draw(leda::window* w) const {
   if (!w) return;
   Qel_WindowBuffer buffer(*w);
   w->draw_box(w->xmin(), w->ymin(), w->xmax(), w->ymax(), uidata_cpp.colors[COL_BACKGROUND]);
-  EntitiesDraw(w, false, 0, true);
+  if (entities) entities->Draw(w, false, 0, true);
   TerrainDraw(w);
-  RxDraw(w);
-  TxDraw(w, -1);
-}
-
-void Qel_EnvDraw(const Qel_EnvLink* env, leda::window* w) {
-  if (const Qel_Env* e = dynamic_cast<const Qel_Env*>(env)) e->Draw(w);
-}
-
-void Qel_EnvWindowInstall() {
-  Qel_EnvWindowOps ops;
-  ops.entities_draw = [](const Qel_Entities& e, leda::window* w, bool check, unsigned crc,
-                         bool outline) { e.Draw(w, check, crc, outline); };
-  ops.entities_draw_quadtree = [](const Qel_Entities& e, leda::window* w) { e.DrawQuadTree(w); };
-  ops.receiver_draw = [](const Qel_Receiver& r, leda::window* w) { r.Draw(w); };
-  ops.transmitter_draw = [](const Qel_Transmitter& t, leda::window* w, int color) {
-    t.Draw(w, color);
-  };
-  ops.material_dialog = [](const Qel_Material& m) { m.UiDialog(); };
-  ops.calculate_power = DiagCalculatePower;
-  ops.env_draw = Qel_EnvDraw;
-  Qel_EnvWindowOpsInstall(ops);
+  if (receiver) receiver->Draw(w);
+  for (const Qel_Transmitter* t : transmitters) t->Draw(w, TxColor(*t, -1));
 }

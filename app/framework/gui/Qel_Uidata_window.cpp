@@ -1,13 +1,10 @@
-// The window half of the settings store: taking the main window (which
-// installs the window operations the headless half calls), drawing it, its
-// info texts, the busy-cursor stack, the status line, the zoom commands of
-// the Window menu, and the "Zoom list" dialog.  Every operation does
-// nothing without a main window.
-#include "app/framework/gui/dialog.h"
+// The window half of the settings store: the main window's info texts,
+// the status line, the zoom commands of the Window menu, and the "Zoom
+// list" dialog.  Every operation does nothing without a main window.
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/framework_window.h"
+#include "app/framework/gui/dialog.h"
 #include "app/framework/message.h"
-#include "app/framework/window_hooks.h"
-#include "app/framework/window_ops.h"
 #include "kernel/scene/ui.h"
 #include "platform/leda/gui/window.h"
 
@@ -16,32 +13,6 @@ namespace {
 constexpr int kStatusBackground = 16;
 
 }  // namespace
-
-void Qel_Uidata::SetMainWindow(leda::window* w) {
-  Qel_WindowOps ops;
-  ops.area_apply = [](leda::window* win, const Qel_Wincoords_item& area, int g) {
-    area.Apply(win, g);
-  };
-  ops.visible_area = [](const leda::window* win, double& x0, double& y0, double& x1, double& y1) {
-    x0 = win->xmin();
-    y0 = win->ymin();
-    x1 = win->xmax();
-    y1 = win->ymax();
-  };
-  ops.file_name_get = &leda::FileNameGet;
-  ops.main_draw = [](const Qel_Uidata& store, leda::window* win) {
-    const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-    if (store.env && hooks.env_draw)
-      hooks.env_draw(store.env, win);
-    else
-      win->clear(store.colors[COL_BACKGROUND]);
-    store.InfoTextDraw();
-  };
-  ops.set_cursor = [](leda::window* win, int shape) { return win->set_cursor(shape); };
-  Qel_WindowOpsInstall(ops);
-  main_window = w;
-}
-
 
 void Qel_Uidata::InfoTextDraw() const {
   if (!main_window) return;
@@ -90,8 +61,8 @@ void Qel_Uidata::ZoomMove(int direction) {
 
 void Qel_Uidata::ZoomArea() {
   if (!main_window) return;
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.area_get || !hooks.area_get("Select area to zoom in.")) return;
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Uidata::ZoomArea");
+  if (!record.area_get || !record.area_get("Select area to zoom in.")) return;
   wincoords.ZoomArea(main_window, uidata.rxxmin, uidata.rxymin, uidata.rxxmax, uidata.rxymax,
                      grid);
   Draw(main_window);
@@ -103,8 +74,9 @@ void Qel_Uidata::ZoomCenter() {
   const double cx = (w->xmin() + w->xmax()) / 2, cy = (w->ymin() + w->ymax()) / 2;
   w->draw_segment(cx, w->ymin(), cx, w->ymax(), leda::red);
   w->draw_segment(w->xmin(), cy, w->xmax(), cy, leda::red);
-  const Qel_WindowHooks& hooks = Qel_WindowHooksGet();
-  if (!hooks.location_get || !hooks.location_get("Select point as new center of window.")) return;
+  const Qel_FrameworkWindow& record = Qel_FrameworkWindowGet("Qel_Uidata::ZoomCenter");
+  if (!record.location_get || !record.location_get("Select point as new center of window."))
+    return;
   if (uidata.ninpoints < 1 || !uidata.inpoints) return;
   wincoords.ZoomCenter(main_window, uidata.inpoints[0], uidata.inpoints[1], grid);
   Draw(main_window);

@@ -1,7 +1,7 @@
 #include "app/framework/gui/Qel_Win.h"
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/window_hooks.h"
+#include "app/framework/framework_window.h"
 #include "platform/leda/gui/window.h"
 
 int Qel_Win::winIdCnt = 0;
@@ -25,9 +25,10 @@ leda::list_item FindByWindow(const leda::window* w) {
 }
 
 // The "About" button of a window given none: the About window of the
-// shell, when one is installed.
-void AboutFromHooks(int) {
-  if (void (*about)(leda::window*) = Qel_WindowHooksGet().about) about(nullptr);
+// shell, in a program with the shell's window half.
+void AboutFromRecord(int) {
+  if (void (*about)(leda::window*) = Qel_FrameworkWindowGet("AboutFromRecord").about)
+    about(nullptr);
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void Qel_Win::Connect(leda::window* w, void (*about)(int), bool coordinates) {
   w->set_window_delete_handler(static_cast<void (*)(leda::window*)>(Qel_Win::Delete));
   w->set_redraw(WindowRedraw);
   w->set_redraw(WindowRectRedraw);
-  w->button("About", 0, about ? about : AboutFromHooks);
+  w->button("About", 0, about ? about : AboutFromRecord);
   w->button("Update", id, static_cast<void (*)(int)>(Qel_Win::Button1));
   w->button("Close", id, static_cast<void (*)(int)>(Qel_Win::Delete));
 }

@@ -42,8 +42,8 @@ class Qel_Win {
   void Append(leda::window* w);
   // The usual wiring of a result window after Append: WindowInit, the
   // coordinate (unless `coordinates` is false), delete and redraw handlers,
-  // and the buttons "About" (calling `about`; without one the About window
-  // installed in the window hooks), "Update" and "Close".
+  // and the buttons "About" (calling `about`; without one the shell's About
+  // window from the framework's window record), "Update" and "Close".
   void Connect(leda::window* w, void (*about)(int), bool coordinates = true);
 
   // Callbacks of the kit

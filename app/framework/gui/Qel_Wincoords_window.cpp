@@ -1,6 +1,6 @@
 // The window half of the named zoom areas: applying an area to a window
-// (installed as a window operation for the headless half), editing an
-// area and the "Zoom area setting" dialog.
+// (the framework window record's area_apply for the headless half),
+// editing an area and the "Zoom area setting" dialog.
 #include <cmath>
 
 #include "app/framework/gui/dialog.h"

@@ -7,6 +7,6 @@
 // one button (answers 1), kind 3 a yes/no box (1 for yes), any other kind
 // the box "Internal error: unknown message type!" (answers 1); the arrow
 // cursor (shape 2) stands on the main window while a box is open.
-// Otherwise it answers as ErrorMessageHeadless.  The shell installs it
-// with ErrorMessageSetHandler.
+// Otherwise it answers as ErrorMessageHeadless.  The program's install
+// call (ShellInstall) installs it with ErrorMessageSetHandler.
 int ErrorMessageBox(int kind, const leda::string& text);

@@ -5,9 +5,9 @@
 
 #include "app/domain/Qel_Grid.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/framework_window.h"
 #include "app/framework/gui/dialog.h"
 #include "app/framework/message.h"
-#include "app/framework/window_hooks.h"
 #include "kernel/base/token.h"
 #include "platform/leda/point.h"
 #include "platform/leda/ps_file.h"
@@ -20,7 +20,7 @@ constexpr int kPrintSetup = 0, kPostScript = 1, kOk = 2;
 }  // namespace
 
 void Qel_ResultAbout(int) {
-  if (auto about = Qel_WindowHooksGet().about) about(uidata_cpp.main_window);
+  if (auto about = Qel_FrameworkWindowGet("Qel_ResultAbout").about) about(uidata_cpp.main_window);
 }
 
 Qel_GridWin::Qel_GridWin(const leda::string& file, int kind, Qel_File::Reader read,

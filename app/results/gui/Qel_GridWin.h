@@ -144,6 +144,6 @@ class Qel_GridWin : protected Qel_File, public Qel_Win {
   void DrawAll(leda::drawable& d, Target* target) const;
 };
 
-// The About button of every result window: the shell's About window, when
-// the shell installed one.
+// The About button of every result window: the shell's About window, in a
+// program with the shell's window half (the framework's window record).
 void Qel_ResultAbout(int);

@@ -1,11 +1,11 @@
 #include "app/shell/window/main_window.h"
 
 #include "app/shell/window/Qel_About.h"
+#include "app/domain/gui/domain_window_install.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
 #include "app/framework/gui/message_box.h"
 #include "app/framework/gui/screenshot.h"
-#include "app/framework/window_hooks.h"
 #include "app/shell/window/menus.h"
 #include "app/shell/placement/picks.h"
 #include "app/shell/window/ray_path_draw.h"
@@ -22,13 +22,13 @@ void AboutOver(leda::window*) { DiagAbout(0); }
 }  // namespace
 
 void ShellInstall() {
+  Qel_FrameworkWindow shell;
+  shell.area_get = AreaGet;
+  shell.location_get = LocationGet;
+  shell.polyline_get = [](const leda::string& prompt) { return PolylineGet(prompt) > 0; };
+  shell.about = AboutOver;
+  Qel_DomainWindowInstall(shell);
   ErrorMessageSetHandler(ErrorMessageBox);
-  Qel_WindowHooks hooks = Qel_WindowHooksGet();
-  hooks.area_get = AreaGet;
-  hooks.location_get = LocationGet;
-  hooks.polyline_get = [](const leda::string& prompt) { return PolylineGet(prompt) > 0; };
-  hooks.about = AboutOver;
-  Qel_WindowHooksInstall(hooks);
   controlhooks.drawraypath = DrawRayPath;
 }
 
@@ -75,7 +75,6 @@ void MainDispatch(leda::window* main, int kind, leda::window* w, int value, doub
 }
 
 void MainDialog() {
-  ShellInstall();
   leda::window* main = MainWindowCreate();
   MenuTree(main);
   done = false;

@@ -9,12 +9,15 @@ namespace leda {
 class window;
 }
 
-// Installs what the layers below call into the shell while the main window
-// exists: the message boxes, the picks, the About command of result
-// windows and the ray-path drawing.  MainDialog calls it.
+// The install call of a program with windows (tavro's start-up makes it
+// once, before any window opens): the window records of the framework and
+// the domain (framework_window.h, domain_window.h) with the shell's picks
+// and About window, the message boxes, and the kernel's ray-path drawing.
+// A second call is the fatal internal error
+// "in Qel_FrameworkWindowInstall(): window operations installed twice?".
 void ShellInstall();
 // Creates the window, builds the menus, runs the event loop until Exit and
-// closes the window.
+// closes the window; the program made its install call before.
 void MainDialog();
 // The main window, not yet shown: the store's size, titled "Kolvarinthe",
 // black on white, with the pointer position shown; the store's main window

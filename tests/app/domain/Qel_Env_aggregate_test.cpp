@@ -9,7 +9,6 @@
 
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/window_hooks.h"
 #include "kernel/scene/emitter.h"
 #include "kernel/scene/receiver.h"
 #include "kernel/scene/ui.h"
@@ -22,10 +21,8 @@ class Aggregate : public ::testing::Test {
   void SetUp() override {
     AppKernelUp();
     if (!uidata_cpp.env) Qel_EnvAttach(uidata_cpp);
-    old_hooks = Qel_WindowHooksGet();
   }
   void TearDown() override {
-    Qel_WindowHooksInstall(old_hooks);
     if (emitter) emitter = EmitterDestroy(emitter);
     if (receiver) receiver = ReceiverDestroy(receiver);
   }
@@ -40,7 +37,7 @@ class Aggregate : public ::testing::Test {
     TokenError();
     return ok;
   }
-  Qel_WindowHooks old_hooks;
+  WindowRecordGuard record;
 };
 
 TEST_F(Aggregate, Bounds) {
@@ -333,10 +330,10 @@ bool ThreePoints(const leda::string& p) {
 
 TEST_F(Aggregate, Picks) {
   Qel_Env env(nullptr);
-  Qel_WindowHooks h;
+  Qel_FrameworkWindow h = record.Saved();
   h.polyline_get = Cancel;
   h.location_get = Cancel;
-  Qel_WindowHooksInstall(h);
+  Qel_FrameworkWindowSet(h);
   {
     MessageLog log;
     EXPECT_EQ(env.TxSelect(), -1);
@@ -351,7 +348,7 @@ TEST_F(Aggregate, Picks) {
 
   h.polyline_get = ThreePoints;
   h.location_get = ThreePoints;
-  Qel_WindowHooksInstall(h);
+  Qel_FrameworkWindowSet(h);
   EXPECT_TRUE(env.TxCreateList());
   EXPECT_STREQ(prompt.cstring(), "Set list of transmitters.");
   ASSERT_EQ(env.TxNumber(), 3);

@@ -1,5 +1,6 @@
 // Helpers of the application-layer tests: the kernel start-up, token input
-// from a text and output into a text, and the messages shown to the user.
+// from a text and output into a text, the messages shown to the user, and
+// the framework's window record given back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/framework_window.h"
 #include "app/framework/message.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
@@ -84,4 +86,21 @@ class MessageLog {
     return 1;
   }
   ErrorMessageHandler old_;
+};
+
+// The framework's window record as the guard found it (installed or none),
+// given back however the scope is left; tests plant operations of their
+// own in between (Qel_FrameworkWindowSet).
+class WindowRecordGuard {
+ public:
+  WindowRecordGuard() : saved_(Qel_FrameworkWindowSet(Qel_FrameworkWindow{})) {
+    Qel_FrameworkWindowSet(saved_);
+  }
+  ~WindowRecordGuard() { Qel_FrameworkWindowSet(saved_); }
+  WindowRecordGuard(const WindowRecordGuard&) = delete;
+  WindowRecordGuard& operator=(const WindowRecordGuard&) = delete;
+  const Qel_FrameworkWindow& Saved() const { return saved_; }
+
+ private:
+  Qel_FrameworkWindow saved_;
 };

@@ -1,7 +1,7 @@
 // The main window's drawing of the aggregate under the private X server:
 // the example town with transmitters and a receiver area drawn through the
-// store's window hook, compared with a reference image of our own, and the
-// window form of the environment drawing refusing a foreign stamp.
+// framework's window record, compared with a reference image of our own,
+// and the window form of the environment drawing refusing a foreign stamp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/domain/Qel_Material.h"
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/window_hooks.h"
+#include "app/framework/framework_window.h"
 #include "tests/app/domain/domain_env_testing.h"
 #include "platform/leda/ps_file.h"
 #include "tests/app/framework/gui/window_testing.h"
@@ -41,7 +41,7 @@ class EnvDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(LoadEnvironmentFile(ExamplePath("town.dat")), 0u);
-    // the program's start-up installs the drawing with the aggregate
+    // the program's start-up attaches the aggregate
     Qel_EnvAttach(uidata_cpp);
     uidata_cpp.AdoptEnv(new Qel_Env(pcity));
     saved.assign(uidata_cpp.colors, uidata_cpp.colors + COL_COUNT);
@@ -66,7 +66,7 @@ TEST_F(EnvDrawing, TownWithTransmittersAndAreaMatchesTheReference) {
   auto* area = new Qel_Receiver_Grid;
   area->grid = Qel_Grid(50, 80, 30, 60, 7, 7, 1.5);
   env.RxSet(area);
-  ASSERT_NE(Qel_WindowHooksGet().env_draw, nullptr);
+  ASSERT_NE(Qel_FrameworkWindowGet("EnvDrawing").env_draw, nullptr);
   uidata_cpp.SetWindowCoordinates();
   uidata_cpp.Draw(&main.w);
 
@@ -77,13 +77,14 @@ TEST_F(EnvDrawing, TownWithTransmittersAndAreaMatchesTheReference) {
 
   // the drawing is the aggregate's: buildings where the town has them
   EXPECT_GT(DarkIn(main.w, -1, -1, 21, 16), 40);
-  // the store without a drawing hook only clears the window
-  const Qel_WindowHooks hooks = Qel_WindowHooksGet();
-  Qel_WindowHooks none = hooks;
-  none.env_draw = nullptr;
-  Qel_WindowHooksInstall(none);
-  uidata_cpp.Draw(&main.w);
-  Qel_WindowHooksInstall(hooks);
+  // the store without the aggregate's drawing only clears the window
+  {
+    WindowRecordGuard record;
+    Qel_FrameworkWindow none = record.Saved();
+    none.env_draw = nullptr;
+    Qel_FrameworkWindowSet(none);
+    uidata_cpp.Draw(&main.w);
+  }
   EXPECT_EQ(DarkIn(main.w, -1, -1, 21, 16), 0);
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/framework/Qel_Uidata.h"
-#include "app/framework/window_hooks.h"
 #include "kernel/base/err.h"
 #include "kernel/scene/ui.h"
 #include "tests/app/framework/store_testing.h"
@@ -48,7 +47,7 @@ class StoreWindow : public ::testing::Test {
     uidata_cpp.wincoords.SetCurrent(0, 0, 100, 100);
     uidata_cpp.InfoTextClear();
   }
-  void TearDown() override { Qel_WindowHooksInstall(Qel_WindowHooks{}); }
+  WindowRecordGuard record;
   wintest::MainWindow main;
   MessageLog messages;
 };
@@ -126,8 +125,8 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
   uidata_cpp.ZoomReset();
   ExpectArea(main.w, 30, 50, 35);
 
-  // picks through the shell's hooks
-  Qel_WindowHooks h;
+  // picks through the shell's fields of the window record
+  Qel_FrameworkWindow h = record.Saved();
   h.area_get = [](const leda::string& prompt) {
     EXPECT_EQ(std::string(prompt.cstring()), "Select area to zoom in.");
     uidata.rxxmin = 0;
@@ -143,7 +142,7 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
     uidata.inpoints = p;
     return true;
   };
-  Qel_WindowHooksInstall(h);
+  Qel_FrameworkWindowSet(h);
   uidata_cpp.ZoomArea();  // a square window: the rectangle widened in y
   ExpectArea(main.w, 0, 10, -2.5);
   uidata_cpp.wincoords.SetCurrent(0, 0, 20, 10);
@@ -159,13 +158,13 @@ TEST_F(StoreWindow, ZoomCommandsMoveTheMainWindowsArea) {
   uidata_cpp.wincoords.SetCurrent(0, 0, 20, 10);
 
   h.area_get = [](const leda::string&) { return false; };
-  Qel_WindowHooksInstall(h);
+  Qel_FrameworkWindowSet(h);
   uidata_cpp.ZoomArea();  // cancelled: nothing
   ExpectArea(main.w, 40, 60, 45);
 }
 
-// The reader is headless: it reaches the main window through the window
-// operations that SetMainWindow installed.
+// The reader is headless: it reaches the main window through the
+// framework's window record.
 TEST_F(StoreWindow, ConfigurationReadAppliesItsCurrentAreaToTheMainWindow) {
   FreshKernelSettings();
   TempDir dir;

@@ -142,7 +142,6 @@ class ShellWindow : public ::testing::Test {
     char buf[4096];
     old_dir_ = getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(chdir(dir_.path.c_str()), 0);
-    ShellInstall();
     messages_ = std::make_unique<MessageLog>();
     main_ = MainWindowCreate();
     MenuTree(main_);
