@@ -9,6 +9,7 @@
 // order: walls in segment order, then per entity its roof, crown or facets.
 #include "kernel/scene/rayo.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "kernel/base/command.h"
@@ -235,9 +236,15 @@ void RayoSceneCreate(TDCity* city, int mode) {
       case ENTITY_TRUNK:
         ++s;
         break;
-      case ENTITY_GROUND:
-        BuildTGround(e, u);
+      case ENTITY_GROUND: {
+        // two facets per cell: the part of a scene that grows fastest with
+        // the input (some 700 bytes a facet)
+        const TDTGround* g = static_cast<const TDTGround*>(e->object);
+        char what[64];
+        snprintf(what, sizeof what, "a terrain of %d nodes", g ? g->nnodes : 0);
+        CommandMemoryFor(what, [&] { BuildTGround(e, u); });
         break;
+      }
       case ENTITY_INFO:
         break;
       default:

@@ -271,10 +271,18 @@ int GeneratePowerRun(int mode) {
 
 int GeneratePower(int mode) { return WithinRun(mode, [=] { return GeneratePowerRun(mode); }); }
 
+// One command as the runs are: a field file too large for the memory, or
+// a power file that cannot be written, is a failed conversion.
 int FieldToPower(int mode) {
-  Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
-  power.crc = uidata_cpp.EntitiesCrc();
-  return power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+  int result = 0;
+  CommandRun(mode == RUN_INTERACTIVE ? ErrorMessage : ErrorMessageHeadless,
+             [] { return "Not enough memory to convert field file <" + uidata_cpp.field_file.Name() + ">."; },
+             [&] {
+               Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
+               power.crc = uidata_cpp.EntitiesCrc();
+               result = power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+             });
+  return result;
 }
 
 int FresnelClearanceApply(int button, int zone) {

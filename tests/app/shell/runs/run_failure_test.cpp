@@ -6,6 +6,8 @@
 // which the sanitizer build counts exactly; a later run equals a fresh one.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +16,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/shell/runs/Qel_Script.h"
+#include "app/shell/optimize/dop_opt.h"
 #include "app/shell/runs/run_commands.h"
 #include "kernel/base/zumem.h"
 #include "kernel/propagation/dop.h"
@@ -262,6 +266,148 @@ TEST_F(RunFailure, EveryRefusedAllocationFailsTheEnvironmentLoadCleanly) {
     if (HasFailure()) return;
   }
   EXPECT_GT(n, 100) << "requests of the load";
+}
+
+// A result file that cannot take its bytes fails its run whatever the
+// run's size: a small file fails when it is closed, a large one when the
+// stream's buffer first goes out during the run (a full device, a FIFO
+// whose reader leaves).  Either way one message, the kernel's sets and
+// search state released, no temporary file, and the next run works.
+TEST_F(RunFailure, WriteFailuresFailTheRunWhateverItsSize) {
+  TownSettings();
+  Script("load environment \"" + kTown + "\"\nload configuration \"t.cnf\"\n");
+  const std::string grid = "receiver grid size %d %d xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n"
+                           "antenna isotropic polarisation vertical frequency 900 end\nend\n";
+  auto receivers = [&](int nx, int ny) {
+    char text[256];
+    snprintf(text, sizeof text, grid.c_str(), nx, ny);
+    Write("rx.cnf", kConfig + text);
+    Script("load configuration \"rx.cnf\"\n");
+  };
+  const std::string full = "cannot write /dev/full: No space left on device";
+  struct Case {
+    const char* name;
+    int (*run)(int);
+    Qel_Filename Qel_Uidata::*file;
+    int samples;          // receivers along each side
+    const char* target;   // "fifo": a FIFO whose reader leaves after 100 bytes
+    std::string message;
+  };
+  const Case cases[] = {
+      {"small mcv", GenerateMcv, &Qel_Uidata::mcv_file, 4, "/dev/full", full},
+      {"small path", GenerateRayPaths, &Qel_Uidata::path_file, 2, "/dev/full", full},
+      {"large path", GenerateRayPaths, &Qel_Uidata::path_file, 30, "/dev/full", full},
+      {"large field", GenerateField, &Qel_Uidata::field_file, 30, "/dev/full", full},
+      {"large dop", GenerateDop, &Qel_Uidata::dop_file, 60, "/dev/full", full},
+      {"large fresnel", GenerateFresnelClearance, &Qel_Uidata::fresnel_file, 40, "/dev/full", full},
+      {"small power", GeneratePower, &Qel_Uidata::voltage_file, 2, "/dev/full",
+       "An error occured while closing file /dev/full."},
+      {"large power", GeneratePower, &Qel_Uidata::voltage_file, 60, "/dev/full", full},
+      {"path to a fifo", GenerateRayPaths, &Qel_Uidata::path_file, 30, "fifo",
+       "cannot write f.fifo: Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    receivers(c.samples, c.samples);
+    const Qel_Filename good = uidata_cpp.*c.file;
+    std::thread reader;
+    std::string target = c.target;
+    if (target == "fifo") {
+      target = "f.fifo";
+      ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+      // reads a little, then goes: the writer's next write has no reader
+      reader = std::thread([target] {
+        const int fd = open(target.c_str(), O_RDONLY);
+        char buf[100];
+        size_t got = 0;
+        while (fd >= 0 && got < sizeof buf) {
+          const ssize_t r = read(fd, buf + got, sizeof buf - got);
+          if (r <= 0) break;
+          got += size_t(r);
+        }
+        if (fd >= 0) close(fd);
+      });
+    }
+    uidata_cpp.*c.file = Qel_Filename(target.c_str());
+    int r;
+    {
+      MessageLog boxes;
+      testing::internal::CaptureStderr();
+      r = c.run(RUN_INTERACTIVE);
+      testing::internal::GetCapturedStderr();
+      EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(c.message));
+    }
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(emitter, nullptr);
+    EXPECT_EQ(receiver, nullptr);
+    EXPECT_FALSE(SearchActive());
+    const std::vector<std::string> left =
+        target == "f.fifo" ? std::vector<std::string>{"f.fifo", "rx.cnf"} : std::vector<std::string>{"rx.cnf"};
+    EXPECT_EQ(Files(), left);
+    fs::remove("f.fifo");
+    // the same run to a file that takes it
+    uidata_cpp.*c.file = good;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.run(RUN_SCRIPT), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(good.Name().cstring()));
+    fs::remove(good.Name().cstring());
+  }
+}
+
+// An optimisation of the transmitters' places that cannot get its memory,
+// early in its search or while it writes its result, fails as a run does
+// and leaves the transmitters where they stood.
+TEST_F(RunFailure, RefusedAllocationInAnOptimisationPutsTheTransmittersBack) {
+  fs::create_directories("out/town");  // the example settings name it
+  Script("load environment \"" + kTown + "\"\nload configuration \"" KOLV_SOURCE_DIR
+         "/examples/town.cnf\"\nload configuration \"" KOLV_SOURCE_DIR "/examples/towndopt.cnf\"\n");
+  auto places = [] {
+    TokenOutput out;
+    Qel_EnvOf(uidata_cpp)->TxWriteList();
+    return out.Text();
+  };
+  auto optimise = [](int mode) {
+    testing::internal::CaptureStderr();
+    const int r = WithinRun(mode, [mode] { return GenerateDopOpt(mode, nullptr, nullptr); });
+    testing::internal::GetCapturedStderr();
+    return r;
+  };
+  const std::string before = places();
+  // the second of two runs counted (the first fills the kernel's pools)
+  long events = 0;
+  for (int round = 0; round < 2; ++round) {
+    Script("load configuration \"" KOLV_SOURCE_DIR "/examples/towndopt.cnf\"\n");
+    ASSERT_EQ(places(), before);
+    ZuMemFaultSet(0);
+    ASSERT_NE(optimise(RUN_SCRIPT), 0);
+    events = ZuMemFaultCount();
+    ZuMemFaultSet(-1);
+  }
+  const std::string found = places();
+  const std::string fresh = Slurp("out/town/qz_opt.dop");
+  ASSERT_NE(found, before);
+  fs::remove("out/town/qz_opt.dop");
+  Script("load configuration \"" KOLV_SOURCE_DIR "/examples/towndopt.cnf\"\n");
+  for (long n : {events / 2, events - 20}) {
+    SCOPED_TRACE("refused request " + std::to_string(n) + " of " + std::to_string(events));
+    {
+      MessageLog boxes;
+      ZuMemFaultSet(n);
+      EXPECT_EQ(optimise(RUN_INTERACTIVE), 0);
+      ZuMemFaultSet(-1);
+      EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre("Not enough memory for a run over 32 receivers."));
+    }
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(emitter, nullptr);
+    EXPECT_EQ(receiver, nullptr);
+    EXPECT_EQ(dop.vectors, nullptr);
+    EXPECT_FALSE(fs::exists("out/town/qz_opt.dop"));
+  }
+  EXPECT_NE(optimise(RUN_SCRIPT), 0);
+  EXPECT_EQ(places(), found);
+  EXPECT_TRUE(Slurp("out/town/qz_opt.dop") == fresh);
 }
 
 }  // namespace
