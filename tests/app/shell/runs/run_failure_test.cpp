@@ -229,6 +229,8 @@ TEST_F(RunFailure, EveryRefusedAllocationFailsTheEnvironmentLoadCleanly) {
   const std::string fresh = run();
   ASSERT_FALSE(fresh.empty());
   const std::string message = "Not enough memory to load environment file <" + kTown + ">.";
+  const std::string terrain = "Not enough memory for a terrain of 20 nodes.";
+  int terrains = 0;
   long n = 1;
   for (bool measured = false;; measured ? ++n : (measured = true, n)) {
     SCOPED_TRACE("refused request " + std::to_string(n));
@@ -247,7 +249,9 @@ TEST_F(RunFailure, EveryRefusedAllocationFailsTheEnvironmentLoadCleanly) {
         EXPECT_TRUE(run() == fresh);
         break;
       }
-      EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(message));
+      // the terrain's facets say what they are; the rest is the load's
+      EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(::testing::AnyOf(message, terrain)));
+      terrains += boxes.Texts().size() == 1 && boxes.Texts()[0] == terrain;
     }
     { MessageLog empty; }
     EXPECT_EQ(Qel_Script::failed_runs, failed_before + 1);
@@ -266,6 +270,7 @@ TEST_F(RunFailure, EveryRefusedAllocationFailsTheEnvironmentLoadCleanly) {
     if (HasFailure()) return;
   }
   EXPECT_GT(n, 100) << "requests of the load";
+  EXPECT_GT(terrains, 0) << "requests of the terrain's facets";
 }
 
 // A result file that cannot take its bytes fails its run whatever the
