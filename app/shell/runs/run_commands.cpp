@@ -70,8 +70,9 @@ constexpr RunKind kFresnel{RUNFLAG_FRESNEL, KIND_FRESNEL, &Qel_Uidata::fresnel_f
 // The result file of one run, written by the kernel's writers into a
 // token slot of the file handles.  It goes to a temporary file beside its
 // name and takes the name only when complete: a stop signal or a fatal
-// exit removes it, and a failed write ends the program at once (with the
-// file and the reason) instead of computing on into a lost file.
+// exit removes it, and a failed write, during the run or at the close,
+// ends the run at once (its command fails with the file and the reason,
+// kernel/base/command.h) instead of computing on into a lost file.
 class ResultFile {
  public:
   ResultFile(const Qel_Filename& file, int kind, int form)
@@ -97,8 +98,8 @@ class ResultFile {
     WriteHeader(handle.type, handle.format, handle.index);
     return true;
   }
-  // The closing tokens, and the file in its place: 1, or 0 when it could
-  // not be completed (the old file of that name stays).
+  // The closing tokens, and the file in its place: 1; a file that cannot
+  // be completed (the old file of that name stays) fails the run's command.
   int Close() {
     open = false;
     if (handle.format != HEADER_BINARY) {
