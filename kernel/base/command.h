@@ -22,6 +22,7 @@
 // of that kind, and the next command starts clean.
 #pragma once
 #include <exception>
+#include <new>
 #include <utility>
 
 enum CommandFailureKind : int {

@@ -898,47 +898,49 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   TDRayPathPoint* before = P(path->last);
   TDRayPathPoint* point = RayPathPointCreate();
   TDItem* it = nullptr;
-  // the command failed (kernel/base/command.h): the point leaves the path
-  CommandRelease drop([&] {
+  int s = 0;
+  try {
+    it = ItemCreate(point);
+    ListAppend(path, it);
+    auto check = [&](int k) {
+      RxIndexPoint(k, point);
+      s |= CheckRayPath(path, direct, groundkind);
+    };
+    // After a reflection only receivers in the wedge from its image through
+    // its facet can pass the reflection-point test.  Either query answers -1
+    // where it cannot answer safely: then every receiver.
+    const int* candidates = nullptr;
+    int n = -1;
+    if (before->type == RPP_REFLECTION && before->facet) {
+      const TDVector2 image{before->image.x, before->image.y};
+      n = RxIndexWedge(&image, before->facet, &candidates, ReflectionReach(path, before, direct, groundkind));
+    } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
+      // After a corner only receivers in the sectors of its shadow-boundary
+      // test (ShadowPass) can pass.
+      RayPathPointReflAngle(before);
+      const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
+      const TDVector2 apex{before->x, before->y};
+      n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
+    } else if (before->type == RPP_VDIFFRACTION) {
+      // After a corner that the ray passes from above, only receivers near
+      // enough for the ray to stay below its top (CornerReach).
+      const double reach = CornerReach(path, before, direct, groundkind);
+      const TDVector2 centre{before->x, before->y};
+      if (reach >= 0.0) n = RxIndexDisk(&centre, reach, &candidates);
+    }
+    if (n >= 0) {
+      for (int i = 0; i < n; ++i) check(candidates[i]);
+    } else {
+      for (int k = 0, all = RxIndexCount(); k < all; ++k) check(k);
+    }
+  } catch (...) {
+    // the command failed (kernel/base/command.h): the point leaves the path
     if (it) {
       ListRemoveItem(path, it);
       ItemDestroy(it);
     }
     RayPathPointDestroy(point);
-  });
-  it = ItemCreate(point);
-  ListAppend(path, it);
-  int s = 0;
-  auto check = [&](int k) {
-    RxIndexPoint(k, point);
-    s |= CheckRayPath(path, direct, groundkind);
-  };
-  // After a reflection only receivers in the wedge from its image through
-  // its facet can pass the reflection-point test.  Either query answers -1
-  // where it cannot answer safely: then every receiver.
-  const int* candidates = nullptr;
-  int n = -1;
-  if (before->type == RPP_REFLECTION && before->facet) {
-    const TDVector2 image{before->image.x, before->image.y};
-    n = RxIndexWedge(&image, before->facet, &candidates, ReflectionReach(path, before, direct, groundkind));
-  } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
-    // After a corner only receivers in the sectors of its shadow-boundary
-    // test (ShadowPass) can pass.
-    RayPathPointReflAngle(before);
-    const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
-    const TDVector2 apex{before->x, before->y};
-    n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
-  } else if (before->type == RPP_VDIFFRACTION) {
-    // After a corner that the ray passes from above, only receivers near
-    // enough for the ray to stay below its top (CornerReach).
-    const double reach = CornerReach(path, before, direct, groundkind);
-    const TDVector2 centre{before->x, before->y};
-    if (reach >= 0.0) n = RxIndexDisk(&centre, reach, &candidates);
-  }
-  if (n >= 0) {
-    for (int i = 0; i < n; ++i) check(candidates[i]);
-  } else {
-    for (int k = 0, all = RxIndexCount(); k < all; ++k) check(k);
+    throw;
   }
   ListRemoveItem(path, it);
   ItemDestroy(it);
