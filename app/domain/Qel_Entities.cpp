@@ -94,11 +94,12 @@ void Qel_Entities::MaterialMakeArray() const {
   if (!city) return;
   std::map<int, Qel_Material>& materials = Qel_Materials();
   if (materials.empty()) materials.emplace(0, Qel_Material(0));
+  // the new array first: one that cannot be had leaves the old in place
+  TDMaterial* made = static_cast<TDMaterial*>(ZuMemAllocArray(materials.size(), sizeof(TDMaterial)));
   if (city->nmaterials != 0 && city->materials)
     ZuMemFreeArray(city->materials, size_t(city->nmaterials), sizeof(TDMaterial));
   city->nmaterials = int(materials.size());
-  city->materials =
-      static_cast<TDMaterial*>(ZuMemAllocArray(materials.size(), sizeof(TDMaterial)));
+  city->materials = made;
   int slot = 0;
   for (const auto& [key, m] : materials) {
     // keys and indices coincide for materials read from a file; an index

@@ -10,6 +10,7 @@
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/framework_window.h"
 #include "app/framework/message.h"
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/emitter.h"
@@ -129,13 +130,23 @@ bool Qel_Env::RxRead(int kind) {
     default: ZuErrorHandler(ERR_FATAL, "in Qel_Env::RxRead(): type?"); return false;
   }
   RxSet(r);
-  // an antenna cut short by a failed read comes back as the role's default
-  // one: the pending error fails the set-up all the same
-  if (!r->Read() || TokenErrorPeek()) {
+  // a set-up that cannot get its memory is gone as after a failed read;
+  // the heights of a relative grid, one per sample, say what they are
+  try {
+    // an antenna cut short by a failed read comes back as the role's
+    // default one: the pending error fails the set-up all the same
+    if (!r->Read() || TokenErrorPeek()) {
+      RxSet(nullptr);
+      return false;
+    }
+    if (r->relative) {
+      const leda::string what = leda::string("a receiver grid of %d samples", r->Number());
+      CommandMemoryFor(what.cstring(), [r] { r->SetRelativeHeight(); });
+    }
+  } catch (...) {
     RxSet(nullptr);
-    return false;
+    throw;
   }
-  if (r->relative) r->SetRelativeHeight();
   return true;
 }
 
@@ -421,11 +432,18 @@ bool Qel_Env::TxReadList() {
       if (code != TK_POINT) PopToken();
       t = new Qel_Transmitter_Point(read.size(), 0, 0, 20);
     }
-    if (!t->Read() || TokenErrorPeek()) {
+    // a list that cannot get its memory goes as after a failed read
+    try {
+      if (!t->Read() || TokenErrorPeek()) {
+        delete t;
+        return drop();
+      }
+      read.append(t);
+    } catch (...) {
       delete t;
-      return drop();
+      drop();
+      throw;
     }
-    read.append(t);
   }
   // a whole list of another length than it said is still taken, as it
   // always was: the file was read, only its count is wrong

@@ -8,16 +8,26 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <string>
 
 #include "app/framework/message.h"
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/token.h"
 #include "kernel/scene/qz_token.h"
 
 int Qel_File::token_indices[Qel_File::SLOTS] = {-1, -1, -1, -1};
+
+namespace {
+
+// The handle that writes each slot, for the write-failure hook.
+Qel_File* writing[Qel_File::SLOTS] = {};
+
+}  // namespace
 
 Qel_File::Qel_File() : name(leda::string("unknown")) {}
 
@@ -35,7 +45,10 @@ Qel_File::Qel_File(const leda::string& device, const leda::string& path, const l
                    const leda::string& extension, int kind, int form, Writer w)
     : name(device, path, base, extension), type(kind), format(form), writer(w) {}
 
+// A file still being written when an exception passes (the command that
+// writes it failed) is abandoned: it never replaces the file of its name.
 Qel_File::~Qel_File() {
+  if (state == -1 && std::uncaught_exceptions() > unwinding_at_open) Abandon();
   Close();
   FreeIndex();
 }
@@ -108,7 +121,16 @@ int Qel_File::OpenAndRead() {
   AllocIndex();
   TokenSetIn(index, f, full.cstring());
   TokenError();  // an error left from before is not this file's
-  int result = ReadTokenFile(reader);
+  int result;
+  try {
+    result = ReadTokenFile(reader);
+  } catch (...) {
+    // a read that cannot get its memory ends its command: the file is
+    // closed as after a failed read, without a message of its own
+    TokenError();
+    FileCloseIn();
+    throw;
+  }
   crc = TokenCrc(index);
   if (TokenError()) ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading file " + full + ".");
   FileCloseIn();
@@ -130,9 +152,43 @@ int Qel_File::OpenOut() {
     return 0;
   }
   state = -1;
+  unwinding_at_open = std::uncaught_exceptions();
   TokenSetOut(index, f, full.cstring());
+  writing[index] = this;
+  TokenSetWriteFailure(index, WriteFailure);
   if (format != PLAIN_TEXT) WriteHeader(type, format, index);
   return 1;
+}
+
+// The token library calls this at the first failed write of the slot and
+// is silent after it.  Inside a command the file is abandoned (its
+// temporary goes, an earlier file of the name stays) and the command ends
+// with "cannot write NAME: REASON", as a result file of the kernel does;
+// outside one, and while an exception already passes, nothing more
+// happens here: the close reports the failure and replaces nothing.
+void Qel_File::WriteFailure(int slot) {
+  const int reason = errno ? errno : EIO;
+  if (slot < 0 || slot >= SLOTS || !writing[slot]) return;
+  if (!CommandActive() || std::uncaught_exceptions() > 0) return;
+  Qel_File* f = writing[slot];
+  char text[128];
+  std::snprintf(text, sizeof text, "%s", f->name.Name().cstring());
+  f->Abandon();
+  throw CommandFailure(COMMAND_WRITE, "cannot write %s: %s", text, std::strerror(reason));
+}
+
+// Closes the file being written without completing it: the temporary file
+// is removed, a file written in place keeps what reached it, the slot is
+// given back.
+void Qel_File::Abandon() {
+  if (state != -1) return;
+  OutFileDiscard(&out);
+  if (index >= 0 && index < SLOTS) {
+    writing[index] = nullptr;
+    TokenSetOut(index, nullptr, nullptr);
+  }
+  state = 0;
+  FreeIndex();
 }
 
 int Qel_File::OpenAndWrite() {
@@ -210,6 +266,7 @@ int Qel_File::FileCloseOut() {
                    leda::string("An error occured while closing file %s.", name.Name().cstring()));
     }
   }
+  if (index >= 0 && index < SLOTS) writing[index] = nullptr;
   TokenSetOut(index, nullptr, nullptr);
   if (keep != index) TokenSetCurrentOut(keep);
   OutFileDiscard(&out);  // nothing left open when the slot had no file

@@ -14,7 +14,11 @@
 // goes to a fresh temporary file in the target's directory, which is
 // renamed over the target only after every byte was written and the file
 // was closed without error.  A write that fails at any point leaves the old
-// file as it was and is reported as failure.
+// file as it was and is reported as failure: inside a command
+// (kernel/base/command.h) the first failed write abandons the file and
+// ends the command with "cannot write NAME: REASON"; outside one the close
+// reports it.  A handle destroyed while an exception passes abandons the
+// file it was writing.
 #pragma once
 #include <cstdio>
 #include <iosfwd>
@@ -64,7 +68,8 @@ class Qel_File {
   // keeps the token CRC in `crc`, closes it.  1 on success, 0 on failure
   // (after "Cannot read file <name>." when it cannot be opened, or the
   // token library's message and "Error while reading file <name>." after an
-  // input error).
+  // input error).  An exception from the body reader (a read that cannot
+  // get its memory, kernel/base/command.h) closes the file and passes.
   int OpenAndRead();
   // Takes `name` as the file's name and reads it as OpenAndRead does.  An
   // invalid name is refused with "Cannot read file <name>." and 0 (the
@@ -127,9 +132,16 @@ class Qel_File {
   // Opens the output file (kernel/base/outfile.h) and binds it to a slot;
   // 0 when it fails.
   int OpenOut();
+  // The token library's hook at the first failed write of a slot.
+  static void WriteFailure(int slot);
+  // Gives up the file being written: removed when it is a temporary file.
+  void Abandon();
 
   // While writing: the output file.
   TDOutFile out{};
+  // Exceptions under way when the file was opened (a file opened in a
+  // destructor while one passes is no failed command's).
+  int unwinding_at_open = 0;
 };
 
 // Asks before a file is overwritten: an existing file (by its status, so an

@@ -28,6 +28,7 @@
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/command_run.h"
 #include "app/framework/version.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/propinit.h"
@@ -157,6 +158,18 @@ void RunStartupScript(const char* value) {
   uidata_cpp.interactive = interactive;
 }
 
+// A configuration file of the command line, as one command: true when it
+// was read whole; one that cannot get its memory says so and fails like a
+// failed read.
+bool ReadConfiguration(const char* name) {
+  bool read = false;
+  return CommandRun(
+             ErrorMessage,
+             [name] { return "Not enough memory to load configuration file <" + leda::string(name) + ">."; },
+             [&] { read = uidata_cpp.Read(name); }) &&
+         read;
+}
+
 // The options left to right.  A batch run whose `-c` file cannot be read
 // stops here (false in `config_ok`): its script would run on settings
 // nobody asked for.  An interactive start goes on to its window after the
@@ -166,7 +179,7 @@ bool ProcessCommandLine(int argc, char** argv, bool batch, bool& config_ok) {
     switch (OptionLetter(argv[i])) {
       case 'c':
         if (i + 1 >= argc) NoValidOption();
-        if (!uidata_cpp.Read(argv[++i]) && batch) {
+        if (!ReadConfiguration(argv[++i]) && batch) {
           config_ok = false;
           return false;
         }
@@ -267,7 +280,7 @@ int main(int argc, char** argv, char** envp) {
   ProcessEnvironment(envp);
   // A missing start-up configuration leaves the built-in defaults, and
   // says nothing.
-  if (FileExists("qz_startup.cnf")) uidata_cpp.Read("qz_startup.cnf");
+  if (FileExists("qz_startup.cnf")) ReadConfiguration("qz_startup.cnf");
   int status = 0;
   bool config_ok = true;
 #if KOLV_TAVRO_WINDOWS

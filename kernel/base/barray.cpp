@@ -13,7 +13,13 @@ TDBarray* BarrayCreate(int nbits) {
   array->nwords = WordCount(nbits);
   array->words = nullptr;
   if (array->nwords > 0) {
-    array->words = static_cast<uint32_t*>(ZuMemAllocArray(array->nwords, sizeof(uint32_t)));
+    // an array whose words cannot be had goes again (kernel/base/command.h)
+    try {
+      array->words = static_cast<uint32_t*>(ZuMemAllocArray(array->nwords, sizeof(uint32_t)));
+    } catch (...) {
+      ZuDelete(array);
+      throw;
+    }
     memset(array->words, 0, array->nwords * sizeof(uint32_t));
   }
   return array;

@@ -19,12 +19,19 @@ static TDLarrayEntry* Entry(const TDLarray* array, int index, const char* functi
 TDLarray* LarrayCreate(int nentries) {
   if (nentries < 0) ZuErrorHandler(ERR_FATAL, "in LarrayCreate(): size %d?", nentries);
   TDLarray* array = ZuNew<TDLarray>();
-  array->defined = ListCreate();
+  array->defined = nullptr;
   array->nentries = nentries;
   array->entries = nullptr;
-  if (nentries > 0) {
-    array->entries = static_cast<TDLarrayEntry*>(ZuMemAllocArray(nentries, sizeof(TDLarrayEntry)));
-    memset(array->entries, 0, nentries * sizeof(TDLarrayEntry));
+  // an array that cannot be had whole goes again (kernel/base/command.h)
+  try {
+    array->defined = ListCreate();
+    if (nentries > 0) {
+      array->entries = static_cast<TDLarrayEntry*>(ZuMemAllocArray(nentries, sizeof(TDLarrayEntry)));
+      memset(array->entries, 0, nentries * sizeof(TDLarrayEntry));
+    }
+  } catch (...) {
+    LarrayDestroy(array);
+    throw;
   }
   return array;
 }

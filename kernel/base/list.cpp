@@ -28,6 +28,18 @@ TDList* ListDestroy(TDList* list) {
   return nullptr;
 }
 
+TDItem* ListAppendData(TDList* list, void* data) {
+  TDItem* item;
+  try {
+    item = ItemCreate(data);
+  } catch (...) {
+    if (list->destroy) list->destroy(data);
+    throw;
+  }
+  ListAppend(list, item);
+  return item;
+}
+
 TDList* ListCat(TDList* a, TDList* b) {
   if (!b->first) return a;
   if (a->first) {

@@ -32,6 +32,11 @@ TDList* ListCat(TDList* a, TDList* b);
 // Links the item as the last; returns the previous last item (null when the
 // list was empty).
 TDItem* ListAppend(TDList* list, TDItem* item);
+// Appends `data` in a new item and returns the item.  When no item can be
+// had (the command failed, kernel/base/command.h) a list that owns its
+// data (destroy callback) releases `data` before the failure passes on, so
+// that a record made for the list is never lost on its way in.
+TDItem* ListAppendData(TDList* list, void* data);
 TDList* ListAppendFast(TDList* list, TDItem* item);
 void ListPush(TDList* list, TDItem* item);
 TDList* ListPushFast(TDList* list, TDItem* item);

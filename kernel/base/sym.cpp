@@ -146,7 +146,12 @@ TDSymbol* SymbolInsert(int kind, void* value, const char* name, int length) {
   symbol->next = nullptr;
   symbol->kind = kind;
   symbol->value = value;
-  symbol->name = CopyText(ArenaOf(kind), name, length);
+  try {
+    symbol->name = CopyText(ArenaOf(kind), name, length);
+  } catch (...) {
+    ZuDelete(symbol);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   TDSymbol** link = &pool->chains[Hash(symbol->name)];
   for (; *link; link = &(*link)->next) {
     int c = StrCmp((*link)->name, symbol->name);

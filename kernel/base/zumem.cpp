@@ -29,16 +29,25 @@
 #include <cstring>
 #include <sys/mman.h>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 
 namespace {
 
 int mem_init = 0;
 
-[[noreturn]] void Exhausted() {
-  ZuErrorHandler(ERR_FATAL, "memory exhausted");
-  abort();  // not reached: level 4 always ends the process
-}
+// Fault injection (ZuMemFaultSet): counting while on, request fault_at
+// refused.
+bool fault_on = false;
+long fault_at = 0;
+long fault_count = 0;
+
+// True when this request is the one to refuse.
+inline bool FaultHit() { return __builtin_expect(fault_on, 0) && ++fault_count == fault_at; }
+
+// Inside a command the command ends (std::bad_alloc); outside, the
+// process.
+[[noreturn]] void Exhausted() { CommandMemoryExhausted(); }
 
 // Byte count of `count` elements of `size` bytes; an overflow cannot be
 // served and is reported as exhaustion.
@@ -207,13 +216,28 @@ void ZuMemoryDestroy() {
 
 int ZuHaveMemory() { return mem_init; }
 
+void ZuMemFaultSet(long n) {
+  fault_on = n >= 0;
+  fault_at = n > 0 ? n : 0;
+  fault_count = 0;
+}
+
+long ZuMemFaultCount() { return fault_count; }
+
 #ifndef ZUMEM_SYSTEM_ALLOC
 
-void* ZuMemAlloc(size_t bytes) { return Alloc(bytes); }
+void* ZuMemAlloc(size_t bytes) {
+  if (FaultHit()) Exhausted();
+  return Alloc(bytes);
+}
 
-void* ZuMemAllocArray(size_t count, size_t size) { return Alloc(ArrayBytes(count, size)); }
+void* ZuMemAllocArray(size_t count, size_t size) {
+  if (FaultHit()) Exhausted();
+  return Alloc(ArrayBytes(count, size));
+}
 
 void* ZuMemTryAllocArray(size_t count, size_t size) {
+  if (FaultHit()) return nullptr;
   size_t bytes;
   if (__builtin_mul_overflow(count, size, &bytes) || bytes > SIZE_MAX - 3) return nullptr;
   if (ZuMemClass(bytes) >= 0) return Alloc(bytes);
@@ -222,6 +246,7 @@ void* ZuMemTryAllocArray(size_t count, size_t size) {
 
 void* ZuMemAllocSlot(size_t size, int cls) {
   if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");
+  if (FaultHit()) Exhausted();
   return ClassAlloc(cls);
 }
 
@@ -253,11 +278,18 @@ int ZuMemOversizeCount() {
 
 #else  // ZUMEM_SYSTEM_ALLOC
 
-void* ZuMemAlloc(size_t bytes) { return SystemAlloc(bytes); }
+void* ZuMemAlloc(size_t bytes) {
+  if (FaultHit()) Exhausted();
+  return SystemAlloc(bytes);
+}
 
-void* ZuMemAllocArray(size_t count, size_t size) { return SystemAlloc(ArrayBytes(count, size)); }
+void* ZuMemAllocArray(size_t count, size_t size) {
+  if (FaultHit()) Exhausted();
+  return SystemAlloc(ArrayBytes(count, size));
+}
 
 void* ZuMemTryAllocArray(size_t count, size_t size) {
+  if (FaultHit()) return nullptr;
   size_t bytes;
   if (__builtin_mul_overflow(count, size, &bytes) || bytes > size_t(PTRDIFF_MAX)) return nullptr;
   return malloc(bytes ? bytes : 1);
@@ -265,6 +297,7 @@ void* ZuMemTryAllocArray(size_t count, size_t size) {
 
 void* ZuMemAllocSlot(size_t size, int cls) {
   if (cls < 0 || cls >= ZU_MEM_CLASSES || size > ZuMemClassBytes(cls)) BadClass("ZuMemAllocSlot");
+  if (FaultHit()) Exhausted();
   return SystemAlloc(size ? size : ZuMemClassBytes(cls));
 }
 

@@ -36,7 +36,8 @@ void ZuMemoryDestroy();
 int ZuHaveMemory();
 
 // Allocation; a refused or overflowing request is the fatal "memory
-// exhausted".  Blocks are not cleared.  A block goes back with the same
+// exhausted", or std::bad_alloc while a command scope is open (command.h):
+// only the command fails then.  Blocks are not cleared.  A block goes back with the same
 // size (or count and size, or class) it was taken with.
 void* ZuMemAlloc(size_t bytes);
 void* ZuMemAllocArray(size_t count, size_t size);
@@ -55,6 +56,16 @@ template <class T>
 T* ZuNew() { return static_cast<T*>(ZuMemAllocSlot(sizeof(T), ZuSlotClass<T>())); }
 template <class T>
 void ZuDelete(T* p) { if (p) ZuMemFreeSlot(p, sizeof(T), ZuSlotClass<T>()); }
+
+// Fault injection for the tests of the failure paths.  From the call on
+// every allocation request (ZuMemAlloc, ZuMemAllocArray, ZuMemTryAllocArray,
+// ZuMemAllocSlot) counts as one event; event n (from 1) is refused as the
+// system would refuse it: ZuMemTryAllocArray answers null, the others end
+// as a refused request does.  n 0 only counts; a negative n switches
+// counting off (the default).
+void ZuMemFaultSet(long n);
+// Events counted since the last ZuMemFaultSet.
+long ZuMemFaultCount();
 
 // Diagnostics
 // Number of blocks on the free list of class `cls` (0 when the requests go

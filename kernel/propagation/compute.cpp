@@ -25,6 +25,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/base/command.h"
+#include "kernel/propagation/dop.h"
 #include "kernel/propagation/findindoor.h"
 #include "kernel/propagation/findrays.h"
 #include "kernel/propagation/pathcheck.h"
@@ -70,15 +72,20 @@ double MaxHeight() {
 
 void ComputeFresnel() {
   if (!(control.runflags & RUNFLAG_FRESNEL)) return;
+  // the scene and the sets go also when the run's command fails
+  struct Release {
+    ~Release() {
+      if (pcity) RayoFresnelDestroy(pcity);
+      DestroySets();
+    }
+  } release;
   if (pcity) {
     // The scene must hold every obstacle within the run's zone: the n-th
     // zone is sqrt(n) times as wide as the first.
     const int zone = control.fresnelzone > 1 ? control.fresnelzone : 1;
     RayoFresnelCreate(pcity, control.maxfresnelradius * std::sqrt(double(zone)));
     FresnelLoop(pcity);
-    RayoFresnelDestroy(pcity);
   }
-  DestroySets();
 }
 
 void FresnelLoop(TDCity* city) {
@@ -129,9 +136,10 @@ void Compute() {
   } else {
     tracecontrol.txfirst = 1;
   }
-  // A run whose receiver-sized memory cannot be had ends by std::bad_alloc
-  // (the receiver index); the settings and the sets are put back on the
-  // way out, so that the next run starts as after any other.
+  // A run whose command fails (memory refused, a result file that cannot
+  // be written: kernel/base/command.h) ends by an exception; the settings,
+  // the DOP values of the receiver under way and the sets are put back on
+  // the way out, so that the next run starts as after any other.
   try {
     if (pcity) RayPathLoop(pcity);
   } catch (...) {
@@ -139,6 +147,7 @@ void Compute() {
       TracecontrolCopy(saved, &tracecontrol);
       TracecontrolDestroy(saved);
     }
+    if (control.runflags & RUNFLAG_DOP) DopClear();
     DestroySets();
     throw;
   }
@@ -166,7 +175,15 @@ void RayPathLoop(TDCity* city) {
   int flags = VG_DYNAMIC;
   if (!tracecontrol.attenuation && !city->ground) flags |= VG_EGROUND | VG_RXGROUND;
   if (tracecontrol.search2d) flags |= VG_ECLEAR;
-  TDVGraph* vg = VGraphBuild(h, city, flags);
-  if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 1));  // paths over roofs too
+  TDVGraph* vg = nullptr;
+  {
+    // a graph that cannot get its memory goes, the setting comes back
+    CommandRelease release([&] {
+      VGraphDestroy(city->vgraph);
+      tracecontrol.search2d = saved2d;
+    });
+    vg = VGraphBuild(h, city, flags);
+    if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 1));  // paths over roofs too
+  }
   SearchRun(city, vg, PATH_OUTDOOR, saved2d, FindRayPaths);
 }

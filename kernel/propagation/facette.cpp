@@ -99,7 +99,7 @@ void FacetEmit(TDRayPathPoint* point, TDSweepElement* e, const TDCone* cone,
   }
 
   TDList* list = wall ? point->facets : point->workfacets;
-  ListAppend(list, ItemCreate(f));
+  ListAppendData(list, f);
 }
 
 void JoinFacets(TDList* list) {

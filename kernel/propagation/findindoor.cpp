@@ -1,6 +1,7 @@
 // Indoor ray-path search.
 #include "kernel/propagation/findindoor.h"
 
+#include "kernel/base/command.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
 #include "kernel/propagation/findrays.h"
@@ -35,14 +36,27 @@ void RayPathLoopIndoor(TDCity* city) {
   if (emitter) EmitterInsideIndoor(emitter, city);
   const int saved2d = tracecontrol.search2d;
   tracecontrol.search2d = 1;
-  TDVGraph* vg = VGraphBuild(city->maxheight, city, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
-  if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 0));  // no roofs indoors
+  TDVGraph* vg = nullptr;
+  {
+    // a graph that cannot get its memory goes, the setting comes back
+    CommandRelease release([&] {
+      VGraphDestroy(city->vgraph);
+      tracecontrol.search2d = saved2d;
+    });
+    vg = VGraphBuild(city->maxheight, city, VG_DYNAMIC | VG_EGROUND | VG_RXGROUND | VG_ECLEAR);
+    if (emitter) VGraphEmitterBuild(vg, emitter, NodeFlagsFor(tracecontrol, 0));  // no roofs indoors
+  }
   SearchRun(city, vg, PATH_INDOOR, saved2d, FindIndoorRayPaths);
 }
 
 void ComputeIndoor() {
+  // the run consumes the sets, also when its command fails
+  struct Sets {
+    ~Sets() {
+      emitter = EmitterDestroy(emitter);
+      receiver = ReceiverDestroy(receiver);
+    }
+  } sets;
   tracecontrol.txfirst = 1;
   if (pcity) RayPathLoopIndoor(pcity);
-  emitter = EmitterDestroy(emitter);
-  receiver = ReceiverDestroy(receiver);
 }

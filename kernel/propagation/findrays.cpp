@@ -33,6 +33,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/larray.h"
@@ -70,8 +71,18 @@ bool Marked(const TDLarray* a, int index) { return index >= 0 && index < a->nent
 
 inline TDRayPathPoint* P(const TDItem* item) { return static_cast<TDRayPathPoint*>(item->data); }
 
+// Inserts the point p, which the caller made and owns, after `item`.  When
+// its item cannot be had (the run's command failed, kernel/base/command.h)
+// p is released on the way out.
 TDItem* InsertAfter(TDList* path, TDItem* item, TDRayPathPoint* p) {
-  return ListInsertAsSucc(path, item, ItemCreate(p));
+  TDItem* it;
+  try {
+    it = ItemCreate(p);
+  } catch (...) {
+    RayPathPointDestroy(p);
+    throw;
+  }
+  return ListInsertAsSucc(path, item, it);
 }
 
 void Unlink(TDList* path, TDItem* item) {
@@ -79,18 +90,52 @@ void Unlink(TDList* path, TDItem* item) {
   ItemDestroy(item);
 }
 
-// Calls f(path) with every free receiver appended as the last point.
+// Takes the point of `item` out of the path and releases it.
+void Drop(TDList* path, TDItem* item) {
+  TDRayPathPoint* p = static_cast<TDRayPathPoint*>(item->data);
+  Unlink(path, item);
+  RayPathPointDestroy(p);
+}
+
+// Calls f(path) with the point p, which the caller made, appended: taken
+// out and released afterwards, also when the command fails on the way.
+template <class F>
+void WithAppended(TDList* path, TDRayPathPoint* p, F f) {
+  TDItem* it = nullptr;
+  try {
+    it = ItemCreate(p);
+    ListAppend(path, it);
+    f(path);
+  } catch (...) {
+    if (it) Unlink(path, it);
+    RayPathPointDestroy(p);
+    throw;
+  }
+  Drop(path, it);
+}
+
+// Calls f(path) with every free receiver appended as the last point.  The
+// search's own points leave the path again also when the run's command
+// fails on the way: every scope that inserts a point takes it out again.
 template <class F>
 void ForEachReceiver(TDList* path, F f) {
   if (!receiver) return;
   TDRayPathPoint* rp = RayPathPointCreate();
-  TDAposition pos;
-  for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
-    RayPathPointSetAntenna(rp, a, RPP_RECEIVER);
-    TDItem* it = ItemCreate(rp);
-    ListAppend(path, it);
-    f(path);
-    Unlink(path, it);
+  TDItem* it = nullptr;
+  try {
+    TDAposition pos;
+    for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
+      RayPathPointSetAntenna(rp, a, RPP_RECEIVER);
+      it = ItemCreate(rp);
+      ListAppend(path, it);
+      f(path);
+      Unlink(path, it);
+      it = nullptr;
+    }
+  } catch (...) {
+    if (it) Unlink(path, it);
+    RayPathPointDestroy(rp);
+    throw;
   }
   RayPathPointDestroy(rp);
 }
@@ -184,6 +229,10 @@ void SearchRun(TDCity* c, TDVGraph* vg, PathMode mode, int saved2d, void (*find)
   if (emitter && receiver) find(vg);
 }
 
+int SearchActive() {
+  return city || search_vgraph || facet_indices || point_indices || RxIndexCount() > 0;
+}
+
 void SetNormals(TDRayPathPoint* p, const TDSegment* s) {
   p->normal1 = {s->normal.x, s->normal.y, 0.0};
   p->normal2 = {0.0, 0.0, 1.0};
@@ -212,39 +261,38 @@ void FindLOSPaths(TDVGraph* vg, TDList* path) {
     ForEachReceiver(path, [](TDList* p) { LOSPaths(p); });
     return;
   }
-  for (TDNode* n = vg->egraph ? vg->egraph->firstnode : nullptr; n; n = n->next) {
-    TDRayPathPoint* tp = VGraphNode2RPPoint(n);
-    TDItem* it = ItemCreate(tp);
-    ListAppend(path, it);
-    LOSPaths(path);
-    Unlink(path, it);
-    RayPathPointDestroy(tp);
-  }
+  for (TDNode* n = vg->egraph ? vg->egraph->firstnode : nullptr; n; n = n->next)
+    WithAppended(path, VGraphNode2RPPoint(n), [](TDList* p) { LOSPaths(p); });
 }
 
 void AdjVDiffPath(TDList* path, const TDRayPathPoint* t, TDPoint* n) {
   TDRayPathPoint* a = RayPathPointCopy(t);
   a->type = RPP_ADJVDIFFRACTION;
-  TDRayPathPoint* b = nullptr;
-  if (n->gnode) {
-    b = VGraphNode2RPPoint(n->gnode);
-  } else {
-    b = RayPathPointCreate();
-    b->corner = n;
-    b->index = n->index;
-    b->material = n->material;
-    b->x = n->x, b->y = n->y, b->z = n->z;
-  }
-  b->type = RPP_ADJVDIFFRACTION;
-  SetCornerNormals(b);
-  b->inangle = RayPathPointAngle(a, b);
   TDItem* ai = InsertAfter(path, path->first, a);
-  TDItem* bi = InsertAfter(path, ai, b);
-  CheckRayPath(path, tracecontrol.adjvdiff, GroundIf(tracecontrol.adjvdiffground));
-  Unlink(path, bi);
-  Unlink(path, ai);
-  RayPathPointDestroy(b);
-  RayPathPointDestroy(a);
+  TDItem* bi = nullptr;
+  try {
+    TDRayPathPoint* b = nullptr;
+    if (n->gnode) {
+      b = VGraphNode2RPPoint(n->gnode);
+    } else {
+      b = RayPathPointCreate();
+      b->corner = n;
+      b->index = n->index;
+      b->material = n->material;
+      b->x = n->x, b->y = n->y, b->z = n->z;
+    }
+    b->type = RPP_ADJVDIFFRACTION;
+    SetCornerNormals(b);
+    b->inangle = RayPathPointAngle(a, b);
+    bi = InsertAfter(path, ai, b);
+    CheckRayPath(path, tracecontrol.adjvdiff, GroundIf(tracecontrol.adjvdiffground));
+  } catch (...) {
+    if (bi) Drop(path, bi);
+    Drop(path, ai);
+    throw;
+  }
+  Drop(path, bi);
+  Drop(path, ai);
 }
 
 void FindAdjVDiffPaths(TDVGraph*, TDList* path) {
@@ -255,6 +303,7 @@ void FindAdjVDiffPaths(TDVGraph*, TDList* path) {
       TDEdge* e = static_cast<TDEdge*>(ei->data);
       if (!e->to) continue;
       TDRayPathPoint* t = VGraphTargetNode2RPPoint(e);
+      CommandRelease drop([t] { RayPathPointDestroy(t); });
       t->inangle = e->angle;
       SetCornerNormals(t);
       first->clear = (e->mark & EDGEMARK_CLEAR) != 0;  // the leg to the corner is the edge's
@@ -271,6 +320,7 @@ void ScattererPaths(TDList* path) {
   TDRayPathPoint* sp = RayPathPointCreate();
   sp->type = RPP_SCATTERER;
   TDItem* si = InsertAfter(path, path->first, sp);
+  CommandRelease drop([&] { Drop(path, si); });
   TDRayPathPoint* first = P(path->first);
   TDRayPathPoint* last = P(path->last);
   auto try_at = [&](double x, double y, double z, int material) {
@@ -323,14 +373,8 @@ void FindScattererPaths(TDVGraph*, TDList* path) {
     return;
   }
   for (TDNode* n = search_vgraph && search_vgraph->egraph ? search_vgraph->egraph->firstnode : nullptr; n;
-       n = n->next) {
-    TDRayPathPoint* tp = VGraphNode2RPPoint(n);
-    TDItem* it = ItemCreate(tp);
-    ListAppend(path, it);
-    ScattererPaths(path);
-    Unlink(path, it);
-    RayPathPointDestroy(tp);
-  }
+       n = n->next)
+    WithAppended(path, VGraphNode2RPPoint(n), [](TDList* p) { ScattererPaths(p); });
 }
 
 void HDiffPath(TDList* path, const TDFacet* f) {
@@ -356,6 +400,7 @@ void HDiffPath(TDList* path, const TDFacet* f) {
     if (!(bits & v.bit) || !v.on) continue;
     TDRayPathPoint* r = RoofPoint(RPP_ROOFEDGE, s, out.ox + v.at * out.ex, out.oy + v.at * out.ey);
     TDItem* ri = InsertAfter(path, path->first, r);
+    CommandRelease drop([&] { Drop(path, ri); });
     CheckRayPath(path, v.direct, v.ground);
     Unlink(path, ri);
     RayPathPointDestroy(r);
@@ -388,12 +433,24 @@ void AdjHDiffPathFlattop(TDList* path, TDSegment* e1) {
     TDVector2 p, q;
     if (!AcrossRoofPoints(f, e1, e2, u, v, &p, &q)) return;
     TDRayPathPoint* r1 = RoofPoint(RPP_ACROSSROOF, e1, p.x, p.y);
-    TDRayPathPoint* r2 = RoofPoint(RPP_ACROSSROOF, e2, q.x, q.y);
+    TDRayPathPoint* r2 = nullptr;
+    TDItem* ni = nullptr;
+    TDItem* fi = nullptr;
+    // what is not yet in the path goes when the command fails
+    CommandRelease drop([&] {
+      if (fi) Unlink(path, fi);
+      if (ni) Unlink(path, ni);
+      RayPathPointDestroy(r2);
+      RayPathPointDestroy(r1);
+    });
+    r2 = RoofPoint(RPP_ACROSSROOF, e2, q.x, q.y);
     r1->material = r2->material = e1->entity->material;
     TDRayPathPoint* near = firstabout1 ? r1 : r2;
     TDRayPathPoint* far = firstabout1 ? r2 : r1;
-    TDItem* ni = InsertAfter(path, path->first, near);
-    TDItem* fi = InsertAfter(path, ni, far);
+    TDItem* item = ItemCreate(near);
+    ni = ListInsertAsSucc(path, path->first, item);
+    item = ItemCreate(far);
+    fi = ListInsertAsSucc(path, ni, item);
     CheckRayPath(path, direct, ground);
     Unlink(path, fi);
     Unlink(path, ni);
@@ -469,7 +526,7 @@ void GatherDPoints(TDRayPathPoint* m) {
         LarrayDefine(point_indices, c->index, 1);
         TDEdge* e = TargetEdgeCreate(c->gnode);
         e->angle = std::atan2(c->y - m->image.y, c->x - m->image.x);
-        ListAppend(m->edges, ItemCreate(e));
+        ListAppendData(m->edges, e);
       }
     }
     it = it->succ;
@@ -514,10 +571,15 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
       t->inangle = q->outangle;
       SetCornerNormals(t);
       TDItem* ti = InsertAfter(path, item, t);
-      CheckRayPathAll(path, tracecontrol.vdiff, GroundIf(tracecontrol.vdiffground));
-      if (D > 1 || (dr && R > 0)) {
-        TargetsFromNode(t, t->node, GRAPH_CORNER);
-        if (t->edges->count && DepthAllows(path)) RecFindRayPaths(path, ti, dr ? R : 0, D - 1);
+      try {
+        CheckRayPathAll(path, tracecontrol.vdiff, GroundIf(tracecontrol.vdiffground));
+        if (D > 1 || (dr && R > 0)) {
+          TargetsFromNode(t, t->node, GRAPH_CORNER);
+          if (t->edges->count && DepthAllows(path)) RecFindRayPaths(path, ti, dr ? R : 0, D - 1);
+        }
+      } catch (...) {
+        Drop(path, ti);
+        throw;
       }
       Unlink(path, ti);
       RayPathPointDestroy(t);
@@ -535,19 +597,25 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
       m->material = s->material;
       m->normal1 = {s->normal.x, s->normal.y, 0.0};
       TDItem* mi = InsertAfter(path, item, m);
-      CheckRayPathAll(path, tracecontrol.reflection, GroundIf(tracecontrol.reflectionground));
-      if (R > 1 || (dr && D > 0)) {
-        // no later point of a path lies farther from the image than the
-        // path's reach (SearchReach): the sweep need not look beyond it
-        const double reach = SearchReach(path);
-        SweepSetReach(reach >= 0.0 ? reach : HUGE_VAL);
-        const int seen = FacetVisibility(city, m);
-        SweepSetReach(HUGE_VAL);
-        if (seen) {
-          GatherDPoints(m);
-          if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
-          ReleaseDPoints(m);
+      try {
+        CheckRayPathAll(path, tracecontrol.reflection, GroundIf(tracecontrol.reflectionground));
+        if (R > 1 || (dr && D > 0)) {
+          // no later point of a path lies farther from the image than the
+          // path's reach (SearchReach): the sweep need not look beyond it
+          const double reach = SearchReach(path);
+          SweepSetReach(reach >= 0.0 ? reach : HUGE_VAL);
+          const int seen = FacetVisibility(city, m);
+          SweepSetReach(HUGE_VAL);
+          if (seen) {
+            GatherDPoints(m);
+            if (DepthAllows(path)) RecFindRayPaths(path, mi, R - 1, dr ? D : 0);
+            ReleaseDPoints(m);
+          }
         }
+      } catch (...) {
+        SweepSetReach(HUGE_VAL);  // the next search sweeps without bound
+        Drop(path, mi);
+        throw;
       }
       Unlink(path, mi);
       RayPathPointDestroy(m);
@@ -558,14 +626,43 @@ int RecFindRayPaths(TDList* path, TDItem* item, int R, int D) {
 
 namespace {
 
+// The candidate path of one transmitter (or receiver): its first point,
+// and the list that the search grows and shrinks.  Both go at the end of
+// the scope, also when the run's command fails on the way (the points the
+// search inserted have left the list by then).
+class Candidate {
+ public:
+  explicit Candidate(TDRayPathPoint* first) : first_(first) {
+    try {
+      path_ = ListCreate();
+      ListAppend(path_, ItemCreate(first));
+    } catch (...) {
+      ListDestroy(path_);
+      RayPathPointDestroy(first);
+      throw;
+    }
+  }
+  ~Candidate() {
+    ListDestroy(path_);
+    RayPathPointDestroy(first_);
+  }
+  Candidate(const Candidate&) = delete;
+  Candidate& operator=(const Candidate&) = delete;
+  TDList* path() const { return path_; }
+
+ private:
+  TDRayPathPoint* first_;
+  TDList* path_ = nullptr;
+};
+
 void FromTransmitters(TDVGraph* vg) {
   const TDTracecontrol& t = tracecontrol;
   for (TDNode* n = vg->egraph ? vg->egraph->firstnode : nullptr; n; n = n->next) {
     // A transmitter inside an object radiates nothing into the environment.
     if (n->aposition && n->aposition->inside) continue;
     TDRayPathPoint* tp = VGraphNode2RPPoint(n);
-    TDList* path = ListCreate();
-    ListAppend(path, ItemCreate(tp));
+    Candidate candidate(tp);
+    TDList* path = candidate.path();
     if (t.los || t.losground) FindLOSPaths(vg, path);
     if (t.adjvdiff || t.adjvdiffground) {
       TargetsFromNode(tp, n, GRAPH_EMITTER);
@@ -582,8 +679,6 @@ void FromTransmitters(TDVGraph* vg) {
       const int D = (t.vdiff || t.vdiffground) ? t.maxvdiffractions : 0;
       RecFindRayPaths(path, path->first, R, D);
     }
-    ListDestroy(path);
-    RayPathPointDestroy(tp);
   }
 }
 
@@ -604,20 +699,20 @@ void FromReceivers(TDVGraph* vg) {
     }
     if (dop) DopBegin(a->index);
     TDNode* rn = VGraphReceiverInsert(vg, a, NodeFlagsFor(t, 0));  // no paths over roofs from here
-    TDRayPathPoint* rp = VGraphNode2RPPoint(rn);
-    TDList* path = ListCreate();
-    ListAppend(path, ItemCreate(rp));
-    if (t.los || t.losground) FindLOSPaths(vg, path);
-    if (t.adjvdiff || t.adjvdiffground) {
-      TargetsFromNode(rp, rn, GRAPH_RECEIVER);
-      FindAdjVDiffPaths(vg, path);
+    {
+      Candidate candidate(VGraphNode2RPPoint(rn));
+      TDList* path = candidate.path();
+      TDRayPathPoint* rp = P(path->first);
+      if (t.los || t.losground) FindLOSPaths(vg, path);
+      if (t.adjvdiff || t.adjvdiffground) {
+        TargetsFromNode(rp, rn, GRAPH_RECEIVER);
+        FindAdjVDiffPaths(vg, path);
+      }
+      if (t.scatterer) FindScattererPaths(vg, path);
+      if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground)
+        ZuErrorHandler(ERR_WARNING, "in FindHDiffPaths(): not implemented!");
+      if (t.maxreflections > 0 || t.maxvdiffractions > 0) ZuErrorHandler(ERR_WARNING, "RtoE version not implemented");
     }
-    if (t.scatterer) FindScattererPaths(vg, path);
-    if (t.roofedge || t.roofedgeground || t.acrossroof || t.acrossroofground)
-      ZuErrorHandler(ERR_WARNING, "in FindHDiffPaths(): not implemented!");
-    if (t.maxreflections > 0 || t.maxvdiffractions > 0) ZuErrorHandler(ERR_WARNING, "RtoE version not implemented");
-    ListDestroy(path);
-    RayPathPointDestroy(rp);
     GraphNodeDestroy(vg->rgraph, rn);
     uidata.progress += ntx;
     if (dop) DopCompute(a->index);

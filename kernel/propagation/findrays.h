@@ -30,9 +30,15 @@ void SearchEnd();
 // One whole search of `mode` over `vgraph` (SearchBegin, the progress
 // total, `find` when both sets exist, SearchEnd), after which the graph
 // and its emitter nodes are destroyed and tracecontrol.search2d is
-// `saved2d` again, also when the search throws (a receiver index that
-// cannot get its memory): the exception then goes on to the run's caller.
+// `saved2d` again, also when the search throws (the run's command failed:
+// memory refused, a result file that cannot be written,
+// kernel/base/command.h): the exception then goes on to the run's caller.
 void SearchRun(TDCity* city, TDVGraph* vgraph, PathMode mode, int saved2d, void (*find)(TDVGraph*));
+
+// Queries
+// 1 while a search holds working state (from SearchBegin to SearchEnd):
+// the environment and graph it searches, its marks, the receiver index.
+int SearchActive();
 
 // The whole search of a run: from the transmitters (tracecontrol.txfirst
 // 1), or line of sight from the receivers for multi-line-of-sight and DOP

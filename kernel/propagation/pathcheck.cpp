@@ -35,6 +35,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/base/command.h"
 #include "kernel/base/barray.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -88,7 +89,9 @@ inline TDVector3 Ref(const TDRayPathPoint* p) { return {p->x, p->y, p->z}; }
 
 // Takes a point the check inserted (a ground point) out of the path again
 // and frees its item and the point: the path is as before the insertion.
+// Nothing for a null item (no point was inserted).
 void RemoveInsertedPoint(TDList* path, TDItem* item) {
+  if (!item) return;
   TDRayPathPoint* point = P(item);
   ListRemoveItem(path, item);
   ItemDestroy(item);
@@ -202,6 +205,19 @@ TDRayPathPoint* GroundPointCreate() {
   g->normal1 = {0.0, 0.0, 1.0};
   g->normal2 = {0.0, 0.0, 1.0};
   return g;
+}
+
+// A new ground point in *g and its item, not yet linked; neither when the
+// command fails on the way (kernel/base/command.h).  The only records
+// CalculatePathGrd makes.
+TDItem* GroundItem(TDRayPathPoint** g) {
+  *g = GroundPointCreate();
+  try {
+    return ItemCreate(*g);
+  } catch (...) {
+    *g = RayPathPointDestroy(*g);
+    throw;
+  }
 }
 
 // Places g in plan at the fraction f of the way from a to b, at height
@@ -425,10 +441,9 @@ int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMod
     // p -> ground -> x; the ground point divides p -> x at the fraction
     // e / (e + p's height) measured from x.
     const double e = x->pathpos.z, hp = p->pathpos.z;
-    g = GroundPointCreate();
+    gi = GroundItem(&g);
     PlaceBetween(g, x, p, e / (e + hp), 0.0);
     g->cumdistance = p->cumdistance + (x->cumdistance - p->cumdistance) * hp / (e + hp);
-    gi = ItemCreate(g);
     ListInsertAsPred(path, xi, gi);
   };
   // x at the height |e| of the unfolded line, where `valid` allows it; a
@@ -479,10 +494,9 @@ int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMod
         } else if (groundkind == GROUND_AFTER_EDGE) {
           // x -> ground -> next, dividing x -> last at b / (b + x.z) from the last point.
           const double f = b / (b + x->z);
-          g = GroundPointCreate();
+          gi = GroundItem(&g);
           PlaceBetween(g, last, x, f, 0.0);
           g->cumdistance = x->cumdistance + (1.0 - f) * (last->cumdistance - x->cumdistance);
-          gi = ItemCreate(g);
           ListInsertAsSucc(path, it, gi);
           it = gi;  // the walk goes on after the ground point
         }
@@ -512,10 +526,9 @@ int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMod
     if (std::fabs(L - c) < tr) {
       status = PATH_GROUND_CLOSE;
     } else {
-      g = GroundPointCreate();
+      gi = GroundItem(&g);
       last->pathpos = Ref(last);
       PlaceBetween(g, p, last, hp / (hp + b), 0.0);
-      gi = ItemCreate(g);
       ListInsertAsSucc(path, pi, gi);
     }
   }
@@ -531,7 +544,7 @@ int CalculatePathGrd(TDList* path, GroundKind groundkind, TDItem** item, PathMod
       status = PATH_DEGENERATE;
   }
   if (status) {
-    if (gi) RemoveInsertedPoint(path, gi);
+    RemoveInsertedPoint(path, gi);
     return status;
   }
   *item = gi;
@@ -550,12 +563,14 @@ TDList* CalculatePathCeil(const TDList* path, double H) {
   if (!(sc >= tolerance.reflheight) || !(L - sc >= tolerance.reflheight)) return nullptr;
 
   TDList* v = ListCreate1(RayPathPointDestroyData);
+  // the list owns its points: a list that cannot be made whole goes
+  CommandRelease drop([&v] { ListDestroy(v); });
   auto append = [&](TDRayPathPoint* q) {
     if (v->last) {
       TDRayPathPoint* r = P(v->last);
       r->distance = std::hypot(q->pathpos.x - r->pathpos.x, q->pathpos.y - r->pathpos.y);
     }
-    ListAppend(v, ItemCreate(q));
+    ListAppendData(v, q);
   };
   TDRayPathPoint* q = RayPathPointCopy(first);
   q->pathpos = Ref(first);
@@ -680,6 +695,10 @@ void ComputePath(int ground, TDList* path, PathMode mode) {
   }
 }
 
+namespace {
+
+}  // namespace
+
 int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground) {
   searchcounts.candidates++;
   int s = CalculateDistances(path, PATH_INDOOR);
@@ -702,20 +721,30 @@ int CheckRayPathIndoor(TDList* path, int direct, GroundKind ground) {
   clear = clear && indoor_reuseclear;
   TDItem* gi = nullptr;
   const int g = CalculatePathGrd(path, GROUND_ANY, &gi, PATH_INDOOR);
-  if (g) {
-    s |= g;
-  } else if (clear || TracePath(path, PATH_INDOOR)) {
-    ComputePath(1, path, PATH_INDOOR);
-    clear = indoor_reuseclear;
-  } else {
-    s |= PATH_GROUND_BLOCKED;
+  try {
+    if (g) {
+      s |= g;
+    } else if (clear || TracePath(path, PATH_INDOOR)) {
+      ComputePath(1, path, PATH_INDOOR);
+      clear = indoor_reuseclear;
+    } else {
+      s |= PATH_GROUND_BLOCKED;
+    }
+  } catch (...) {
+    RemoveInsertedPoint(path, gi);
+    throw;
   }
-  if (gi) RemoveInsertedPoint(path, gi);
+  RemoveInsertedPoint(path, gi);
   TDList* v = CalculatePathCeil(path, indoor_ceiling);
-  if (v && (clear || TracePath(v, PATH_INDOOR)))
-    ComputePath(1, v, PATH_INDOOR);
-  else
-    s |= PATH_CEILING;
+  try {
+    if (v && (clear || TracePath(v, PATH_INDOOR)))
+      ComputePath(1, v, PATH_INDOOR);
+    else
+      s |= PATH_CEILING;
+  } catch (...) {
+    RayPathListDestroy(v);
+    throw;
+  }
   RayPathListDestroy(v);
   return s;
 }
@@ -737,15 +766,20 @@ int CheckRayPath(TDList* path, int direct, GroundKind groundkind) {
   if (groundkind) {
     TDItem* gi = nullptr;
     const int g = CalculatePathGrd(path, groundkind, &gi);
-    if (!g) {
-      if (TracePath(path))
-        ComputePath(1, path);
-      else
-        s |= PATH_GROUND_BLOCKED;
-    } else {
-      s |= g;
+    try {
+      if (!g) {
+        if (TracePath(path))
+          ComputePath(1, path);
+        else
+          s |= PATH_GROUND_BLOCKED;
+      } else {
+        s |= g;
+      }
+    } catch (...) {
+      RemoveInsertedPoint(path, gi);
+      throw;
     }
-    if (gi) RemoveInsertedPoint(path, gi);
+    RemoveInsertedPoint(path, gi);
   }
   return s;
 }
@@ -825,15 +859,27 @@ double ReflectionReach(const TDList* path, const TDRayPathPoint* last, int direc
 // Every free receiver through the set's iterator, a copy of each position.
 int CheckRayPathEachReceiver(TDList* path, int direct, GroundKind groundkind) {
   TDRayPathPoint* point = RayPathPointCreate();
+  TDItem* it = nullptr;
   TDAposition pos;
   int s = 0;
-  for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
-    RayPathPointSetAntenna(point, a, RPP_RECEIVER);
-    TDItem* it = ItemCreate(point);
-    ListAppend(path, it);
-    s |= CheckRayPath(path, direct, groundkind);
-    ListRemoveItem(path, it);
-    ItemDestroy(it);
+  try {
+    for (TDAposition* a = ReceiverFirstIn(receiver, &pos); a; a = ReceiverNextIn(receiver, &pos)) {
+      RayPathPointSetAntenna(point, a, RPP_RECEIVER);
+      it = ItemCreate(point);
+      ListAppend(path, it);
+      s |= CheckRayPath(path, direct, groundkind);
+      ListRemoveItem(path, it);
+      ItemDestroy(it);
+      it = nullptr;
+    }
+  } catch (...) {
+    // the command failed (kernel/base/command.h): the point leaves the path
+    if (it) {
+      ListRemoveItem(path, it);
+      ItemDestroy(it);
+    }
+    RayPathPointDestroy(point);
+    throw;
   }
   RayPathPointDestroy(point);
   return s;
@@ -848,39 +894,50 @@ int CheckRayPathAll(TDList* path, int direct, GroundKind groundkind) {
   // One receiver point stays appended; each check rewrites its position.
   TDRayPathPoint* before = P(path->last);
   TDRayPathPoint* point = RayPathPointCreate();
-  TDItem* it = ItemCreate(point);
-  ListAppend(path, it);
+  TDItem* it = nullptr;
   int s = 0;
-  auto check = [&](int k) {
-    RxIndexPoint(k, point);
-    s |= CheckRayPath(path, direct, groundkind);
-  };
-  // After a reflection only receivers in the wedge from its image through
-  // its facet can pass the reflection-point test.  Either query answers -1
-  // where it cannot answer safely: then every receiver.
-  const int* candidates = nullptr;
-  int n = -1;
-  if (before->type == RPP_REFLECTION && before->facet) {
-    const TDVector2 image{before->image.x, before->image.y};
-    n = RxIndexWedge(&image, before->facet, &candidates, ReflectionReach(path, before, direct, groundkind));
-  } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
-    // After a corner only receivers in the sectors of its shadow-boundary
-    // test (ShadowPass) can pass.
-    RayPathPointReflAngle(before);
-    const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
-    const TDVector2 apex{before->x, before->y};
-    n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
-  } else if (before->type == RPP_VDIFFRACTION) {
-    // After a corner that the ray passes from above, only receivers near
-    // enough for the ray to stay below its top (CornerReach).
-    const double reach = CornerReach(path, before, direct, groundkind);
-    const TDVector2 centre{before->x, before->y};
-    if (reach >= 0.0) n = RxIndexDisk(&centre, reach, &candidates);
-  }
-  if (n >= 0) {
-    for (int i = 0; i < n; ++i) check(candidates[i]);
-  } else {
-    for (int k = 0, all = RxIndexCount(); k < all; ++k) check(k);
+  try {
+    it = ItemCreate(point);
+    ListAppend(path, it);
+    auto check = [&](int k) {
+      RxIndexPoint(k, point);
+      s |= CheckRayPath(path, direct, groundkind);
+    };
+    // After a reflection only receivers in the wedge from its image through
+    // its facet can pass the reflection-point test.  Either query answers -1
+    // where it cannot answer safely: then every receiver.
+    const int* candidates = nullptr;
+    int n = -1;
+    if (before->type == RPP_REFLECTION && before->facet) {
+      const TDVector2 image{before->image.x, before->image.y};
+      n = RxIndexWedge(&image, before->facet, &candidates, ReflectionReach(path, before, direct, groundkind));
+    } else if (before->type == RPP_VDIFFRACTION && before->corner && tracecontrol.shadowboundary != 0.0) {
+      // After a corner only receivers in the sectors of its shadow-boundary
+      // test (ShadowPass) can pass.
+      RayPathPointReflAngle(before);
+      const double centres[2] = {before->reflangle1, before->twoboundaries ? before->reflangle2 : before->inangle};
+      const TDVector2 apex{before->x, before->y};
+      n = RxIndexSectors(&apex, centres, 2, tracecontrol.shadowboundary, &candidates);
+    } else if (before->type == RPP_VDIFFRACTION) {
+      // After a corner that the ray passes from above, only receivers near
+      // enough for the ray to stay below its top (CornerReach).
+      const double reach = CornerReach(path, before, direct, groundkind);
+      const TDVector2 centre{before->x, before->y};
+      if (reach >= 0.0) n = RxIndexDisk(&centre, reach, &candidates);
+    }
+    if (n >= 0) {
+      for (int i = 0; i < n; ++i) check(candidates[i]);
+    } else {
+      for (int k = 0, all = RxIndexCount(); k < all; ++k) check(k);
+    }
+  } catch (...) {
+    // the command failed (kernel/base/command.h): the point leaves the path
+    if (it) {
+      ListRemoveItem(path, it);
+      ItemDestroy(it);
+    }
+    RayPathPointDestroy(point);
+    throw;
   }
   ListRemoveItem(path, it);
   ItemDestroy(it);

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/city.h"
@@ -187,9 +188,15 @@ void RecMakeQuadTree(TDQuadtree* n, const TDQuadWall* walls, int leafsize, int d
   // four children at the midpoints
   const double xm = (n->xmin + n->xmax) / 2.0, ym = (n->ymin + n->ymax) / 2.0;
   static const int kQuadrant[4] = {QUAD_UL, QUAD_UR, QUAD_LL, QUAD_LR};
-  int* lists[4];
+  int* lists[4] = {nullptr, nullptr, nullptr, nullptr};
   int counts[4] = {0, 0, 0, 0};
   int pieces[4] = {0, 0, 0, 0};
+  // the children belong to the node from their making; the lists go when
+  // the build's command fails (kernel/base/command.h)
+  CommandRelease drop([&] {
+    for (int*& l : lists)
+      if (l) ZuMemFreeArray(l, n->nindices, sizeof(int));
+  });
   for (int i = 0; i < 4; i++) {
     TDQuadtree* c = QuadtreeCreate(n, kQuadrant[i]);
     const int left = i == 0 || i == 2, upper = i < 2;
@@ -226,6 +233,7 @@ void RecMakeQuadTree(TDQuadtree* n, const TDQuadWall* walls, int leafsize, int d
       c->nindices = counts[i];
       ZuMemFreeArray(lists[i], n->nindices, sizeof(int));
     }
+    lists[i] = nullptr;
     if (useless) {
       RecQuadtreeDestroy(c);
       n->child[i] = nullptr;
@@ -406,30 +414,30 @@ int FacingSide(Direction dir) {
 
 // The leaves across one side of `leaf`: climb while on that side, step
 // across, follow the path back down mirrored as far as the tree goes.
-TDQuadlist* LeafList(TDQuadtree* leaf, Direction dir) {
+void LeafList(TDQuadtree* leaf, Direction dir, TDQuadlist** list) {
   int path[kMaxDepth + 1];
   int depth = 0;
   TDQuadtree* n = leaf;
   for (;;) {
     if (n->quadrant < QUAD_ROOT || n->quadrant > QUAD_LR)
       ZuErrorHandler(ERR_FATAL, "in MakeLeafList(): branch type?");
-    if (n->quadrant == QUAD_ROOT) return nullptr;  // the outer boundary
+    if (n->quadrant == QUAD_ROOT) return;  // the outer boundary
     if (!OnSide(dir, n->quadrant)) break;
     path[depth++] = n->quadrant;
     n = n->parent;
   }
   n = n->parent->child[Mirror(dir, n->quadrant) - 1];
   while (depth > 0 && !IsLeaf(n)) n = n->child[Mirror(dir, path[--depth]) - 1];
-  TDQuadlist* list = nullptr;
-  FindAllLeaves(FacingSide(dir), n, &list);
-  return list;
+  FindAllLeaves(FacingSide(dir), n, list);
 }
 
+// The lists grow in place: a cell made is in its list (and goes with the
+// tree) also when the command fails before the list is whole.
 void MakeLeafList(TDQuadtree* leaf) {
-  leaf->north = LeafList(leaf, NORTH);
-  leaf->south = LeafList(leaf, SOUTH);
-  leaf->west = LeafList(leaf, WEST);
-  leaf->east = LeafList(leaf, EAST);
+  LeafList(leaf, NORTH, &leaf->north);
+  LeafList(leaf, SOUTH, &leaf->south);
+  LeafList(leaf, WEST, &leaf->west);
+  LeafList(leaf, EAST, &leaf->east);
 }
 
 void RecMakeNeighborLists(TDQuadtree* n) {
@@ -450,9 +458,13 @@ void RecMakeNeighborLists(TDQuadtree* n) {
 
 int quadtree_crossings = 1;
 
+// A build that cannot get its memory (the command failed,
+// kernel/base/command.h) leaves no tree: what it made goes (every array
+// with its length), and the next search builds the tree afresh.
 void QuadtreeMake(TDCity* city) {
   city->quadtree = QuadtreeDestroy(city->quadtree);
   TDQuadtree* root = QuadtreeCreate(nullptr, QUAD_ROOT);
+  CommandRelease drop_tree([root] { QuadtreeDestroy(root); });
   SetBox(root, city->xmin, city->ymin, city->xmax, city->ymax);
   root->top = city->maxheight;
   root->leaflimit = control.leafsegments;
@@ -460,29 +472,39 @@ void QuadtreeMake(TDCity* city) {
   // to no cell: they are left out, so no query meets them
   const int n = std::max(city->segments ? city->nsegments : 0, 0);
   if (n > 0) {
-    root->indices = static_cast<int*>(ZuMemAllocArray(n, sizeof(int)));
+    int* all = static_cast<int*>(ZuMemAllocArray(n, sizeof(int)));
+    int kept = 0;
     for (int k = 0; k < n; k++) {
       const TDSegment* s = city->segments[k];
       if (std::isfinite(s->start->x) && std::isfinite(s->start->y) && std::isfinite(s->end->x) &&
           std::isfinite(s->end->y))
-        root->indices[root->nindices++] = k;
+        all[kept++] = k;
     }
-    if (root->nindices < n) {
-      int* kept = root->nindices ? static_cast<int*>(ZuMemAllocArray(root->nindices, sizeof(int))) : nullptr;
-      std::copy(root->indices, root->indices + root->nindices, kept);
-      ZuMemFreeArray(root->indices, n, sizeof(int));
-      root->indices = kept;
+    if (kept < n) {
+      int* fit = nullptr;
+      try {
+        fit = kept ? static_cast<int*>(ZuMemAllocArray(kept, sizeof(int))) : nullptr;
+      } catch (...) {
+        ZuMemFreeArray(all, n, sizeof(int));
+        throw;
+      }
+      std::copy(all, all + kept, fit);
+      ZuMemFreeArray(all, n, sizeof(int));
+      all = fit;
     }
+    root->indices = all;
+    root->nindices = kept;
   }
   TDQuadWall* walls = static_cast<TDQuadWall*>(ZuMemAllocArray(n > 0 ? n : 1, sizeof(TDQuadWall)));
+  CommandRelease drop([&] { ZuMemFreeArray(walls, n > 0 ? n : 1, sizeof(TDQuadWall)); });
   for (int k = 0; k < n; k++) {
     const TDSegment* s = city->segments[k];
     walls[k] = {s->start->x, s->start->y, s->end->x, s->end->y, s->top};
   }
   RecMakeQuadTree(root, walls, control.leafsegments, control.depth, OwnPieces(root, walls));
   ClipSegmentsInLeaves(root, walls);
-  ZuMemFreeArray(walls, n > 0 ? n : 1, sizeof(TDQuadWall));
   RecMakeNeighborLists(root);
+  ZuMemFreeArray(walls, n > 0 ? n : 1, sizeof(TDQuadWall));
   city->quadtree = root;
 }
 

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
@@ -60,13 +61,27 @@ int CrossingX(const TDVector2& p, const TDVector2& q, TDVector2* x) {
 void MakeWall(TDSweepState* st, const TDVector2& p, const TDVector2& q, int tp, int tq, double h,
               TDQuadtree* leaf, int index, int type, int start_sector0) {
   if (std::fabs(Cross(p, q)) <= kEps) return;  // both ends in one direction
-  TDSweepPoint* s = SweepPointCreate1(&p);
-  TDSweepPoint* e = SweepPointCreate1(&q);
-  if (start_sector0 || s->time == 8) s->time = 0;
-  TDSweepWall* w = SweepWallCreate(h, s, e, leaf, index, type, st->wall_cnt++);
-  ListAppend(st->sweep_walls, ItemCreate(w));
-  SweepPointInsert(st, s, w, tp);
-  SweepPointInsert(st, e, w, tq);
+  // the wall is the cell sweep's once in its list, each point once in the
+  // sorted points; what the command's failure (kernel/base/command.h)
+  // catches before that goes here
+  TDSweepPoint* s = nullptr;
+  TDSweepPoint* e = nullptr;
+  bool s_in = false, e_in = false;
+  try {
+    s = SweepPointCreate1(&p);
+    e = SweepPointCreate1(&q);
+    if (start_sector0 || s->time == 8) s->time = 0;
+    TDSweepWall* w = SweepWallCreate(h, s, e, leaf, index, type, st->wall_cnt++);
+    ListAppendData(st->sweep_walls, w);
+    SweepPointInsert(st, s, w, tp);
+    s_in = true;
+    SweepPointInsert(st, e, w, tq);
+    e_in = true;
+  } catch (...) {
+    if (!s_in) SweepPointDestroy(s);
+    if (!e_in) SweepPointDestroy(e);
+    throw;
+  }
 }
 
 // A piece p -> q (relative to the apex, clockwise), split where it crosses
@@ -273,6 +288,8 @@ void ReleaseCellSweep(TDSweepState* st) {
 }
 
 void SweepCone(TDSweepState* st, TDCone* cone, const TDSweepOps* ops) {
+  // a sweep whose command fails on the way gives its lists back
+  CommandRelease release([st] { ReleaseCellSweep(st); });
   st->cone = cone;
   st->cones++;
   st->pairs.clear();
@@ -492,14 +509,22 @@ int SweepQuery(TDSweepState* st, TDCity* city, TDRayPathPoint* point, const TDSw
   TDQuadtree* root = city->quadtree;
 
   if (!point->borrowed) ListDestroy(point->facets);
-  point->facets = ListCreate1(FacetDestroyData);
+  point->facets = nullptr;
   point->borrowed = 0;
-  ListDestroy(point->workfacets);
+  point->facets = ListCreate1(FacetDestroyData);
+  point->workfacets = ListDestroy(point->workfacets);
   point->workfacets = ListCreate1(FacetDestroyData);
 
   // an apex on a cell side or corner looks into every leaf that holds it,
   // each within the part of the cone that lies over that leaf
-  TDCone* cone = ConeCreate1(point, root);
+  TDCone* cone = nullptr;
+  // a query whose command fails (kernel/base/command.h) leaves no cone and
+  // no work list
+  CommandRelease release([&] {
+    ConeDestroy(cone);
+    point->workfacets = ListDestroy(point->workfacets);
+  });
+  cone = ConeCreate1(point, root);
   std::vector<TDCone> starts;
   TDQuadtree* leaves[4];
   const TDVector2 apex = {cone->x, cone->y};

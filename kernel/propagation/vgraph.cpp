@@ -140,17 +140,23 @@ void LinkAntenna(TDVGraph* vg, TDNode* node, TDRayPathPoint* point, int kind, in
 int SweepAntenna(TDVGraph* vg, TDNode* node, int type, int flags, int backfaces, int kind, int keepback,
                  const char* failure) {
   TDRayPathPoint* point = AntennaPoint(node, type);
-  if (!Sweep(vg->city, point, backfaces)) {
-    ZuErrorHandler(ERR_WARNING, failure, node->aposition->x, node->aposition->y);
-    RayPathPointDestroy(point);
-    return 0;
-  }
-  if (FacetCount(point) > 0) {
-    LinkAntenna(vg, node, point, kind, keepback);
-    if (FacetCount(point) > 0 && (flags & VGN_FACETS)) {
-      node->facets = point->facets;
-      point->facets = nullptr;
+  // the point goes also when the run's command fails (kernel/base/command.h)
+  try {
+    if (!Sweep(vg->city, point, backfaces)) {
+      ZuErrorHandler(ERR_WARNING, failure, node->aposition->x, node->aposition->y);
+      RayPathPointDestroy(point);
+      return 0;
     }
+    if (FacetCount(point) > 0) {
+      LinkAntenna(vg, node, point, kind, keepback);
+      if (FacetCount(point) > 0 && (flags & VGN_FACETS)) {
+        node->facets = point->facets;
+        point->facets = nullptr;
+      }
+    }
+  } catch (...) {
+    RayPathPointDestroy(point);
+    throw;
   }
   RayPathPointDestroy(point);
   return 1;
@@ -228,6 +234,9 @@ TDVGraph* VGraphBuild(double maxheight, TDCity* city, int flags) {
   vg->maxheight = maxheight;
   vg->city = city;
   vg->flags = flags;
+  // the environment holds the graph from the start: a build that cannot
+  // get its memory leaves it there for VGraphDestroy (or CityClear)
+  city->vgraph = vg;
   vg->graph = GraphCreate();
   for (int i = 0; i < city->npoints && city->points; ++i) {
     TDPoint* p = city->points[i];
@@ -239,7 +248,6 @@ TDVGraph* VGraphBuild(double maxheight, TDCity* city, int flags) {
     n->corner = p;
     p->gnode = n;
   }
-  city->vgraph = vg;
   return vg;
 }
 

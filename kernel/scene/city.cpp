@@ -253,12 +253,18 @@ void CityUpdate(int mode) {
     c->points = static_cast<TDPoint**>(ZuMemAllocArray(size_t(c->npoints), sizeof(TDPoint*)));
   else
     ZuErrorHandler(ERR_WARNING, "in CityUpdate(): no points?");
-  if (c->nsegments > 0)
+  // the arrays start empty: an update that cannot get its memory (the
+  // command failed, kernel/base/command.h) leaves what CityClear releases
+  if (c->nsegments > 0) {
     c->segments = static_cast<TDSegment**>(ZuMemAllocArray(size_t(c->nsegments), sizeof(TDSegment*)));
-  else
+    std::fill_n(c->segments, c->nsegments, nullptr);
+  } else {
     ZuErrorHandler(ERR_WARNING, "in CityUpdate(): no segments?");
-  if (c->nscatterers > 0)
+  }
+  if (c->nscatterers > 0) {
     c->scatterarray = static_cast<TDScatterer**>(ZuMemAllocArray(size_t(c->nscatterers), sizeof(TDScatterer*)));
+    std::fill_n(c->scatterarray, c->nscatterers, nullptr);
+  }
 
   int corner = 0, s = 0;
   for (TDItem* it = c->entities ? c->entities->first : nullptr; it; it = it->succ) {

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "kernel/base/command.h"
 #include "kernel/base/barray.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -71,20 +72,26 @@ void EmitterSet(int append) {
     ZuErrorHandler(ERR_FATAL, "in EmitterSet(): no input point?");
   if (append && (!emitter || !emitter->loclist))
     ZuErrorHandler(ERR_FATAL, "in EmitterSet(): no set to extend?");
+  // the set holds every record from its making on: a set that cannot be
+  // made whole (the command failed, kernel/base/command.h) goes whole with
+  // the global
   TDLoclist* l;
   if (!append) {
     emitter = EmitterCreate();
-    l = LoclistCreate();
+    l = emitter->loclist = LoclistCreate();
   } else {
     l = emitter->loclist;
   }
   TDAposition* p = ApositionCreate();
-  p->x = uidata.inpoints[0];
-  p->y = uidata.inpoints[1];
-  p->z = uidata.txheight;
-  p->antenna = AntennaCreate(ANTENNA_TRANSMITTING);
-  AntennaSet(p->antenna);
-  ListAppend(l->list, ItemCreate(p));
+  {
+    CommandRelease drop([p] { ApositionDestroy(p); });
+    p->x = uidata.inpoints[0];
+    p->y = uidata.inpoints[1];
+    p->z = uidata.txheight;
+    p->antenna = AntennaCreate(ANTENNA_TRANSMITTING);
+    AntennaSet(p->antenna);
+  }
+  ListAppendData(l->list, p);
   if (!append)
     EmitterLoclist(emitter, l);
   else

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/list.h"
 #include "kernel/base/rand.h"
@@ -91,7 +92,7 @@ TDPoint* ReadCorner(TDList* list) {
   *p = TDPoint{};
   p->x = x;
   p->y = y;
-  ListAppend(list, ItemCreate(p));
+  ListAppendData(list, p);
   return p;
 }
 
@@ -452,6 +453,9 @@ int ReadCityFile() {
     }
 
     TDEntity* e = EntityCreate(type);
+    // an object that cannot get its memory goes (the command failed,
+    // kernel/base/command.h); the caller empties the environment
+    CommandRelease drop([e] { EntityDestroy(e); });
     bool ok = true;
     switch (type) {
       case ENTITY_FLATTOP: {
@@ -500,12 +504,12 @@ int ReadCityFile() {
     }
     // the terrain and a building's name belong to the environment only once
     // their object was read whole
-    if (type == ENTITY_GROUND) pcity->ground = static_cast<TDTGround*>(e->object);
     if (type == ENTITY_FLATTOP && building_name.length) {
       TDFlattop* f = static_cast<TDFlattop*>(e->object);
       f->name = SymbolInsert(SYMBOL_BUILDING, f, building_name.text, building_name.length);
     }
-    ListAppend(pcity->entities, ItemCreate(e));
+    ListAppend(pcity->entities, ItemCreate(e));  // the last request: from here on the list holds e
+    if (type == ENTITY_GROUND) pcity->ground = static_cast<TDTGround*>(e->object);
     ++objects;
   }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
@@ -54,12 +55,20 @@ void Forget(PendingFile* p) {
   p->target = nullptr;
 }
 
-// The first failed write of a result file ends the process: the run could
+// The first failed write of a result file ends the run at once: it could
 // only go on computing what it can no longer store, and report the failure
-// at every record.  Every temporary file goes first, so nothing is
-// published and an earlier file of the name stays as it was.
+// at every record.  Inside a command the file is discarded (the temporary
+// goes, an earlier file of the name stays) and the command ends with
+// "cannot write NAME: REASON"; outside one the process ends with that
+// message after every temporary file has gone.
 void ResultWriteFailed(int slot) {
   const int reason = errno ? errno : EIO;
+  if (CommandActive()) {
+    char name[128];
+    snprintf(name, sizeof name, "%s", pending[slot].target ? pending[slot].target : "");
+    ResultFileDiscard(slot);
+    throw CommandFailure(COMMAND_WRITE, "cannot write %s: %s", name, strerror(reason));
+  }
   const std::string name = pending[slot].target ? pending[slot].target : "";
   ResultFileDiscardAll();  // also without the kernel's exit handlers
   errno = reason;
@@ -211,6 +220,14 @@ int ResultFileClose(int slot) {
   TokenSetCurrentOut(keep);
   ClearTokenOut(slot);
   const int ok = OutFileClose(&p->out);
+  if (!ok && CommandActive()) {
+    // the same end as a write that fails during the run
+    const int reason = errno ? errno : EIO;
+    char name[128];
+    snprintf(name, sizeof name, "%s", p->target ? p->target : "");
+    Forget(p);
+    throw CommandFailure(COMMAND_WRITE, "cannot write %s: %s", name, strerror(reason));
+  }
   if (!ok) ZuErrorHandler(ERR_SYSTEM, "cannot write %s", p->target);
   Forget(p);
   return ok;

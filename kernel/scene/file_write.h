@@ -69,17 +69,21 @@ void FileWriteInit();
 // library name `name`.  Returns the file, or null after a level-1 message
 // when it cannot be created (nothing is changed on disk then).  A slot that
 // still holds a result file is discarded first.
-// The first failed write to the file ends the process (status 255) with one
-// message, "cannot write NAME: REASON", after discarding every pending
-// result file.  Pending temporary files go on SIGTERM, SIGINT, SIGHUP and
-// SIGABRT as well (outfile.h).
+// The first failed write to the file ends the run: inside a command
+// (command.h) the file is discarded and the CommandFailure "cannot write
+// NAME: REASON" is thrown; outside one the process ends (status 255) with
+// that message after discarding every pending result file.  Pending
+// temporary files go on SIGTERM, SIGINT, SIGHUP and SIGABRT as well
+// (outfile.h).
 FILE* ResultFileOpen(int slot, const char* name);
 // Ends the result file of the slot: the last partial word of bit records,
 // flush, sync, close; on success the temporary file replaces `name` (and
 // the directory is synced, so that the new name survives a crash) and 1 is
 // returned.  On any write or close failure the temporary file is removed,
-// an existing file of that name is left as it was, and 0 is returned after
-// a level-1 message.  The slot is cleared either way.
+// an existing file of that name is left as it was, and, inside a command,
+// the CommandFailure "cannot write NAME: REASON" ends the command as a
+// failed write during the run does; outside one 0 is returned after a
+// level-1 message.  The slot is cleared either way.
 int ResultFileClose(int slot);
 // Closes and removes the temporary file of the slot; `name` is untouched.
 void ResultFileDiscard(int slot);

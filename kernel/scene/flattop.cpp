@@ -7,7 +7,12 @@
 TDFlattop* FlattopCreate() {
   TDFlattop* f = ZuNew<TDFlattop>();
   *f = TDFlattop{};
-  f->corners = ListCreate1(PointDestroyData);
+  try {
+    f->corners = ListCreate1(PointDestroyData);
+  } catch (...) {
+    ZuDelete(f);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   f->flags = FLATTOP_CONVEX;
   return f;
 }

@@ -6,7 +6,12 @@
 
 TDGeoinfo* GeoinfoCreate() {
   TDGeoinfo* g = ZuNew<TDGeoinfo>();
-  g->points = ListCreate1(PointDestroyData);
+  try {
+    g->points = ListCreate1(PointDestroyData);
+  } catch (...) {
+    ZuDelete(g);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   return g;
 }
 

@@ -44,7 +44,12 @@ void ApositionCopy(const TDAposition* source, TDAposition* target) {
 TDLoclist* LoclistCreate() {
   TDLoclist* l = ZuNew<TDLoclist>();
   std::memset(l, 0, sizeof *l);
-  l->list = ListCreate1(DestroyData);
+  try {
+    l->list = ListCreate1(DestroyData);
+  } catch (...) {
+    ZuDelete(l);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   l->maxz = -1.0;
   return l;
 }

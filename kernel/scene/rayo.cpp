@@ -9,8 +9,10 @@
 // order: walls in segment order, then per entity its roof, crown or facets.
 #include "kernel/scene/rayo.h"
 
+#include <cstdio>
 #include <initializer_list>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
 #include "kernel/base/list.h"
@@ -50,18 +52,31 @@ void ResetRayNumber(TDMacro* scene) {
   }
 }
 
+// Scene construction: every record made here belongs to the scene from
+// the moment it is linked into a universe (which the scene's destruction
+// releases); what a refused allocation (kernel/base/command.h) catches
+// before that goes again at once.
+
 // The plane z = 0 inside an object list of the universe's unbounded list.
 static void GroundPlane(TDUnivers* u) {
-  TDPlane* p = ZuNew<TDPlane>();
+  TDPlane* p = nullptr;
+  TDObject* plane = nullptr;
+  TDObjNode* node = nullptr;
+  CommandRelease drop([&] {
+    ZuDelete(p);
+    ReleaseObject(plane);
+    ZuDelete(node);
+  });
+  p = ZuNew<TDPlane>();
   p->p = {0, 0, 0};
   p->n = {0, 0, 1};
   p->d = 0;
-  TDObject* plane = CreateObject(nullptr);
+  plane = CreateObject(nullptr);
   plane->record = p;
   plane->kind = KIND_PLANE;
   plane->flags = 5;
   plane->type = RAYO_GROUND;
-  TDObjNode* node = ZuNew<TDObjNode>();
+  node = ZuNew<TDObjNode>();
   node->obj = plane;
   node->next = nullptr;
   TDObject* list = CreateObject(nullptr);
@@ -82,9 +97,12 @@ static void Walls(TDCity* city, TDUnivers* u) {
     TDVector3 e1{s->end->x - s->start->x, s->end->y - s->start->y, 0};
     TDVector3 e2{0, 0, s->top};
     TDObject* o = CreateObject(s->entity);
-    if (!RdParallelo(o, &p0, &e1, &e2)) {
-      ReleaseObject(o);
-      continue;
+    {
+      CommandRelease drop([o] { ReleaseObject(o); });
+      if (!RdParallelo(o, &p0, &e1, &e2)) {
+        ReleaseObject(o);
+        continue;
+      }
     }
     o->type = RAYO_SOLID;
     ObjectInsert(u, o);
@@ -99,16 +117,24 @@ void BuildFlattop(TDEntity* entity, TDUnivers* u) {
   // the roof lies on the walls' tops: foot height plus height
   const double z = f->groundheight + f->height;
   TDVector3* v = static_cast<TDVector3*>(ZuMemAllocArray(n > 0 ? n : 1, sizeof(TDVector3)));
-  int i = 0;
-  for (TDItem* it = f->corners ? f->corners->first : nullptr; it; it = it->succ) {
-    const TDPoint* p = static_cast<const TDPoint*>(it->data);
-    v[i++] = {p->x, p->y, z};
-  }
-  TDObject* o = CreateObject(entity);
-  if (!RdPolygon(o, n, v)) {
-    if (n < 3) ZuMemFreeArray(v, n > 0 ? n : 1, sizeof(TDVector3));
-    ReleaseObject(o);
-    return;
+  TDObject* o = nullptr;
+  {
+    // RdPolygon takes the corners only with its record
+    CommandRelease drop([&] {
+      ZuMemFreeArray(v, n > 0 ? n : 1, sizeof(TDVector3));
+      ReleaseObject(o);
+    });
+    int i = 0;
+    for (TDItem* it = f->corners ? f->corners->first : nullptr; it; it = it->succ) {
+      const TDPoint* p = static_cast<const TDPoint*>(it->data);
+      v[i++] = {p->x, p->y, z};
+    }
+    o = CreateObject(entity);
+    if (!RdPolygon(o, n, v)) {
+      if (n < 3) ZuMemFreeArray(v, n > 0 ? n : 1, sizeof(TDVector3));
+      ReleaseObject(o);
+      return;
+    }
   }
   o->type = RAYO_SOLID;
   ObjectInsert(u, o);
@@ -122,7 +148,11 @@ static void Facet(TDEntity* entity, TDUnivers* u, const TDVector3& a, const TDVe
   t->e1 = b;
   t->e2 = c;
   if (!SetupTriangle(t)) return;  // degenerate: dropped (the record is released)
-  TDObject* o = CreateObject(entity);
+  TDObject* o;
+  {
+    CommandRelease drop([t] { ZuDelete(t); });
+    o = CreateObject(entity);
+  }
   o->record = t;
   o->kind = KIND_TRIANGLE;
   o->flags = OBJ_SURFACE;
@@ -165,9 +195,12 @@ static TDObject* Crown(TDEntity* e, TDUnivers* u) {
     r = t->radius;
   }
   TDObject* o = CreateObject(e);
-  if (!RdSphere(o, &c, r)) {
-    ReleaseObject(o);
-    return nullptr;
+  {
+    CommandRelease drop([o] { ReleaseObject(o); });
+    if (!RdSphere(o, &c, r)) {
+      ReleaseObject(o);
+      return nullptr;
+    }
   }
   o->type = RAYO_PASS;
   ObjectInsert(u, o);
@@ -177,10 +210,11 @@ static TDObject* Crown(TDEntity* e, TDUnivers* u) {
 void RayoSceneCreate(TDCity* city, int mode) {
   cityhooks.scenedestroy = RayoSceneDestroy;
   if (city->scene) RayoSceneDestroy(city);
+  // the environment holds the scene from its first record on
   TDMacro* m = CreateMacro();
+  city->scene = m;
   TDUnivers* u = CreateUnivers();
   m->head = u;
-  city->scene = m;
   if (mode != 1) {
     GroundPlane(u);
     Walls(city, u);
@@ -202,9 +236,15 @@ void RayoSceneCreate(TDCity* city, int mode) {
       case ENTITY_TRUNK:
         ++s;
         break;
-      case ENTITY_GROUND:
-        BuildTGround(e, u);
+      case ENTITY_GROUND: {
+        // two facets per cell: the part of a scene that grows fastest with
+        // the input (some 700 bytes a facet)
+        const TDTGround* g = static_cast<const TDTGround*>(e->object);
+        char what[64];
+        snprintf(what, sizeof what, "a terrain of %d nodes", g ? g->nnodes : 0);
+        CommandMemoryFor(what, [&] { BuildTGround(e, u); });
         break;
+      }
       case ENTITY_INFO:
         break;
       default:
@@ -247,35 +287,31 @@ void RayoSceneDestroy(TDCity* city) {
 void RayoFresnelCreate(TDCity* city, double radius) {
   cityhooks.scenedestroy = RayoSceneDestroy;
   RayoFresnelDestroy(city);
+  // the environment holds the scene from its first record on
   TDMacro* m = CreateMacro();
+  city->fresnelscene = m;
   TDUnivers* u = CreateUnivers();
   m->head = u;
-  city->fresnelscene = m;
+  // a volume of the zone, inserted when it is one
+  auto insert = [u](TDObject* o, bool made) {
+    if (made) {
+      o->type = RAYO_SOLID;
+      ObjectInsert(u, o);
+    } else {
+      ReleaseObject(o);
+    }
+  };
   for (int k = 0; k < city->nsegments; ++k) {
     const TDSegment* s = city->segments[k];
     TDVector3 top0{s->start->x, s->start->y, s->top};
     TDVector3 top1{s->end->x, s->end->y, s->top};
     TDVector3 foot{s->start->x, s->start->y, 0};
-    TDObject* o = CreateObject(nullptr);
-    if (RdSphere(o, &top0, radius)) {
-      o->type = RAYO_SOLID;
-      ObjectInsert(u, o);
-    } else {
-      ReleaseObject(o);
-    }
-    o = CreateObject(nullptr);
-    if (RdCylinder(o, &top0, &top1, radius)) {
-      o->type = RAYO_SOLID;
-      ObjectInsert(u, o);
-    } else {
-      ReleaseObject(o);
-    }
-    o = CreateObject(nullptr);
-    if (RdCylinder(o, &top0, &foot, radius)) {
-      o->type = RAYO_SOLID;
-      ObjectInsert(u, o);
-    } else {
-      ReleaseObject(o);
+    for (int part = 0; part < 3; ++part) {
+      TDObject* o = CreateObject(nullptr);
+      CommandRelease drop([o] { ReleaseObject(o); });
+      insert(o, part == 0   ? RdSphere(o, &top0, radius)
+                : part == 1 ? RdCylinder(o, &top0, &top1, radius)
+                            : RdCylinder(o, &top0, &foot, radius));
     }
   }
   PrepPPlaneTraversal(m);

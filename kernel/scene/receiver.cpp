@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "kernel/base/command.h"
 #include "kernel/base/barray.h"
 #include "kernel/base/err.h"
 #include "kernel/base/item.h"
@@ -105,7 +106,12 @@ void DestroyVector(void* v) { ZuDelete(static_cast<TDVector3*>(v)); }
 TDReceiver* ReceiverCreate() {
   TDReceiver* s = ZuNew<TDReceiver>();
   std::memset(s, 0, sizeof *s);
-  s->antenna = AntennaCreate(ANTENNA_RECEIVING);
+  try {
+    s->antenna = AntennaCreate(ANTENNA_RECEIVING);
+  } catch (...) {
+    ZuDelete(s);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   return s;
 }
 
@@ -180,7 +186,7 @@ void ReceiverSet(int append) {
         p->distance = 0.0;
         p->copy = 1;
         p->antenna = s->antenna;
-        ListAppend(l->list, ItemCreate(p));
+        ListAppendData(l->list, p);
       }
       // An empty list has no first position to measure from.
       if (l->list->count < 1) ZuErrorHandler(ERR_FATAL, "in ReceiverSet(): no input points?");
@@ -192,17 +198,26 @@ void ReceiverSet(int append) {
     }
     case RECEIVER_TRAJECTORY: {
       TDTrajectory* t = TrajectoryCreate();
-      t->height = uidata.rxheight;
-      t->spacing = uidata.spacing;
-      TDList* vectors = ListCreate1(DestroyVector);
-      for (int i = 0; uidata.inpoints && i < uidata.ninpoints; ++i) {
-        TDVector3* v = ZuNew<TDVector3>();
-        *v = {uidata.inpoints[3 * i], uidata.inpoints[3 * i + 1], uidata.inpoints[3 * i + 2]};
-        ListAppend(vectors, ItemCreate(v));
+      TDList* vectors = nullptr;
+      {
+        // what the trajectory holds goes with it when the command fails
+        CommandRelease drop([&] {
+          ListDestroy(vectors);
+          if (s->trajectory != t) TrajectoryDestroy(t);
+        });
+        t->height = uidata.rxheight;
+        t->spacing = uidata.spacing;
+        vectors = ListCreate1(DestroyVector);
+        for (int i = 0; uidata.inpoints && i < uidata.ninpoints; ++i) {
+          TDVector3* v = ZuNew<TDVector3>();
+          *v = {uidata.inpoints[3 * i], uidata.inpoints[3 * i + 1], uidata.inpoints[3 * i + 2]};
+          ListAppendData(vectors, v);
+        }
+        TrajectoryPolyline(t, vectors);
+        ListDestroy(vectors);
+        vectors = nullptr;
+        ReceiverTrajectory(s, t);
       }
-      TrajectoryPolyline(t, vectors);
-      ListDestroy(vectors);
-      ReceiverTrajectory(s, t);
       return;
     }
     case RECEIVER_GRID:
@@ -228,7 +243,7 @@ void ReceiverSet(int append) {
       g->dy = (g->ymax - g->ymin) / (g->ny - 1);
       ReceiverGrid(s, g);
       if (uidata.rxkind == RECEIVER_REGION) {
-        BarrayDestroy(s->regionmask);
+        s->regionmask = BarrayDestroy(s->regionmask);
         s->regionmask = BarrayCopy(uidata.regionmask);
         s->kind = RECEIVER_REGION;
       }

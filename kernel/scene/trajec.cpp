@@ -27,7 +27,12 @@ void TraPointDestroy(TDTraPoint* p) { ZuDelete(p); }
 TDTrajectory* TrajectoryCreate() {
   TDTrajectory* t = ZuNew<TDTrajectory>();
   std::memset(t, 0, sizeof *t);
-  t->points = ListCreate1(DestroyPoint);
+  try {
+    t->points = ListCreate1(DestroyPoint);
+  } catch (...) {
+    ZuDelete(t);  // the command failed (kernel/base/command.h)
+    throw;
+  }
   TrajectoryClear(t);
   return t;
 }

@@ -9,6 +9,7 @@
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Filename.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/command_run.h"
 #include "app/framework/message.h"
 #include "kernel/scene/city.h"
 #include "kernel/scene/qz_token.h"
@@ -64,13 +65,20 @@ void TextEditor(const Qel_Filename& stored, const char* title) {
 // and checked whole; a failure changes nothing but shows the reason, and
 // the stored file name stays the one of the environment in use.  Every
 // path, a cancelled choice too, fits the view to the extent and redraws.
+// A load that cannot get its memory fails as a failed read does, with its
+// own message (command_run.h).
 void DiagLoadEnvironment(int) {
   DiagPanelLock lock;
   leda::string path;
   const Qel_Filename before = uidata_cpp.scene_file;
   if (Choose(uidata_cpp.scene_file, true, "Environment", path)) {
     std::string reason;
-    switch (LoadEnvironmentAside(path, uidata_cpp.check_env, reason)) {
+    EnvLoadResult result = ENV_READ_FAILED;
+    const bool finished = CommandRun(
+        ErrorMessage, [&] { return "Not enough memory to load environment file <" + path + ">."; },
+        [&] { result = LoadEnvironmentAside(path, uidata_cpp.check_env, reason); });
+    if (!finished) uidata_cpp.scene_file = before;
+    else switch (result) {
       case ENV_READ_FAILED:
         ErrorMessage(MESSAGE_ACKNOWLEDGE,
                      reason.empty() ? leda::string("Error while reading environment file.")
@@ -99,7 +107,11 @@ void DiagLoadConfiguration(int) {
   const Qel_Filename before = uidata_cpp.config_file;
   if (Choose(uidata_cpp.config_file, true, "Configuration", path)) {
     const leda::string named = uidata_cpp.config_file.Name();
-    if (!uidata_cpp.Read(path)) {
+    bool read = true;
+    if (CommandRun(ErrorMessage,
+                   [&] { return "Not enough memory to load configuration file <" + path + ">."; },
+                   [&] { read = uidata_cpp.Read(path); }) &&
+        !read) {
       if (uidata_cpp.config_file.Name() == named) uidata_cpp.config_file = before;
       ErrorMessage(MESSAGE_ACKNOWLEDGE, "Could not read configuration file.");
     }
@@ -114,7 +126,11 @@ void DiagLoadMaterial(int) {
   DiagPanelLock lock;
   leda::string path;
   if (!Choose(uidata_cpp.material_file, true, "Material", path)) return;
-  if (!LoadMaterialFile(path))
+  bool read = true;
+  if (CommandRun(ErrorMessage,
+                 [&] { return "Not enough memory to load material file <" + path + ">."; },
+                 [&] { read = LoadMaterialFile(path); }) &&
+      !read)
     ErrorMessage(MESSAGE_ACKNOWLEDGE, "Error while reading material file: I use default values.");
 }
 

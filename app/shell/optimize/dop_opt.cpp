@@ -17,6 +17,7 @@
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
 #include "app/framework/message.h"
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/propagation/dop.h"
@@ -130,6 +131,14 @@ int GenerateDopOpt(int mode, int* iterations, int* evaluations) {
 
   leda::vector x(n), lower(n), upper(n);
   env->TxGetAreas(x, lower, upper);
+  // an optimisation whose command fails (no memory, a result file that
+  // cannot be written) leaves the transmitters where they stood and no
+  // DOP values behind
+  const leda::vector start = x;
+  CommandRelease restore([&] {
+    DopClear();
+    env->TxResetAreas(start);
+  });
   const unsigned maxit = unsigned(std::max(uidata_cpp.dop_iterations, 0));
   const unsigned maxev = unsigned(std::max(uidata_cpp.dop_evaluations, 0));
   std::unique_ptr<qel::Optimize<leda::vector>> opt;

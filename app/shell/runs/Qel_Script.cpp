@@ -13,6 +13,7 @@
 #include "app/shell/optimize/dop_opt.h"
 #include "app/domain/Qel_Env.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/command_run.h"
 #include "app/framework/message.h"
 #include "app/results/timeseries_read.h"
 #include "app/shell/runs/file_load.h"
@@ -55,7 +56,15 @@ Qel_Env* WithoutEnvironment(const Qel_Env* old) {
 // are refused instead of computing an empty town.  True when loaded.
 bool LoadEnvironment(const leda::string& name) {
   uidata_cpp.SetFileName(uidata_cpp.scene_file, name);
-  const EnvLoadResult result = LoadEnvironmentFile(name, uidata_cpp.check_env);
+  EnvLoadResult result;
+  try {
+    result = LoadEnvironmentFile(name, uidata_cpp.check_env);
+  } catch (...) {
+    // the kernel environment is empty, as after a failed read
+    uidata_cpp.AdoptEnv(WithoutEnvironment(Qel_EnvOf(uidata_cpp)));
+    uidata_cpp.SetWindowCoordinates();
+    throw;
+  }
   const bool passed = result == ENV_LOADED;
   if (passed) {
     uidata_cpp.AdoptEnv(new Qel_Env(pcity));
@@ -166,6 +175,21 @@ void RunSystem(const leda::string& command) {
   ++Qel_Script::failed_runs;
 }
 
+// What a script command that cannot get its memory could not do.  The
+// runs say it themselves (WithinRun), with their receivers.
+leda::string MemoryText(const Qel_Script_item& item) {
+  const leda::string& arg = item.argument;
+  switch (item.code) {
+    case SCRIPT_LOAD_ENVIRONMENT: return "Not enough memory to load environment file <" + arg + ">.";
+    case SCRIPT_LOAD_CONFIGURATION: return "Not enough memory to load configuration file <" + arg + ">.";
+    case SCRIPT_LOAD_MATERIAL: return "Not enough memory to load material file <" + arg + ">.";
+    case SCRIPT_RUN_SCRIPT: return "Not enough memory to run script file <" + arg + ">.";
+    case SCRIPT_RUN_SYSTEM: return "Not enough memory to run command <" + arg + ">.";
+    case SCRIPT_STORE_TIMESERIES: return "Not enough memory to store the time series in <" + arg + ">.";
+    default: return leda::string("Not enough memory for the script command.");
+  }
+}
+
 }  // namespace
 
 int Qel_Script_Read() { return rp ? rp->Read() : 0; }
@@ -181,9 +205,18 @@ Qel_Script::~Qel_Script() {
 }
 
 bool Qel_Script::Execute() {
-  rp = this;
-  int ok = OpenAndRead();
-  rp = nullptr;
+  // the pointer goes also when the read cannot get its memory
+  struct Reading {
+    explicit Reading(Qel_Script* s) { rp = s; }
+    ~Reading() { rp = nullptr; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  };
+  int ok;
+  {
+    Reading reading(this);
+    ok = OpenAndRead();
+  }
   if (!ok) return false;
   return Run() != 0;
 }
@@ -254,7 +287,19 @@ int Qel_Script::Run() {
   return 1;
 }
 
+// Every line is one command: a line that cannot get its memory, or cannot
+// write its result, fails with its one message, counts as a failed
+// command, and the script goes on.
 bool Qel_Script::RunItem(const Qel_Script_item& item) {
+  bool goes_on = true;
+  if (CommandRun(ErrorMessage, [&item] { return MemoryText(item); },
+                 [&] { goes_on = RunCommand(item); }))
+    return goes_on;
+  ++failed_runs;
+  return true;
+}
+
+bool Qel_Script::RunCommand(const Qel_Script_item& item) {
   const leda::string& arg = item.argument;
   switch (item.code) {
     case SCRIPT_LOAD_ENVIRONMENT:
@@ -290,7 +335,7 @@ bool Qel_Script::RunItem(const Qel_Script_item& item) {
     case SCRIPT_RUN_MCV: return Counted(GenerateMcv(RUN_SCRIPT));
     case SCRIPT_RUN_DOP: return Counted(GenerateDop(RUN_SCRIPT));
     case SCRIPT_RUN_DOP_OPTIMIZE:
-      return Counted(WithinRunMemory(RUN_SCRIPT, [] { return GenerateDopOpt(RUN_SCRIPT, nullptr, nullptr); }));
+      return Counted(WithinRun(RUN_SCRIPT, [] { return GenerateDopOpt(RUN_SCRIPT, nullptr, nullptr); }));
     case SCRIPT_RUN_SCRIPT: {
       if (level > MAX_LEVEL) {
         ErrorMessage(MESSAGE_ACKNOWLEDGE,

@@ -72,8 +72,12 @@ class Qel_Script : private Qel_File {
   static int failed_runs;
 
  private:
-  // Runs one item; false stops the script.
+  // Runs one item as one command (app/framework/command_run.h); false
+  // stops the script.  A command that fails for lack of memory or a failed
+  // write says so, counts in failed_runs and lets the script go on.
   bool RunItem(const Qel_Script_item& item);
+  // The item's command itself.
+  bool RunCommand(const Qel_Script_item& item);
 
   leda::list<Qel_Script_item> items;
 };

@@ -68,15 +68,20 @@ EnvLoadResult ReadIntoKernel(const leda::string& name, bool check, unsigned int&
 // ---- reading an environment
 
 EnvLoadResult LoadEnvironmentFile(const leda::string& name, bool check) {
-  unsigned int crc = 0;
-  const EnvLoadResult result = ReadIntoKernel(name, check, crc);
-  if (result != ENV_LOADED) {
-    CityClear();
-    return result;
+  try {
+    unsigned int crc = 0;
+    const EnvLoadResult result = ReadIntoKernel(name, check, crc);
+    if (result != ENV_LOADED) {
+      CityClear();
+      return result;
+    }
+    pcity->crc = crc;
+    CityUpdate(0);
+    return ENV_LOADED;
+  } catch (...) {
+    CityClear();  // as after a failed read
+    throw;
   }
-  pcity->crc = crc;
-  CityUpdate(0);
-  return ENV_LOADED;
 }
 
 EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::string& reason) {
@@ -89,17 +94,38 @@ EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::st
   reason.clear();
   noted_reason = &reason;
   const ErrorObserver before = ErrorSetObserver(NoteReason);
-  unsigned int crc = 0;
-  const EnvLoadResult result = ReadIntoKernel(name, check, crc);
-  ErrorSetObserver(before);
-  noted_reason = nullptr;
-  if (result != ENV_LOADED) {
-    // the fresh record goes, and with it every building name
+  // the fresh record goes, and with it every building name; the old one
+  // comes back as it was
+  auto back = [&] {
+    ErrorSetObserver(before);
+    noted_reason = nullptr;
+    pcity = fresh;
     CityDestroy();
     pcity = old;
     EnterBuildingNames(old_names);
     for (int i = 0; i < 4; ++i) uidata.envbox[i] = old_box[i];
+  };
+  unsigned int crc = 0;
+  EnvLoadResult result;
+  try {
+    result = ReadIntoKernel(name, check, crc);
+  } catch (...) {
+    back();
+    throw;
+  }
+  ErrorSetObserver(before);
+  noted_reason = nullptr;
+  if (result != ENV_LOADED) {
+    back();
     return result;
+  }
+  // the new record is built whole before the old one goes
+  try {
+    pcity->crc = crc;
+    CityUpdate(0);
+  } catch (...) {
+    back();
+    throw;
   }
   const std::vector<BuildingName> names = BuildingNames(fresh);
   if (old) {
@@ -108,8 +134,6 @@ EnvLoadResult LoadEnvironmentAside(const leda::string& name, bool check, std::st
   }
   pcity = fresh;
   EnterBuildingNames(names);
-  pcity->crc = crc;
-  CityUpdate(0);
   return ENV_LOADED;
 }
 

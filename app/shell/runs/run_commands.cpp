@@ -7,6 +7,7 @@
 #include "app/domain/Qel_Voltage.h"
 #include "app/framework/Qel_File.h"
 #include "app/framework/Qel_Uidata.h"
+#include "app/framework/command_run.h"
 #include "app/framework/message.h"
 #include "kernel/propagation/compute.h"
 #include "kernel/base/token.h"
@@ -69,8 +70,9 @@ constexpr RunKind kFresnel{RUNFLAG_FRESNEL, KIND_FRESNEL, &Qel_Uidata::fresnel_f
 // The result file of one run, written by the kernel's writers into a
 // token slot of the file handles.  It goes to a temporary file beside its
 // name and takes the name only when complete: a stop signal or a fatal
-// exit removes it, and a failed write ends the program at once (with the
-// file and the reason) instead of computing on into a lost file.
+// exit removes it, and a failed write, during the run or at the close,
+// ends the run at once (its command fails with the file and the reason,
+// kernel/base/command.h) instead of computing on into a lost file.
 class ResultFile {
  public:
   ResultFile(const Qel_Filename& file, int kind, int form)
@@ -96,8 +98,8 @@ class ResultFile {
     WriteHeader(handle.type, handle.format, handle.index);
     return true;
   }
-  // The closing tokens, and the file in its place: 1, or 0 when it could
-  // not be completed (the old file of that name stays).
+  // The closing tokens, and the file in its place: 1; a file that cannot
+  // be completed (the old file of that name stays) fails the run's command.
   int Close() {
     open = false;
     if (handle.format != HEADER_BINARY) {
@@ -117,12 +119,12 @@ class ResultFile {
 
 bool IsAreaKind() { return uidata.rxkind == RECEIVER_GRID || uidata.rxkind == RECEIVER_REGION; }
 
-// The receivers a run is over, as the kernel settings describe them (the
-// set itself may not be whole when its memory ran out).
+// The receivers a run is over: those of the aggregate's receiver set-up,
+// which every run hands to the kernel (the kernel's set may be gone, or
+// not yet built, when the run's memory ran out).
 long long RunReceivers() {
-  if (IsAreaKind()) return (long long)uidata.nx * uidata.ny;
-  if (receiver) return ReceiverNumber(receiver);
-  return uidata.ninpoints;
+  const Qel_Env* env = Env();
+  return env ? env->RxNumber() : 0;
 }
 
 // The pattern every file-writing run follows.  The file is the result only
@@ -209,28 +211,35 @@ void GenerateError() {
   emitter = EmitterDestroy(emitter);
 }
 
-// A run that cannot get its memory is a failed run, not the program's
-// end: the kernel gives back what the run held as the exception passes,
-// the result file's temporary goes with its owner, and the one message
-// names the run's size.  Allocations that do not scale with the receivers
-// still end the program (the block allocator's "memory exhausted").
-int WithinRunMemory(int mode, const std::function<int()>& run) {
-  try {
-    return run();
-  } catch (const std::bad_alloc&) {
-    const long long n = RunReceivers();
-    GenerateError();
-    Say(mode, MESSAGE_ACKNOWLEDGE, leda::string("Not enough memory for a run over %lld receivers.", n));
-    return 0;
-  }
+// A run is one command (app/framework/command_run.h): a run that cannot
+// get its memory, from either allocator, or that cannot write its result
+// file, is a failed run, not the program's end.  The kernel gives back its
+// search state and settings as the failure passes, the result file's
+// temporary goes with its owner, the sets are released here, and the one
+// message says why: the write's "cannot write NAME: REASON", or "Not enough
+// memory for a run over N receivers." with the run's own receivers.
+int WithinRun(int mode, const std::function<int()>& run) {
+  int result = 0;
+  const bool finished = CommandRun(
+      mode == RUN_INTERACTIVE ? ErrorMessage : ErrorMessageHeadless,
+      [] { return leda::string("Not enough memory for a run over %lld receivers.", RunReceivers()); },
+      [&] {
+        try {
+          result = run();
+        } catch (...) {
+          GenerateError();
+          throw;
+        }
+      });
+  return finished ? result : 0;
 }
 
-int GenerateRayPaths(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kPaths); }); }
-int GenerateField(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kField); }); }
-int GenerateMcv(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kMcv); }); }
-int GenerateDop(int mode) { return WithinRunMemory(mode, [=] { return GenerateFile(mode, kDop); }); }
+int GenerateRayPaths(int mode) { return WithinRun(mode, [=] { return GenerateFile(mode, kPaths); }); }
+int GenerateField(int mode) { return WithinRun(mode, [=] { return GenerateFile(mode, kField); }); }
+int GenerateMcv(int mode) { return WithinRun(mode, [=] { return GenerateFile(mode, kMcv); }); }
+int GenerateDop(int mode) { return WithinRun(mode, [=] { return GenerateFile(mode, kDop); }); }
 int GenerateFresnelClearance(int mode) {
-  return WithinRunMemory(mode, [=] { return GenerateFile(mode, kFresnel); });
+  return WithinRun(mode, [=] { return GenerateFile(mode, kFresnel); });
 }
 
 namespace {
@@ -268,13 +277,21 @@ int GeneratePowerRun(int mode) {
 
 }  // namespace
 
-int GeneratePower(int mode) { return WithinRunMemory(mode, [=] { return GeneratePowerRun(mode); }); }
+int GeneratePower(int mode) { return WithinRun(mode, [=] { return GeneratePowerRun(mode); }); }
 
+// One command as the runs are: a field file too large for the memory, or
+// a power file that cannot be written, is a failed conversion.
 int FieldToPower(int mode) {
   if (!PowerFileWritable()) return 0;
-  Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
-  power.crc = uidata_cpp.EntitiesCrc();
-  return power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+  int result = 0;
+  CommandRun(mode == RUN_INTERACTIVE ? ErrorMessage : ErrorMessageHeadless,
+             [] { return "Not enough memory to convert field file <" + uidata_cpp.field_file.Name() + ">."; },
+             [&] {
+               Qel_Voltage power(uidata_cpp.field_file.Name(), uidata_cpp.voltage_file.Name());
+               power.crc = uidata_cpp.EntitiesCrc();
+               result = power.Read(uidata_cpp.tx_selected, mode) ? 1 : 0;
+             });
+  return result;
 }
 
 int FresnelClearanceApply(int button, int zone) {

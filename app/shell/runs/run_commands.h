@@ -47,11 +47,14 @@ void DoCompute();
 // Releases the kernel's receiver and transmitter sets and clears both.
 void GenerateError();
 
-// Runs `run`, a run command of `mode`, so that a run whose receivers need
-// more memory than there is ends as a failed run: 0 after "Not enough
-// memory for a run over N receivers.", the kernel's sets released.  The
+// Runs `run`, a run command of `mode`, as one command: a run that cannot
+// get its memory (from either allocator) or cannot write its result file
+// is a failed run, 0 after its one message ("Not enough memory for a run
+// over N receivers." with the receivers of the aggregate's set-up, or
+// "cannot write NAME: REASON"), the kernel's sets and search state
+// released, no temporary file left, an earlier file of the name kept.  The
 // runs below are run so already.
-int WithinRunMemory(int mode, const std::function<int()>& run);
+int WithinRun(int mode, const std::function<int()>& run);
 
 // Runs: 1 when the result file was written whole, 0 when a check refused
 // the run (before the kernel was touched) or the file could not be

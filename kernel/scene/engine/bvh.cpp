@@ -18,6 +18,7 @@
 #define KOLV_BVH_AVX2 1
 #endif
 
+#include "kernel/base/command.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
 #include "kernel/scene/engine/int.h"
@@ -478,6 +479,7 @@ TDBvh* BvhBuild(TDMacro* scene, int* route) {
   *route = ROUTE_BVH;
   TDBvh* b = ZuNew<TDBvh>();
   *b = TDBvh{};
+  CommandRelease drop([b] { BvhDestroy(b); });  // a build refused on the way
   b->allsolid = 1;
   Box3 all;
   for (const Prim& p : prims) {

@@ -34,7 +34,13 @@ TDHNode* GetHNode() {
   if (h) gbg_history = h->next;
   else h = ZuNew<TDHNode>();
   *h = TDHNode{};
-  h->ray = h->first = GetRNode();
+  try {
+    h->ray = h->first = GetRNode();
+  } catch (...) {
+    h->next = gbg_history;  // a refused ray node: the node goes to the pool
+    gbg_history = h;
+    throw;
+  }
   return h;
 }
 
@@ -118,6 +124,8 @@ void AppendHNode(TDHNode* node) {
   else hnode_head = node;
   hnode_tail = node;
 }
+
+void ClearHNodeQueue() { hnode_head = hnode_tail = nullptr; }
 
 TDHNode* NextHNode() {
   TDHNode* h = hnode_head;

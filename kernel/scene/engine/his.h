@@ -77,6 +77,9 @@ void CleanRNode();
 void AppendHNode(TDHNode* node);
 // Takes the first node off the queue, or null.
 TDHNode* NextHNode();
+// Empties the queue without releasing its nodes (they belong to the
+// history tree): a trace whose command failed leaves none for the next.
+void ClearHNodeQueue();
 
 // Diagnostics
 // Prints the subtree: mirrored, then pass-through children, then the node.

@@ -202,22 +202,56 @@ static void MoveToFront(TDMacro* m, TDStartCell* c) {
   if (!m->last) m->last = c;
 }
 
+// The cache changes only when all a cell needs is at hand: a refusal
+// (kernel/base/command.h) leaves every cell as it was.
 unsigned char* CacheList(TDMacro* m, TDStartState* st) {
   TDUnivers* u = m->head;
+  // the copy of the active list, first to last through prev
+  TDActive* afirst = nullptr;
+  TDActive* tail = nullptr;
+  auto drop_copy = [&] {
+    for (TDActive* a = afirst; a;) {
+      TDActive* nx = a->prev;
+      GiveActive(a);
+      a = nx;
+    }
+  };
   TDStartCell* c;
-  if (m->cells >= CacheSize() && m->last) {
-    c = m->last;
-    MoveToFront(m, c);
-    DropSavedActive(c);
-  } else {
-    c = ZuNew<TDStartCell>();
-    *c = TDStartCell{};
-    c->next = m->first;
-    if (m->first) m->first->prev = c;
-    m->first = c;
-    if (!m->last) m->last = c;
-    m->cells++;
-    c->bits = TakeBits(u->n, &c->nbytes);
+  try {
+    for (TDActive* a = st->first; a; a = a->next) {
+      TDActive* s = TakeActive();
+      s->obj = a->obj;
+      s->prev = nullptr;
+      s->next = nullptr;
+      if (tail) tail->prev = s;
+      else afirst = s;
+      tail = s;
+    }
+    if (m->cells >= CacheSize() && m->last) {
+      c = m->last;
+      MoveToFront(m, c);
+      DropSavedActive(c);
+    } else {
+      int nbytes = 0;
+      unsigned char* bits = TakeBits(u->n, &nbytes);
+      try {
+        c = ZuNew<TDStartCell>();
+      } catch (...) {
+        GiveBits(bits, nbytes);
+        throw;
+      }
+      *c = TDStartCell{};
+      c->next = m->first;
+      if (m->first) m->first->prev = c;
+      m->first = c;
+      if (!m->last) m->last = c;
+      m->cells++;
+      c->bits = bits;
+      c->nbytes = nbytes;
+    }
+  } catch (...) {
+    drop_copy();
+    throw;
   }
   for (int ax = 0; ax < 3; ++ax) {
     c->cur[ax] = st->cur[ax];
@@ -225,16 +259,7 @@ unsigned char* CacheList(TDMacro* m, TDStartState* st) {
     c->box[2 * ax + 1] = st->cur[ax][-1].pos;
   }
   memcpy(c->bits, st->bits, ByteCount(u->n));
-  TDActive* tail = nullptr;
-  for (TDActive* a = st->first; a; a = a->next) {
-    TDActive* s = TakeActive();
-    s->obj = a->obj;
-    s->prev = nullptr;
-    s->next = nullptr;
-    if (tail) tail->prev = s;
-    else c->afirst = s;
-    tail = s;
-  }
+  c->afirst = afirst;
   c->alast = tail;
   return st->bits;
 }
@@ -272,19 +297,31 @@ void ReleaseCells(TDMacro* m) {
 
 // The start state of a ray in a scene, from the cache or computed; the
 // scene's deferred planes are built first.
+static void EndState(TDStartState* st);
+
+// A state that cannot be made whole (the command failed,
+// kernel/base/command.h) gives back what it took.
 static void StartState(TDMacro* m, TDRNode* r, TDStartState* st) {
-  if (m->flags & MACRO_PLANES_DEFERRED) BuildDeferredPlanes(m);
-  for (TDStartCell* c = m->first; c; c = c->next) {
-    if (c->box[1] <= r->o.x && r->o.x <= c->box[0] && c->box[3] <= r->o.y && r->o.y <= c->box[2] &&
-        c->box[5] <= r->o.z && r->o.z <= c->box[4]) {
-      RestoreList(m, st, c);
-      return;
+  st->bits = nullptr;
+  st->nbytes = 0;
+  st->first = st->last = nullptr;
+  try {
+    if (m->flags & MACRO_PLANES_DEFERRED) BuildDeferredPlanes(m);
+    for (TDStartCell* c = m->first; c; c = c->next) {
+      if (c->box[1] <= r->o.x && r->o.x <= c->box[0] && c->box[3] <= r->o.y && r->o.y <= c->box[2] &&
+          c->box[5] <= r->o.z && r->o.z <= c->box[4]) {
+        RestoreList(m, st, c);
+        return;
+      }
     }
+    TDUnivers* u = m->head;
+    if (u->n < kLinearScanBelow) CalcListLin(u, st, r);
+    else CalcListBin(u, st, r);
+    if (CacheSize() > 0) CacheList(m, st);
+  } catch (...) {
+    EndState(st);
+    throw;
   }
-  TDUnivers* u = m->head;
-  if (u->n < kLinearScanBelow) CalcListLin(u, st, r);
-  else CalcListBin(u, st, r);
-  if (CacheSize() > 0) CacheList(m, st);
 }
 
 static void EndState(TDStartState* st) {
@@ -321,61 +358,66 @@ static int Walk(TDMacro* m, TDHNode* h, TDRNode* r) {
   StartState(m, r, &st);
   unsigned char* bits = st.bits;
   int result = 0;
-  // test the active objects
-  for (TDActive* a = st.first; a; a = a->next) {
-    TDObject* o = a->obj;
-    if (Fresnel) result |= PInterSect[o->kind](h, r, o);
-    else InterSect[o->kind](h, r, o);
-  }
-  double limit = r->length;
-  // candidates
-  TDPlaneEntry* c[3];
-  double t[3];
-  for (int ax = 0; ax < 3; ++ax) {
-    if (r->step[ax] == 0) {
-      c[ax] = nullptr;
-      t[ax] = HUGE_VAL;
-      continue;
+  try {
+    // test the active objects
+    for (TDActive* a = st.first; a; a = a->next) {
+      TDObject* o = a->obj;
+      if (Fresnel) result |= PInterSect[o->kind](h, r, o);
+      else InterSect[o->kind](h, r, o);
     }
-    c[ax] = r->step[ax] > 0 ? st.cur[ax] : st.cur[ax] - 1;
-    if (!c[ax]->obj) goto done;
-    t[ax] = c[ax]->pos * r->inv[ax] - r->oinv[ax];
-  }
-  {
-    int ax;
-    if (Fresnel) {
-      if (t[1] < t[2]) ax = t[1] <= t[0] ? 1 : 0;
-      else ax = t[2] <= t[0] ? 2 : 0;
-    } else {
-      if (t[2] <= t[1]) ax = t[2] < t[0] ? 2 : 0;
-      else ax = t[0] < t[1] ? 0 : 1;
-    }
-    for (;;) {
-      // cross the next plane; an axis without candidate (zero direction
-      // component) is chosen only when every axis lacks one, as for a zero
-      // direction, and is never crossed even under a NaN limit
-      if (!c[ax] || limit <= t[ax]) break;
-      TDPlaneEntry* e = c[ax];
-      if ((bits[e->id] ^= static_cast<unsigned char>(1 << ax)) == 0) {
-        // entered a box
-        TDObject* o = e->obj;
-        if (Fresnel) {
-          result |= PInterSect[o->kind](h, r, o);
-        } else {
-          int hit = InterSect[o->kind](h, r, o);
-          if (hit && r->mode == RMODE_ANY) break;
-          limit = r->length;
-        }
+    double limit = r->length;
+    // candidates
+    TDPlaneEntry* c[3];
+    double t[3];
+    for (int ax = 0; ax < 3; ++ax) {
+      if (r->step[ax] == 0) {
+        c[ax] = nullptr;
+        t[ax] = HUGE_VAL;
+        continue;
       }
-      // step on
-      e += r->step[ax];
-      if (!e->obj) break;
-      c[ax] = e;
-      t[ax] = e->pos * r->inv[ax] - r->oinv[ax];
-      ax = AxisAfter(ax, t);
+      c[ax] = r->step[ax] > 0 ? st.cur[ax] : st.cur[ax] - 1;
+      if (!c[ax]->obj) goto done;
+      t[ax] = c[ax]->pos * r->inv[ax] - r->oinv[ax];
     }
+    {
+      int ax;
+      if (Fresnel) {
+        if (t[1] < t[2]) ax = t[1] <= t[0] ? 1 : 0;
+        else ax = t[2] <= t[0] ? 2 : 0;
+      } else {
+        if (t[2] <= t[1]) ax = t[2] < t[0] ? 2 : 0;
+        else ax = t[0] < t[1] ? 0 : 1;
+      }
+      for (;;) {
+        // cross the next plane; an axis without candidate (zero direction
+        // component) is chosen only when every axis lacks one, as for a zero
+        // direction, and is never crossed even under a NaN limit
+        if (!c[ax] || limit <= t[ax]) break;
+        TDPlaneEntry* e = c[ax];
+        if ((bits[e->id] ^= static_cast<unsigned char>(1 << ax)) == 0) {
+          // entered a box
+          TDObject* o = e->obj;
+          if (Fresnel) {
+            result |= PInterSect[o->kind](h, r, o);
+          } else {
+            int hit = InterSect[o->kind](h, r, o);
+            if (hit && r->mode == RMODE_ANY) break;
+            limit = r->length;
+          }
+        }
+        // step on
+        e += r->step[ax];
+        if (!e->obj) break;
+        c[ax] = e;
+        t[ax] = e->pos * r->inv[ax] - r->oinv[ax];
+        ax = AxisAfter(ax, t);
+      }
+    }
+  done:;
+  } catch (...) {
+    EndState(&st);  // the command failed in a sub-scene: the start state goes back
+    throw;
   }
-done:
   EndState(&st);
   return result;
 }
@@ -394,7 +436,12 @@ int PlaneInsideCount(TDMacro* m, TDRNode* r) {
   TDStartState st;
   StartState(m, r, &st);
   int n = 0;
-  for (TDActive* a = st.first; a; a = a->next) n += CountInside(a->obj, r);
+  try {
+    for (TDActive* a = st.first; a; a = a->next) n += CountInside(a->obj, r);
+  } catch (...) {
+    EndState(&st);
+    throw;
+  }
   EndState(&st);
   return n;
 }

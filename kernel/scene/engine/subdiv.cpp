@@ -40,9 +40,26 @@ void InitSubdiv() {
 
 enum : int { MARK_SHIFT = 8 };  // axis marks: bit 2a low half, 2a + 1 high half of axis a
 
+// What a cut takes for one group of two objects or more: its universe,
+// plane arrays, macro and the macro's object in the parent.
+struct GroupRoom {
+  TDUnivers* g;
+  TDPlaneArrays planes;
+  TDMacro* m;
+  TDObject* mo;
+};
+
+// A cut changes nothing until it holds all it needs: a refusal on the way
+// (kernel/base/command.h) gives back what it took and leaves the universe
+// as it was, so that a later walk cuts the same way.  A universe is cut
+// once (UNI_CUT), also when the walk over the chain is taken up again.
 void CutUnivers(int mode, TDUnivers* u) {
   const int n = u->n;
-  if (n < subdiv.threshold) return;
+  if (u->flags & UNI_CUT) return;
+  if (n < subdiv.threshold) {
+    u->flags |= UNI_CUT;
+    return;
+  }
   TDUnivers*& chain_end = mode == 1 ? plast_uni : last_uni;
   // octant classes
   TDPlaneEntry* arr[3] = {u->xplanes, u->yplanes, u->zplanes};
@@ -63,8 +80,36 @@ void CutUnivers(int mode, TDUnivers* u) {
   for (int k = 1; k < 256; ++k) {
     if (subuni_obj_num[k] > subdiv.fraction * n) {
       for (TDObject* o = u->objects; o; o = o->next) o->cls = 0;
+      u->flags |= UNI_CUT;
       return;
     }
+  }
+  // take: a universe per class (a single object's too, as the move below
+  // wants one), the room of the groups of two or more, the parent's planes
+  GroupRoom room[256] = {};
+  int parent_n = 0;
+  TDPlaneArrays parent{nullptr, nullptr, nullptr, 0};
+  try {
+    for (int k = 1; k < 256; ++k) {
+      if (subuni_obj_num[k] == 0) continue;
+      ++parent_n;
+      GroupRoom& r = room[k];
+      r.g = CreateUnivers();
+      if (subuni_obj_num[k] < 2) continue;
+      r.planes = TakePlaneArrays(subuni_obj_num[k]);
+      r.m = CreateMacro();
+      r.mo = CreateObject(nullptr);
+    }
+    parent = TakePlaneArrays(parent_n);
+  } catch (...) {
+    for (GroupRoom& r : room) {
+      if (r.g) DestroyUnivers(r.g);
+      DropPlaneArrays(&r.planes);
+      if (r.m) ReleaseMacro(r.m);
+      if (r.mo) ReleaseObject(r.mo);
+    }
+    for (TDObject* o = u->objects; o; o = o->next) o->cls = 0;
+    throw;
   }
   // move every object into the group of its class
   for (TDObject* o = u->objects; o;) {
@@ -72,7 +117,7 @@ void CutUnivers(int mode, TDUnivers* u) {
     int k = o->cls;
     TDUnivers* g = subuni[k];
     if (!g) {
-      g = subuni[k] = CreateUnivers();
+      g = subuni[k] = room[k].g;
       g->depth = u->depth + 1;
       g->prev = chain_end;
       g->next = chain_end->next;
@@ -92,10 +137,10 @@ void CutUnivers(int mode, TDUnivers* u) {
     TDUnivers* g = subuni[k];
     if (!g) continue;
     if (g->n > 1) {
-      MakePlanes(mode, g);
-      TDMacro* m = CreateMacro();
+      MakePlanesIn(mode, g, room[k].planes);
+      TDMacro* m = room[k].m;
       m->head = g;
-      TDObject* mo = CreateObject(nullptr);
+      TDObject* mo = room[k].mo;
       mo->record = m;
       mo->kind = KIND_MACRO;
       mo->type = RAYO_SOLID;
@@ -109,18 +154,23 @@ void CutUnivers(int mode, TDUnivers* u) {
     }
     subuni[k] = nullptr;
   }
-  MakePlanes(mode, u);
+  MakePlanesIn(mode, u, parent);
+  u->flags |= UNI_CUT;
 }
 
 // SubDivide without the switch.
 static void CutChain(int mode, TDMacro* scene) {
+  struct Scratch {
+    ~Scratch() {
+      if (subuni) ZuMemFreeArray(subuni, 256, sizeof(TDUnivers*));
+      if (subuni_obj_num) ZuMemFreeArray(subuni_obj_num, 256, sizeof(int));
+      subuni = nullptr;
+      subuni_obj_num = nullptr;
+    }
+  } scratch;
   subuni = static_cast<TDUnivers**>(ZuMemAllocArray(256, sizeof(TDUnivers*)));
   subuni_obj_num = static_cast<int*>(ZuMemAllocArray(256, sizeof(int)));
   for (TDUnivers* u = scene->head; u; u = u->next) CutUnivers(mode, u);
-  ZuMemFreeArray(subuni, 256, sizeof(TDUnivers*));
-  ZuMemFreeArray(subuni_obj_num, 256, sizeof(int));
-  subuni = nullptr;
-  subuni_obj_num = nullptr;
 }
 
 void SubDivide(int mode, TDMacro* scene) {
@@ -153,6 +203,9 @@ static void NumberObjects(TDObject* list, int* next) {
 static void BuildPlanes(TDMacro* scene, bool fresnel, bool cut) {
   last_uni = scene->head;
   while (last_uni->next) last_uni = last_uni->next;
+  struct Sort {
+    ~Sort() { FreeSort(); }
+  } sort;
   AllocSort(FindMaxUni(scene));
   MakePlanes(0, scene->head);
   if (fresnel) {
@@ -165,7 +218,6 @@ static void BuildPlanes(TDMacro* scene, bool fresnel, bool cut) {
     }
   }
   if (cut) CutChain(0, scene);
-  FreeSort();
 }
 
 // Numbers the objects and counts the volumes; builds the hierarchy of an
@@ -175,6 +227,7 @@ static void BuildPlanes(TDMacro* scene, bool fresnel, bool cut) {
 static void Prepare(TDMacro* scene, bool fresnel) {
   if (!scene || !scene->head) ZuErrorHandler(ERR_FATAL, "in PrepPlaneTraversal(): no universe?");
   scene->flags &= static_cast<unsigned char>(~(MACRO_PLANES_DEFERRED | MACRO_CUT_DEFERRED));
+  for (TDUnivers* u = scene->head; u; u = u->next) u->flags &= ~UNI_CUT;  // a preparation cuts afresh
   scene->volumes = CountVolumes(scene->head);
   int number = 0;
   NumberObjects(scene->head->objects, &number);
@@ -199,11 +252,13 @@ void PrepPlaneTraversal(TDMacro* scene) { Prepare(scene, false); }
 
 void PrepPPlaneTraversal(TDMacro* scene) { Prepare(scene, true); }
 
+// A build that is refused on the way stays deferred: the next walk builds
+// again, and the cuts made already stay (each whole, see CutUnivers).
 void BuildDeferredPlanes(TDMacro* scene) {
   if (!(scene->flags & MACRO_PLANES_DEFERRED)) return;
   const bool cut = scene->flags & MACRO_CUT_DEFERRED;
-  scene->flags &= static_cast<unsigned char>(~(MACRO_PLANES_DEFERRED | MACRO_CUT_DEFERRED));
   BuildPlanes(scene, false, cut);
+  scene->flags &= static_cast<unsigned char>(~(MACRO_PLANES_DEFERRED | MACRO_CUT_DEFERRED));
 }
 
 TDMacro* PostPlaneTraversal(TDMacro* scene) {

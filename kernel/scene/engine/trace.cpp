@@ -217,7 +217,15 @@ static int Traced(TDMacro* scene, const TDRay* ray, TDHit* hit) {
     root->inside = root->crowns > 0;
   }
   AppendHNode(root);
-  const int r = Trace(scene);
+  int r;
+  try {
+    r = Trace(scene);
+  } catch (...) {
+    // the command failed under way: the tree stays with `history` (the
+    // next trace releases it), the queue must not reach that trace
+    ClearHNodeQueue();
+    throw;
+  }
   if (r == 1) {
     double d = TransDistance(root, 0);
     if (d < 0) ZuErrorHandler(ERR_FATAL, "in TraceRay(): negative distance?");

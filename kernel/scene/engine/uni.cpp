@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "kernel/base/command.h"
 #include "kernel/base/err.h"
 #include "kernel/base/zumem.h"
 #include "kernel/scene/engine/bv.h"
@@ -67,12 +68,34 @@ static TDPlaneEntry* AllocPlanes(int n) {
   return static_cast<TDPlaneEntry*>(ZuMemAllocArray(2 * n + 2, sizeof(TDPlaneEntry))) + 1;
 }
 
-void FreePlanes(TDUnivers* u) {
-  if (u->xplanes) {
-    ZuMemFreeArray(u->xplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
-    ZuMemFreeArray(u->yplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
-    ZuMemFreeArray(u->zplanes - 1, u->planes + 2, sizeof(TDPlaneEntry));
+static void FreePlaneArray(TDPlaneEntry* a, int n) {
+  if (a) ZuMemFreeArray(a - 1, 2 * n + 2, sizeof(TDPlaneEntry));
+}
+
+TDPlaneArrays TakePlaneArrays(int n) {
+  TDPlaneArrays a{nullptr, nullptr, nullptr, n};
+  // all three or none: a refused one gives the others back
+  try {
+    a.x = AllocPlanes(n);
+    a.y = AllocPlanes(n);
+    a.z = AllocPlanes(n);
+  } catch (...) {
+    DropPlaneArrays(&a);
+    throw;
   }
+  return a;
+}
+
+void DropPlaneArrays(TDPlaneArrays* a) {
+  FreePlaneArray(a->x, a->n);
+  FreePlaneArray(a->y, a->n);
+  FreePlaneArray(a->z, a->n);
+  a->x = a->y = a->z = nullptr;
+}
+
+void FreePlanes(TDUnivers* u) {
+  TDPlaneArrays a{u->xplanes, u->yplanes, u->zplanes, u->planes / 2};
+  DropPlaneArrays(&a);
   u->xplanes = u->yplanes = u->zplanes = nullptr;
   u->xlast = u->ylast = u->zlast = nullptr;
   u->planes = 0;
@@ -80,12 +103,24 @@ void FreePlanes(TDUnivers* u) {
 }
 
 void MakePlanes(int mode, TDUnivers* u) {
+  // copied sub-scenes first: a refusal there leaves this universe as it was
+  if (mode == 1)
+    for (TDObject* o = u->objects; o; o = o->next)
+      if (o->kind == KIND_MACRO) {
+        TDUnivers* s = static_cast<TDMacro*>(o->record)->head;
+        if (!(s->flags & UNI_PLANES)) MakePlanes(1, s);
+      }
+  MakePlanesIn(mode, u, TakePlaneArrays(u->n));
+}
+
+void MakePlanesIn(int mode, TDUnivers* u, TDPlaneArrays arrays) {
   FreePlanes(u);
   int n = u->n;
+  if (arrays.n != n) ZuErrorHandler(ERR_FATAL, "in MakePlanes(): array size?");
   u->planes = 2 * n;
-  u->xplanes = AllocPlanes(n);
-  u->yplanes = AllocPlanes(n);
-  u->zplanes = AllocPlanes(n);
+  u->xplanes = arrays.x;
+  u->yplanes = arrays.y;
+  u->zplanes = arrays.z;
   int i = 0;
   for (TDObject* o = u->objects; o && i < n; o = o->next, ++i) {
     TDVector3 mn, mx;
@@ -171,6 +206,16 @@ int FindMaxUni(const TDMacro* m) {
 
 void Univers2Univers(TDObject* list, TDMacro** out) {
   TDMacro* m = CreateMacro();
+  // the copy goes whole when it cannot be made whole
+  CommandRelease drop([&m] {
+    for (TDUnivers* u = m->head; u; u = u->next)
+      while (TDObject* o = u->objects) {
+        u->objects = o->next;
+        ReleaseObject(o);
+      }
+    DestroyUnivers(m->head);
+    ReleaseMacro(m);
+  });
   m->head = CreateUnivers();
   plast_uni = m->head;
   for (TDObject* o = list; o; o = o->next) {

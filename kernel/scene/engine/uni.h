@@ -31,11 +31,11 @@ struct TDUnivers {
   TDUnivers* next;      // universe chain of the scene
   TDUnivers* prev;
   int n;                // objects in the list, also the next id
-  unsigned flags;       // UNI_PLANES: plane arrays made
+  unsigned flags;       // UNI_PLANES: plane arrays made; UNI_CUT: cut (subdiv.h) or left whole
   int depth;
 };
 
-enum : unsigned { UNI_PLANES = 2 };
+enum : unsigned { UNI_PLANES = 2, UNI_CUT = 4 };
 
 struct TDMacro {
   TDUnivers* head;
@@ -53,13 +53,32 @@ struct TDMacro {
 extern TDUnivers* last_uni;
 extern TDUnivers* plast_uni;
 
+// The three plane arrays of a universe of n objects, taken before they
+// are filled (so that a cut can take all it needs before it changes
+// anything).
+struct TDPlaneArrays {
+  TDPlaneEntry* x;
+  TDPlaneEntry* y;
+  TDPlaneEntry* z;
+  int n;
+};
+
 // Lifecycle
 TDMacro* CreateMacro();
 TDUnivers* CreateUnivers();
 // Builds, sorts and terminates the three plane arrays from the object list
 // (mode 0; mode 1 for copied universes); sets UNI_PLANES.  Needs the sort
 // scratch (AllocSort) for at least the universe's n objects.
+// All three arrays or none: a refusal (kernel/base/command.h) leaves the
+// universe as it was.
 void MakePlanes(int mode, TDUnivers* u);
+// Three arrays for n objects, all or none; DropPlaneArrays gives back what
+// MakePlanesIn did not take.
+TDPlaneArrays TakePlaneArrays(int n);
+void DropPlaneArrays(TDPlaneArrays* arrays);
+// MakePlanes into arrays taken for the universe's n objects (which it
+// owns afterwards); takes nothing more in mode 0.
+void MakePlanesIn(int mode, TDUnivers* u, TDPlaneArrays arrays);
 // MakePlanes in mode 0; the mode argument is ignored.
 void MakeFirstPlanes(int mode, TDUnivers* u);
 // Releases the plane arrays, every object of both lists and the universe.

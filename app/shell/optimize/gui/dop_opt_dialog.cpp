@@ -122,7 +122,7 @@ void DiagGenerateDopOpt(int) {
 
   s.CursorPush(leda::cursor_watch);
   int iterations = 0, evaluations = 0;
-  const int r = WithinRunMemory(RUN_INTERACTIVE, [&] {
+  const int r = WithinRun(RUN_INTERACTIVE, [&] {
     return GenerateDopOpt(RUN_INTERACTIVE, &iterations, &evaluations);
   });
   s.CursorPop();

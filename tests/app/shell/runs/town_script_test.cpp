@@ -485,11 +485,16 @@ TEST(TownScript, StopSignalLeavesNoTemporaryFile) {
 }
 
 // A full disk (a file-size limit here: writes then fail with EFBIG, as they
-// fail with ENOSPC on a full disk) ends the run at the first failed write
-// with one message naming the file and the reason; nothing is published.
-TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
+// fail with ENOSPC on a full disk) fails the run at the first failed write
+// with one message naming the file and the reason; nothing is published,
+// the earlier result stays, the script goes on and the batch ends with
+// status 1.
+TEST(TownScript, FullDiskFailsTheRunWithOneMessage) {
   Folder f;
   LongTownRun(f);
+  f.Write("long.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"long.cnf\"\n"
+                                "run path\nrun system \"touch marker\"\nend\n");
+  f.Write("qz.pth", "earlier run\n");
   const fs::path err = f.path.string() + ".err";
   const pid_t pid = Start(f, "long.rts",
                           [] {
@@ -502,21 +507,96 @@ TEST(TownScript, FullDiskEndsTheRunWithOneMessage) {
   int ws = 0;
   waitpid(pid, &ws, 0);
   ASSERT_TRUE(WIFEXITED(ws));
-  EXPECT_EQ(WEXITSTATUS(ws), 255);
+  EXPECT_EQ(WEXITSTATUS(ws), 1);
   const std::string text = Slurp(err);
-  EXPECT_EQ(text.substr(std::min(text.size(), text.find("cannot write"))),
-            "cannot write qz.pth: File too large\n"
-            "ZU FATAL reason: program to exit with system failure.\n")
+  EXPECT_EQ(text.substr(std::min(text.size(), text.find("cannot write"))), "cannot write qz.pth: File too large\n")
       << text;
-  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "long.cnf", "long.rts"}));
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "long.cnf", "long.rts", "marker", "qz.pth"}));
+  EXPECT_EQ(Slurp(f.path / "qz.pth"), "earlier run\n");
+  fs::remove(err);
+}
+
+// A result named /dev/full, small or large: the small file fails when it
+// is closed, the large one when the stream first writes during the run;
+// both are failed runs with the device's message, the script goes on and
+// the batch ends with status 1 (a write failure never ends the program).
+TEST(TownScript, WriteFailuresFailTheirRunAndTheScriptGoesOn) {
+  Folder f;
+  f.Write("full.cnf", "kolvarinthe version 2 configuration ascii\n"
+                      "file name mcv \"/dev/full\"\nfile name path \"/dev/full\"\nend\n");
+  f.Write("w.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"examples/town.cnf\"\n"
+                             "load configuration \"examples/town4.cnf\"\n"
+                             "load configuration \"full.cnf\"\nrun mcv\nrun path\n"
+                             "run system \"touch marker\"\nend\n");
+  const fs::path err = f.path.string() + ".err";
+  const pid_t pid = Start(f, "w.rts", nullptr, err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws)) << "status " << ws;
+  EXPECT_EQ(WEXITSTATUS(ws), 1);
+  std::istringstream text(Slurp(err));
+  std::vector<std::string> failures;
+  for (std::string line; std::getline(text, line);)
+    if (line.find("cannot write") != std::string::npos || line.find("FATAL") != std::string::npos)
+      failures.push_back(line);
+  EXPECT_EQ(failures, std::vector<std::string>(2, "cannot write /dev/full: No space left on device")) << Slurp(err);
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"examples", "full.cnf", "marker", "w.rts"}));
+  fs::remove(err);
+}
+
+// Loads whose input asks for more memory than the process may have (an
+// address-space limit here): a receiver grid of relative heights (one per
+// sample) in a configuration and a terrain of the documented maximum in an
+// environment are failed loads with one message naming what could not be
+// had; the settings and the kernel are as after a failed read of that kind,
+// the script goes on and the batch ends with status 1.
+TEST(TownScript, LoadsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  Folder f;
+  f.Write("huge.cnf", "kolvarinthe version 2 configuration ascii\n"
+                      "receiver grid size 6000 6000 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5 relative\n" +
+                          kIsoRx + "end\n");
+  std::string terrain = "kolvarinthe version 2 scene ascii\nnumber 1\n"
+                        "ground { height number 512 512 point 0 0 point 1000 0 point 1000 1000 point 0 1000\n";
+  for (int i = 0; i < 512 * 512; ++i) terrain += (i % 16 == 15) ? "1\n" : "1 ";
+  f.Write("terrain.dat", terrain + "material 0 }\nend\n");
+  f.Write("m.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"examples/town.cnf\"\n"
+                             "load configuration \"huge.cnf\"\nrun system \"touch after_config\"\n"
+                             "load environment \"terrain.dat\"\nrun system \"touch after_environment\"\nend\n");
+  const fs::path err = f.path.string() + ".err";
+  const pid_t pid = Start(f, "m.rts",
+                          [] {
+                            // 36,000,000 heights: 288 MB; 522,242 terrain facets: some 360 MB
+                            struct rlimit limit;
+                            limit.rlim_cur = limit.rlim_max = 250u << 20;
+                            setrlimit(RLIMIT_AS, &limit);
+                          },
+                          err);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ASSERT_TRUE(WIFEXITED(ws)) << "status " << ws;
+  EXPECT_EQ(WEXITSTATUS(ws), 1);
+  std::istringstream text(Slurp(err));
+  std::vector<std::string> memory;
+  for (std::string line; std::getline(text, line);)
+    if (line.find("memory") != std::string::npos || line.find("FATAL") != std::string::npos)
+      memory.push_back(line);
+  EXPECT_EQ(memory, (std::vector<std::string>{"Not enough memory for a receiver grid of 36000000 samples.",
+                                              "Not enough memory for a terrain of 262144 nodes."}))
+      << Slurp(err);
+  EXPECT_EQ(Entries(f.path), (std::vector<std::string>{"after_config", "after_environment", "examples",
+                                                       "huge.cnf", "m.rts", "terrain.dat"}));
   fs::remove(err);
 }
 
 // Runs whose receivers need more memory than the process may have (an
-// address-space limit here; ray paths, power, DOP optimisation) are failed
-// runs: one message each with the
-// receiver count, no temporary file, an earlier result kept, the script
-// going on to its end and the batch ending with status 1.
+// address-space limit here; power, ray paths, DOP optimisation) are failed
+// runs: one message each with the run's own receiver count (the power run
+// first, before any run has handed its receivers to the kernel), no
+// temporary file, an earlier result kept, the script going on to its end
+// and the batch ending with status 1.
 TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
@@ -528,7 +608,7 @@ TEST(TownScript, RunsThatCannotGetTheirMemoryFailAndTheScriptGoesOn) {
                      "receiver grid size 4000 4000 xmin 40 xmax 75 ymin 15 ymax 30 height 1.5\n" + kIsoRx +
                      "end\n");
   f.Write("big.rts", kScript + "load environment \"examples/town.dat\"\nload configuration \"big.cnf\"\n"
-                               "run path\nrun power\n"
+                               "run power\nrun path\n"
                                "load configuration \"examples/towndopt.cnf\"\nrun dop optimize\n"
                                "run system \"touch marker\"\nend\n");
   f.Write("qz.pth", "earlier run\n");
